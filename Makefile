@@ -1,0 +1,30 @@
+# The two commands of the README: `make run` and `make test`. Both install what the project
+# needs first (scripts/install-deps.sh), so they work on a fresh Debian 12 machine.
+BUILD := build
+SANITIZE_BUILD := build/sanitize
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build run test test-unit test-sanitize test-frontend format clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	bash scripts/build-frontend.sh
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	bash scripts/run-desktop.sh
+
+test: build
+	bash scripts/run-tests.sh
+
+format:
+	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	cd frontend && npx prettier --write src e2e
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,18 @@
+// Reading ai_config rows into AIConfig (the stored API key decrypted under the note key) and
+// the one active configuration that every AI request uses.
+#pragma once
+
+#include "db/connection.h"
+#include "encryption/encryption.h"
+#include "lib/records.h"
+#include "lib/result.h"
+
+namespace quillspire_lib {
+
+// Columns id, platform, api_key, base_url, model, temperature, max_tokens, is_active.
+Result<AIConfig> read_ai_config_row(const db::Statement& row, const encryption::Key& key);
+
+// "未找到激活的 AI 配置" or "API key 未配置".
+Result<AIConfig> get_active_ai_config(db::Connection& connection, const encryption::Key& key);
+
+}  // namespace quillspire_lib

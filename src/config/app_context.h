@@ -1,0 +1,68 @@
+// The application context: the compiled-in configuration (identity, the one window "main",
+// security settings), the package information and the default window icon. It is built once
+// at start-up, from constant data only, and handed whole to the desktop shell.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quillspire_lib {
+
+struct Rgba {
+  uint8_t red = 0, green = 0, blue = 0, alpha = 255;
+};
+
+struct WindowConfig {
+  std::string label;
+  std::string url;  // a path inside the embedded front end
+  std::string title;
+  int width = 800, height = 600;
+  int min_width = 0, min_height = 0;
+  bool center = false;
+  bool focus = true;
+  Rgba background_color;
+  bool resizable = true, maximizable = true, minimizable = true, closable = true;
+  bool decorations = true, visible = true, fullscreen = false, maximized = false;
+  bool drag_drop_enabled = true;
+  bool incognito = false;
+};
+
+struct AppConfig {
+  std::string product_name;
+  std::string version;
+  std::string identifier;
+  std::vector<WindowConfig> windows;
+  bool csp_configured = false;  // no content-security policy is set
+  std::string frontend_dist;
+};
+
+struct PackageInfo {
+  std::string name;
+  std::string version;
+  std::string authors;
+  std::string description;
+  std::string package_name;
+};
+
+struct WindowIcon {
+  uint32_t width = 0, height = 0;
+  std::span<const uint8_t> rgba;  // rows from the top, 4 bytes a pixel
+};
+
+struct ApplicationContext {
+  AppConfig config;
+  PackageInfo package;
+  WindowIcon default_window_icon;
+};
+
+// The application identifier, which also names the per-user data directory.
+inline constexpr const char* kAppIdentifier = "com.quillspire.app";
+
+namespace app_context {
+// Builds the context from constant data. Called once, on the context-building thread.
+ApplicationContext inner();
+}  // namespace app_context
+
+}  // namespace quillspire_lib

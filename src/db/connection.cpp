@@ -1,0 +1,221 @@
+// SQLite connection, statement and strict column reading.
+#include "db/connection.h"
+
+#include <limits>
+
+namespace quillspire_lib::db {
+
+namespace {
+
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_NULL:
+      return "Null";
+    case SQLITE_INTEGER:
+      return "Integer";
+    case SQLITE_FLOAT:
+      return "Real";
+    case SQLITE_TEXT:
+      return "Text";
+    default:
+      return "Blob";
+  }
+}
+
+}  // namespace
+
+Connection::~Connection() {
+  if (handle_ != nullptr) sqlite3_close_v2(handle_);
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != nullptr) sqlite3_close_v2(handle_);
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
+}
+
+Result<Connection> Connection::open(const std::filesystem::path& path) {
+  const std::string& name = path.native();
+  if (name.find('\0') != std::string::npos) {
+    return err("path contains a NUL character: " + path.string());
+  }
+  sqlite3* handle = nullptr;
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  const int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
+  Connection conn(handle);
+  if (rc != SQLITE_OK) {
+    std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    return err(message);
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  sqlite3_busy_timeout(handle, 5000);
+  int enabled = 0;
+  if (sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_FKEY, 1, &enabled) != SQLITE_OK ||
+      enabled != 1) {
+    return err(conn.last_error());
+  }
+  return conn;
+}
+
+std::string Connection::last_error() const {
+  return handle_ != nullptr ? sqlite3_errmsg(handle_) : "no connection";
+}
+
+Result<void> Connection::execute(std::string_view sql) {
+  std::string text(sql);
+  char* message = nullptr;
+  if (sqlite3_exec(handle_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string error = message != nullptr ? message : last_error();
+    sqlite3_free(message);
+    return err(error);
+  }
+  return {};
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) !=
+      SQLITE_OK) {
+    return err(last_error());
+  }
+  if (stmt == nullptr) return err("not an SQL statement");
+  return Statement(handle_, stmt);
+}
+
+int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle_); }
+int64_t Connection::changes() const { return sqlite3_changes64(handle_); }
+
+Result<int64_t> execute_with(Connection& conn, std::string_view sql,
+                             const std::vector<Value>& params) {
+  auto stmt = conn.prepare(sql);
+  if (!stmt) return stmt.take_error();
+  if (auto bound = stmt->bind_all(params); !bound) return bound.take_error();
+  return stmt->run();
+}
+
+Statement::~Statement() {
+  if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+}
+
+std::string Statement::last_error() const { return sqlite3_errmsg(db_); }
+
+Result<void> Statement::bind(int index, const Value& value) {
+  int rc = SQLITE_OK;
+  switch (value.kind) {
+    case Value::Kind::Null:
+      rc = sqlite3_bind_null(stmt_, index);
+      break;
+    case Value::Kind::Integer:
+      rc = sqlite3_bind_int64(stmt_, index, value.integer);
+      break;
+    case Value::Kind::Real:
+      rc = sqlite3_bind_double(stmt_, index, value.real);
+      break;
+    case Value::Kind::Text:
+      rc = sqlite3_bind_text64(stmt_, index, value.text.data(), value.text.size(),
+                               SQLITE_TRANSIENT, SQLITE_UTF8);
+      break;
+  }
+  if (rc != SQLITE_OK) return err(last_error());
+  return {};
+}
+
+Result<void> Statement::bind_all(const std::vector<Value>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    QS_TRY_VOID(bind(static_cast<int>(i + 1), values[i]));
+  }
+  return {};
+}
+
+Result<bool> Statement::step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return err(last_error());
+}
+
+Result<int64_t> Statement::run() {
+  while (true) {
+    auto row = step();
+    if (!row) return row.take_error();
+    if (!*row) break;
+  }
+  return sqlite3_changes64(db_);
+}
+
+std::string Statement::type_error(int col) const {
+  const char* name = sqlite3_column_name(stmt_, col);
+  return std::string("Invalid column type ") + type_name(column_type(col)) +
+         " at index: " + std::to_string(col) + ", name: " + (name != nullptr ? name : "?");
+}
+
+Result<int64_t> Statement::get_i64(int col) const {
+  if (column_type(col) != SQLITE_INTEGER) return err(type_error(col));
+  return static_cast<int64_t>(sqlite3_column_int64(stmt_, col));
+}
+
+Result<int32_t> Statement::get_i32(int col) const {
+  auto wide = get_i64(col);
+  if (!wide) return wide.take_error();
+  if (*wide < std::numeric_limits<int32_t>::min() || *wide > std::numeric_limits<int32_t>::max()) {
+    return err("Integer " + std::to_string(*wide) + " out of range at index " +
+               std::to_string(col));
+  }
+  return static_cast<int32_t>(*wide);
+}
+
+Result<double> Statement::get_f64(int col) const {
+  const int type = column_type(col);
+  if (type == SQLITE_FLOAT) return sqlite3_column_double(stmt_, col);
+  if (type == SQLITE_INTEGER) return static_cast<double>(sqlite3_column_int64(stmt_, col));
+  return err(type_error(col));
+}
+
+Result<std::string> Statement::get_text(int col) const {
+  if (column_type(col) != SQLITE_TEXT) return err(type_error(col));
+  const auto* bytes = sqlite3_column_text(stmt_, col);
+  const int size = sqlite3_column_bytes(stmt_, col);
+  return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+}
+
+template <class T, class Get>
+static Result<std::optional<T>> optional_of(const Statement& stmt, int col, Get get) {
+  if (stmt.column_type(col) == SQLITE_NULL) return std::optional<T>{};
+  auto value = (stmt.*get)(col);
+  if (!value) return value.take_error();
+  return std::optional<T>(std::move(value).value());
+}
+
+Result<std::optional<int32_t>> Statement::get_opt_i32(int col) const {
+  return optional_of<int32_t>(*this, col, &Statement::get_i32);
+}
+Result<std::optional<int64_t>> Statement::get_opt_i64(int col) const {
+  return optional_of<int64_t>(*this, col, &Statement::get_i64);
+}
+Result<std::optional<double>> Statement::get_opt_f64(int col) const {
+  return optional_of<double>(*this, col, &Statement::get_f64);
+}
+Result<std::optional<std::string>> Statement::get_opt_text(int col) const {
+  return optional_of<std::string>(*this, col, &Statement::get_text);
+}
+
+Result<Transaction> Transaction::begin(Connection& conn) {
+  QS_TRY_VOID(conn.execute("BEGIN IMMEDIATE"));
+  return Transaction(conn);
+}
+
+Transaction::~Transaction() {
+  if (conn_ != nullptr) (void)conn_->execute("ROLLBACK");
+}
+
+Result<void> Transaction::commit() {
+  if (conn_ == nullptr) return err("transaction already ended");
+  auto done = conn_->execute("COMMIT");
+  if (done) conn_ = nullptr;
+  return done;
+}
+
+}  // namespace quillspire_lib::db

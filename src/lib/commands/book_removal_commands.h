@@ -1,0 +1,18 @@
+// Book removal: one book with its asset directory, and asset directories no book owns.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/app_handle.h"
+#include "lib/records.h"
+#include "lib/result.h"
+
+namespace quillspire_lib::commands {
+
+Result<void> remove_book(AppHandle& app, int32_t id);
+Result<uint32_t> cleanup_orphaned_assets(AppHandle& app);
+
+}  // namespace quillspire_lib::commands

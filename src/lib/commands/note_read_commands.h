@@ -1,0 +1,20 @@
+// Commands that read notes: one note, the live notes, the trash.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/app_handle.h"
+#include "lib/records.h"
+#include "lib/result.h"
+
+namespace quillspire_lib::commands {
+
+Result<Note> get_note(AppHandle& app, int32_t id);
+Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> category_id,
+                                    std::optional<int32_t> tag_id);
+Result<std::vector<Note>> get_trash_notes(AppHandle& app);
+
+}  // namespace quillspire_lib::commands

@@ -1,0 +1,12 @@
+// The setup step, run once by the shell on its event-loop thread after the window exists:
+// it registers the import queue as the only managed state and starts the trash purge.
+#pragma once
+
+#include "lib/app_handle.h"
+#include "lib/result.h"
+
+namespace quillspire_lib {
+
+Result<void> setup_app(AppHandle& app);
+
+}  // namespace quillspire_lib

@@ -1,0 +1,4 @@
+// The process entry.
+#include "lib/run.h"
+
+int main() { quillspire_lib::run(); }

@@ -1,0 +1,67 @@
+// The parser framework: what every book parser produces, the Parser interface and the router
+// that picks a parser by the file's lower-cased extension.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/connection.h"
+#include "irp/model.h"
+#include "lib/result.h"
+
+namespace quillspire_lib::parser {
+
+enum class ParseQuality { Native, Light, Experimental };
+
+// "Native", "Light", "Experimental".
+const char* parse_quality_name(ParseQuality quality);
+
+struct BlockData {
+  std::string block_type;
+  std::vector<irp::TextRun> runs;
+};
+
+struct ChapterData {
+  std::string title;
+  std::vector<BlockData> blocks;
+  std::string confidence_level;  // "explicit", "inferred" or "linear"
+  std::string render_mode;       // "irp", "html" or "markdown"
+  std::optional<std::string> raw_html;
+  std::optional<int32_t> heading_level;
+};
+
+struct ParseResult {
+  std::vector<ChapterData> chapters;
+  std::size_t total_blocks = 0;
+  ParseQuality quality = ParseQuality::Native;
+};
+
+class Parser {
+ public:
+  virtual ~Parser() = default;
+  // Reads only the file; the book id and the connection are part of the interface.
+  virtual Result<ParseResult> parse(const std::filesystem::path& path, int32_t book_id,
+                                    db::Connection& connection) = 0;
+  virtual ParseQuality get_quality() const = 0;
+  virtual std::vector<std::string> supported_extensions() const = 0;
+};
+
+class ParserRouter {
+ public:
+  // Registers "epub", "txt", "md", "markdown" and "pdf", each with its own parser.
+  ParserRouter();
+  // The parser of the path's extension, or "无法识别文件扩展名" / "不支持的文件格式: ext".
+  Result<Parser*> route(const std::filesystem::path& path) const;
+  // Whether a parser is registered for the lower-cased extension (without the dot).
+  bool supports(const std::string& extension) const;
+
+ private:
+  std::unordered_map<std::string, std::unique_ptr<Parser>> parsers_;
+};
+
+}  // namespace quillspire_lib::parser

@@ -51,7 +51,7 @@ std::string page_content(const PdfPage& page) {
 
 }  // namespace
 
-std::string make_text_pdf(const std::vector<PdfPage>& pages) {
+std::string make_text_pdf(const std::vector<PdfPage>& pages, bool locked) {
   std::vector<std::string> objects;
   std::string kids;
   const std::size_t first_page = 4;
@@ -84,8 +84,15 @@ std::string make_text_pdf(const std::vector<PdfPage>& pages) {
     std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
     pdf += entry;
   }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
-         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  // A standard security handler whose stored user key no password derives, the empty one
+  // included: readers see a document they cannot open.
+  const std::string encrypt =
+      locked ? " /Encrypt << /Filter /Standard /V 1 /R 2 /Length 40 /P -4 /O <" +
+                   std::string(64, 'a') + "> /U <" + std::string(64, 'b') + "> >> /ID [<" +
+                   std::string(32, 'c') + "> <" + std::string(32, 'c') + ">]"
+             : "";
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R" + encrypt +
+         " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   return pdf;
 }
 

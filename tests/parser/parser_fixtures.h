@@ -23,7 +23,8 @@ std::vector<std::string> chapter_titles(const quillspire_lib::parser::ParseResul
 
 using PdfPage = std::vector<std::vector<std::string>>;
 
-// A complete PDF with a correct cross-reference table; text is ASCII.
-std::string make_text_pdf(const std::vector<PdfPage>& pages);
+// A complete PDF with a correct cross-reference table; text is ASCII. A locked one is
+// encrypted under a user password that nobody knows.
+std::string make_text_pdf(const std::vector<PdfPage>& pages, bool locked = false);
 
 }  // namespace quillspire_test

@@ -95,6 +95,11 @@ TEST(PdfParser, ExplainsFilesItCannotRead) {
   EXPECT_EQ(broken.error(),
             "PDF 解析失败: 无法打开文档（文件已损坏或不是 PDF）。可能是扫描版 PDF，暂不支持");
 
+  const auto locked = write_file(dir.path() / "locked.pdf", make_text_pdf({{{"Secret"}}}, true));
+  auto refused = PdfParser().parse(locked, 1, connection);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "PDF 解析失败: 文档已加密，需要密码。可能是扫描版 PDF，暂不支持");
+
   auto empty = PdfParser().parse(blank, 1, connection);
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error(), kPdfNoTextMessage);

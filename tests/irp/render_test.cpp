@@ -22,6 +22,10 @@ struct Case {
   const char* html;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Render : public testing::TestWithParam<Case> {};
 
 TEST_P(Render, Html) {

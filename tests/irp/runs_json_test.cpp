@@ -55,6 +55,10 @@ struct Accepted {
   bool first_mark_has_attributes;
 };
 
+void PrintTo(const Accepted& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RunsJsonAccepted : public testing::TestWithParam<Accepted> {};
 
 TEST_P(RunsJsonAccepted, Reads) {
@@ -105,6 +109,10 @@ struct Rejected {
   const char* json;
   const char* message_part;
 };
+
+void PrintTo(const Rejected& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RunsJsonRejected : public testing::TestWithParam<Rejected> {};
 

@@ -29,6 +29,16 @@ class ChapterStore : public testing::Test {
     return static_cast<int32_t>(*id);
   }
 
+  // A block whose runs_json is written as given, bypassing the writer.
+  void store_raw_block(int32_t chapter_id, int32_t index, const std::string& runs_json) {
+    auto stored = db::execute_with(
+        conn_,
+        "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) "
+        "VALUES (?1, ?2, 'paragraph', ?3)",
+        {db::Value::of(chapter_id), db::Value::of(index), db::Value::of(runs_json)});
+    ASSERT_TRUE(stored) << stored.error();
+  }
+
   quillspire_test::TempDir dir_;
   db::Connection conn_;
 };
@@ -135,10 +145,7 @@ TEST_F(ChapterStore, BlocksStoreRunsJsonAndReadInOrder) {
 TEST_F(ChapterStore, BlocksFailWholeOnUnparsableRuns) {
   const int32_t id = chapter();
   ASSERT_TRUE(create_block(conn_, id, 0, "paragraph", {{"a", {}}}));
-  ASSERT_TRUE(
-      conn_.execute("INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) "
-                    "VALUES (" +
-                    std::to_string(id) + ", 1, 'paragraph', 'not json')"));
+  store_raw_block(id, 1, "not json");
   auto blocks = get_blocks_by_chapter(conn_, id);
   ASSERT_FALSE(blocks);
   EXPECT_NE(blocks.error().find("runs_json"), std::string::npos) << blocks.error();
@@ -147,10 +154,7 @@ TEST_F(ChapterStore, BlocksFailWholeOnUnparsableRuns) {
 
 TEST_F(ChapterStore, EmptyRunListBlock) {
   const int32_t id = chapter();
-  ASSERT_TRUE(
-      conn_.execute("INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) "
-                    "VALUES (" +
-                    std::to_string(id) + ", 0, 'paragraph', '[]')"));
+  store_raw_block(id, 0, "[]");
   auto blocks = get_blocks_by_chapter(conn_, id);
   ASSERT_TRUE(blocks);
   ASSERT_EQ(blocks->size(), 1u);

@@ -41,6 +41,30 @@ class NoteTagQuery {
   db::Statement statement_;
 };
 
+// Steps `statement` (of the note columns) to the end: each row read as a note, handed to
+// `each` (which may change it or fail), then given its tags. The first failure fails all.
+template <class EachNote>
+Result<std::vector<Note>> collect_notes(db::Connection& connection, db::Statement& statement,
+                                        EachNote&& each) {
+  QS_TRY(tag_query, NoteTagQuery::prepare(connection));
+  std::vector<Note> notes;
+  while (true) {
+    QS_TRY(has_row, statement.step());
+    if (!has_row) break;
+    QS_TRY(note, read_note_row(statement));
+    QS_TRY_VOID(each(note));
+    QS_TRY(tags, tag_query.tags_of(note.id));
+    note.tags = std::move(tags);
+    notes.push_back(std::move(note));
+  }
+  return notes;
+}
+
+// The `each` of collect_notes that leaves the note as it was read.
+inline Result<void> keep_as_read(Note&) {
+  return {};
+}
+
 // Failure of the note query: "获取笔记失败: " + the database error; of the tag query: the
 // database error alone.
 Result<Note> get_note_by_id_with_decrypt(db::Connection& connection, int32_t id,

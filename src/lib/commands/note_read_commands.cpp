@@ -9,28 +9,6 @@
 
 namespace quillspire_lib::commands {
 
-namespace {
-
-// Steps `statement` to the end, reading each row as a note with its tags.
-template <class EachNote>
-Result<std::vector<Note>> collect_notes(db::Connection& connection, db::Statement& statement,
-                                        EachNote&& each) {
-  QS_TRY(tag_query, NoteTagQuery::prepare(connection));
-  std::vector<Note> notes;
-  while (true) {
-    QS_TRY(has_row, statement.step());
-    if (!has_row) break;
-    QS_TRY(note, read_note_row(statement));
-    QS_TRY_VOID(each(note));
-    QS_TRY(tags, tag_query.tags_of(note.id));
-    note.tags = std::move(tags);
-    notes.push_back(std::move(note));
-  }
-  return notes;
-}
-
-}  // namespace
-
 Result<Note> get_note(AppHandle& app, int32_t id) {
   QS_TRY(connection, open_library(app));
   QS_TRY(key, get_encryption_key(app));
@@ -63,7 +41,7 @@ Result<std::vector<Note>> get_trash_notes(AppHandle& app) {
   QS_TRY(statement, connection.prepare("SELECT " + std::string(kNoteColumns) +
                                        "WHERE n.deleted_at IS NOT NULL\n"
                                        "ORDER BY n.deleted_at DESC"));
-  QS_TRY(notes, collect_notes(connection, statement, [](Note&) { return Result<void>{}; }));
+  QS_TRY(notes, collect_notes(connection, statement, keep_as_read));
   QS_TRY(key, get_encryption_key(app));
   for (Note& note : notes) QS_TRY_VOID(decrypt_note_content(note, key));
   return notes;

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "encryption/base64.h"
+#include "lib/utf8.h"
 
 namespace quillspire_lib::encryption {
 
@@ -90,41 +91,6 @@ class TempName {
 
 CipherResult<Key> io_failure(int error_number) {
   return fail<Key>(Kind::Io, std::generic_category().message(error_number));
-}
-
-// Position of the first byte that does not continue a well-formed UTF-8 sequence (overlong
-// forms, surrogates and code points above U+10FFFF are malformed), or npos.
-std::size_t first_invalid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return i;
-    }
-    if (i + length > text.size()) return i;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto byte = static_cast<unsigned char>(text[i + k]);
-      const bool in_range = k == 1 ? (byte >= low && byte <= high) : (byte >= 0x80 && byte <= 0xBF);
-      if (!in_range) return i;
-    }
-    i += length;
-  }
-  return std::string_view::npos;
 }
 
 // Reads a key file that exists: exactly 32 bytes, or the size error (the file is untouched).

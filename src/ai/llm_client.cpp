@@ -2,10 +2,8 @@
 // client and sends once; nothing is retried, kept or logged.
 #include "ai/llm_client.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include "ai/provider_family.h"
+#include "parser/text_util.h"
 
 namespace quillspire_lib {
 
@@ -14,29 +12,6 @@ namespace {
 const std::string* find_key(const MessageMap& message, const char* key) {
   auto it = message.find(key);
   return it == message.end() ? nullptr : &it->second;
-}
-
-// Unicode White_Space removed at both ends.
-std::string trim_white_space(const std::string& text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const auto length = static_cast<int32_t>(text.size());
-  int32_t start = 0;
-  while (start < length) {
-    int32_t next = start;
-    UChar32 c = 0;
-    U8_NEXT(bytes, next, length, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    start = next;
-  }
-  int32_t end = length;
-  while (end > start) {
-    int32_t previous = end;
-    UChar32 c = 0;
-    U8_PREV(bytes, 0, previous, c);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
-    end = previous;
-  }
-  return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
 // The service refuses a "system" role among the messages: system texts go to its own field.
@@ -67,7 +42,7 @@ std::string google_prompt(const Messages& messages) {
       if (*role == "system") prompt += "\n\n";
     }
   }
-  return trim_white_space(prompt);
+  return std::string(parser::trim_white_space(prompt));
 }
 
 std::string request_body(ProviderFamily family, const AIConfig& config, Messages messages) {

@@ -104,7 +104,9 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   try {
     return (await activeTransport().call(cmd, args)) as T;
   } catch (error) {
-    throw typeof error === "string" ? error : String(error instanceof Error ? error.message : error);
+    throw typeof error === "string"
+      ? error
+      : String(error instanceof Error ? error.message : error);
   }
 }
 

@@ -92,7 +92,8 @@ export default function AiConfigDialog({ isOpen, onClose, onSuccess }: AiConfigD
             <X size={20} aria-hidden="true" />
           </button>
         </div>
-        <div className="flex-1 space-y-4 overflow-y-auto p-4">
+        {/* Room below the last card, so it scrolls clear of the floating theme button. */}
+        <div className="flex-1 space-y-4 overflow-y-auto p-4 pb-24">
           {configs.map((config) => (
             <AiConfigCard
               key={config.id}

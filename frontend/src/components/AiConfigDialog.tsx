@@ -1,7 +1,6 @@
 // The AI configuration dialog: lists the stored provider configurations and edits one at a
 // time. Always drawn in the light scheme; lives inside the settings dialog.
 import { useCallback, useEffect, useState } from "react";
-import { X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { invoke } from "../core/api";
 import type { AIConfig } from "../core/types";
@@ -9,6 +8,8 @@ import { isBlankKey } from "../ai/configInput";
 import { useLatestGate } from "../hooks/useLatestGate";
 import AiConfigCard from "./AiConfigCard";
 import AiConfigForm from "./AiConfigForm";
+import CloseButton from "./CloseButton";
+import ModalOverlay from "./ModalOverlay";
 
 interface AiConfigDialogProps {
   isOpen: boolean;
@@ -74,51 +75,41 @@ export default function AiConfigDialog({ isOpen, onClose, onSuccess }: AiConfigD
 
   if (!isOpen) return null;
   return (
-    <div className="fixed inset-0 z-[60] flex items-center justify-center bg-black/50">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={t("ai.config")}
-        className="flex max-h-[90vh] w-full max-w-4xl flex-col overflow-hidden rounded-lg bg-white shadow-xl"
-      >
-        <div className="flex items-center justify-between border-b border-gray-200 p-4">
-          <h2 className="text-xl font-bold text-gray-900">{t("ai.config")}</h2>
-          <button
-            type="button"
-            aria-label="Close"
-            onClick={onClose}
-            className="rounded-lg p-1 text-gray-500 hover:bg-gray-100 hover:text-gray-700"
-          >
-            <X size={20} aria-hidden="true" />
-          </button>
-        </div>
-        {/* Room below the last card, so it scrolls clear of the floating theme button. */}
-        <div className="flex-1 space-y-4 overflow-y-auto p-4 pb-24">
-          {configs.map((config) => (
-            <AiConfigCard
-              key={config.id}
-              config={config}
-              editing={edit !== null}
-              onConfigure={() => setEdit({ ...config })}
-              form={
-                edit?.id === config.id ? (
-                  <AiConfigForm
-                    config={edit}
-                    onChange={setEdit}
-                    keyVisible={keyVisible[config.id] === true}
-                    onToggleKeyVisible={() =>
-                      setKeyVisible((shown) => ({ ...shown, [config.id]: !shown[config.id] }))
-                    }
-                    saving={saving}
-                    onSave={() => void save()}
-                    onCancel={() => setEdit(null)}
-                  />
-                ) : null
-              }
-            />
-          ))}
-        </div>
+    <ModalOverlay
+      label={t("ai.config")}
+      overlayClassName="z-[60]"
+      panelClassName="flex max-h-[90vh] w-full max-w-4xl flex-col overflow-hidden rounded-lg bg-white"
+    >
+      <div className="flex items-center justify-between border-b border-gray-200 p-4">
+        <h2 className="text-xl font-bold text-gray-900">{t("ai.config")}</h2>
+        <CloseButton onClick={onClose} colour="#6B7280" hoverBackground="#F3F4F6" />
       </div>
-    </div>
+      {/* Room below the last card, so it scrolls clear of the floating theme button. */}
+      <div className="flex-1 space-y-4 overflow-y-auto p-4 pb-24">
+        {configs.map((config) => (
+          <AiConfigCard
+            key={config.id}
+            config={config}
+            editing={edit !== null}
+            onConfigure={() => setEdit({ ...config })}
+            form={
+              edit?.id === config.id ? (
+                <AiConfigForm
+                  config={edit}
+                  onChange={setEdit}
+                  keyVisible={keyVisible[config.id] === true}
+                  onToggleKeyVisible={() =>
+                    setKeyVisible((shown) => ({ ...shown, [config.id]: !shown[config.id] }))
+                  }
+                  saving={saving}
+                  onSave={() => void save()}
+                  onCancel={() => setEdit(null)}
+                />
+              ) : null
+            }
+          />
+        ))}
+      </div>
+    </ModalOverlay>
   );
 }

@@ -1,9 +1,11 @@
 // The tips shown once in the reading view: F11 for full-screen reading and text selection for
 // the AI explanation. Its owner stores that it was seen when it closes.
-import { Keyboard, Sparkles, X, type LucideIcon } from "lucide-react";
+import { Keyboard, Sparkles, type LucideIcon } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { cssVars } from "../theme/cssVars";
 import type { Theme } from "../theme/palette";
+import CloseButton from "./CloseButton";
+import ModalOverlay from "./ModalOverlay";
 
 interface HintColours {
   panel: string;
@@ -71,47 +73,41 @@ export default function FirstTimeHintDialog({ isOpen, onClose, theme }: FirstTim
     </div>
   );
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={t("reader.firstTimeHint.title")}
-        className="relative w-full max-w-md animate-hint-in rounded-lg p-6 shadow-xl"
-        style={{ backgroundColor: colours.panel }}
-      >
-        <button
-          type="button"
-          aria-label="Close"
-          onClick={onClose}
-          className="absolute right-4 top-4 rounded-lg p-1 transition-colors hover:bg-[var(--hover-bg)]"
-          style={cssVars({ "--hover-bg": colours.closeHover }, { color: colours.close })}
-        >
-          <X size={20} aria-hidden="true" />
-        </button>
-        <h2 className="mb-6 text-xl font-bold" style={{ color: colours.title }}>
-          {t("reader.firstTimeHint.title")}
-        </h2>
-        <div className="mb-6 space-y-4">
-          {tip(
-            Keyboard,
-            t("reader.firstTimeHint.fullscreen"),
-            t("reader.firstTimeHint.fullscreenDesc"),
-          )}
-          {tip(
-            Sparkles,
-            t("reader.firstTimeHint.aiExplain"),
-            t("reader.firstTimeHint.aiExplainDesc"),
-          )}
-        </div>
-        <button
-          type="button"
-          onClick={onClose}
-          className="w-full rounded-lg py-2.5 font-medium text-white transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
-          style={cssVars({ "--bg": colours.action, "--hover-bg": colours.actionHover })}
-        >
-          {t("reader.firstTimeHint.gotIt")}
-        </button>
+    <ModalOverlay
+      label={t("reader.firstTimeHint.title")}
+      overlayClassName="z-50 p-4"
+      panelClassName="relative w-full max-w-md animate-hint-in rounded-lg p-6"
+      panelStyle={{ backgroundColor: colours.panel }}
+    >
+      <CloseButton
+        onClick={onClose}
+        colour={colours.close}
+        hoverBackground={colours.closeHover}
+        className="absolute right-4 top-4"
+      />
+      <h2 className="mb-6 text-xl font-bold" style={{ color: colours.title }}>
+        {t("reader.firstTimeHint.title")}
+      </h2>
+      <div className="mb-6 space-y-4">
+        {tip(
+          Keyboard,
+          t("reader.firstTimeHint.fullscreen"),
+          t("reader.firstTimeHint.fullscreenDesc"),
+        )}
+        {tip(
+          Sparkles,
+          t("reader.firstTimeHint.aiExplain"),
+          t("reader.firstTimeHint.aiExplainDesc"),
+        )}
       </div>
-    </div>
+      <button
+        type="button"
+        onClick={onClose}
+        className="w-full rounded-lg py-2.5 font-medium text-white transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
+        style={cssVars({ "--bg": colours.action, "--hover-bg": colours.actionHover })}
+      >
+        {t("reader.firstTimeHint.gotIt")}
+      </button>
+    </ModalOverlay>
   );
 }

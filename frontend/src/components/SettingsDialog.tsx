@@ -1,12 +1,13 @@
 // The application-wide settings: the AI tab opens the AI configuration dialog, the General tab
 // holds the language choice and a note on the theme button. Only its close button closes it.
 import { useState } from "react";
-import { X } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { cssVars } from "../theme/cssVars";
 import type { Theme } from "../theme/palette";
 import AiConfigDialog from "./AiConfigDialog";
+import CloseButton from "./CloseButton";
 import LanguageSwitcher from "./LanguageSwitcher";
+import ModalOverlay from "./ModalOverlay";
 
 type Tab = "ai" | "general";
 
@@ -95,70 +96,63 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
 
   return (
     <>
-      <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50">
+      <ModalOverlay
+        label={t("settings.title")}
+        overlayClassName="z-50"
+        panelClassName="flex max-h-[90vh] w-full max-w-5xl flex-col overflow-hidden rounded-lg"
+        panelStyle={{ backgroundColor: colours.panel }}
+      >
         <div
-          role="dialog"
-          aria-modal="true"
-          aria-label={t("settings.title")}
-          className="flex max-h-[90vh] w-full max-w-5xl flex-col overflow-hidden rounded-lg shadow-xl"
-          style={{ backgroundColor: colours.panel }}
+          className="flex items-center justify-between border-b p-4"
+          style={{ borderColor: colours.border }}
         >
-          <div
-            className="flex items-center justify-between border-b p-4"
-            style={{ borderColor: colours.border }}
-          >
-            <h2 className="text-xl font-bold" style={{ color: colours.heading }}>
-              {t("settings.title")}
-            </h2>
-            <button
-              type="button"
-              aria-label="Close"
-              onClick={onClose}
-              className="rounded-lg p-1 transition-colors hover:bg-[var(--hover-bg)]"
-              style={cssVars({ "--hover-bg": colours.closeHover }, { color: colours.close })}
-            >
-              <X size={20} aria-hidden="true" />
-            </button>
-          </div>
-          <div role="tablist" className="flex border-b" style={{ borderColor: colours.border }}>
-            {tabButton("ai", t("ai.config"))}
-            {tabButton("general", t("settings.general"))}
-          </div>
-          <div
-            className="min-h-[18rem] flex-1 overflow-y-auto p-6"
-            style={{ backgroundColor: colours.content }}
-          >
-            {tab === "ai" ? (
-              <div className="space-y-4">
-                <p style={{ color: colours.paragraph }}>{t("settings.aiConfigDescription")}</p>
-                <button
-                  type="button"
-                  onClick={() => setAiConfigOpen(true)}
-                  className="rounded-lg px-4 py-2 font-medium text-white transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
-                  style={cssVars({ "--bg": colours.action, "--hover-bg": colours.actionHover })}
-                >
-                  {t("ai.config")}
-                </button>
-              </div>
-            ) : (
-              <div className="space-y-6">
-                <section className="space-y-3">
-                  <h3 className="text-lg font-semibold" style={{ color: colours.heading }}>
-                    {t("settings.language")}
-                  </h3>
-                  <LanguageSwitcher theme={theme} />
-                </section>
-                <section className="space-y-3">
-                  <h3 className="text-lg font-semibold" style={{ color: colours.heading }}>
-                    {t("settings.appearance")}
-                  </h3>
-                  <p style={{ color: colours.paragraph }}>{t("settings.themeToggleDescription")}</p>
-                </section>
-              </div>
-            )}
-          </div>
+          <h2 className="text-xl font-bold" style={{ color: colours.heading }}>
+            {t("settings.title")}
+          </h2>
+          <CloseButton
+            onClick={onClose}
+            colour={colours.close}
+            hoverBackground={colours.closeHover}
+          />
         </div>
-      </div>
+        <div role="tablist" className="flex border-b" style={{ borderColor: colours.border }}>
+          {tabButton("ai", t("ai.config"))}
+          {tabButton("general", t("settings.general"))}
+        </div>
+        <div
+          className="min-h-[18rem] flex-1 overflow-y-auto p-6"
+          style={{ backgroundColor: colours.content }}
+        >
+          {tab === "ai" ? (
+            <div className="space-y-4">
+              <p style={{ color: colours.paragraph }}>{t("settings.aiConfigDescription")}</p>
+              <button
+                type="button"
+                onClick={() => setAiConfigOpen(true)}
+                className="rounded-lg px-4 py-2 font-medium text-white transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
+                style={cssVars({ "--bg": colours.action, "--hover-bg": colours.actionHover })}
+              >
+                {t("ai.config")}
+              </button>
+            </div>
+          ) : (
+            <div className="space-y-6">
+              <section className="space-y-3">
+                <h3 className="text-lg font-semibold" style={{ color: colours.heading }}>
+                  {t("settings.language")}
+                </h3>
+                <LanguageSwitcher theme={theme} />
+              </section>
+              <section className="space-y-3">
+                <h3 className="text-lg font-semibold" style={{ color: colours.heading }}>
+                  {t("settings.appearance")}
+                </h3>
+                <p style={{ color: colours.paragraph }}>{t("settings.themeToggleDescription")}</p>
+              </section>
+            </div>
+          )}
+        </div>
+      </ModalOverlay>
       <AiConfigDialog
         isOpen={aiConfigOpen}
         onClose={() => setAiConfigOpen(false)}

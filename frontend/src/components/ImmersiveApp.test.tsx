@@ -292,3 +292,46 @@ describe("views", () => {
     expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent("Second");
   });
 });
+
+describe("first-time hint", () => {
+  async function openStory(saved: ReadingProgress | null) {
+    libraryCore([{ book: book(1, "Story"), chapters: 3, saved }], {
+      get_chapter_content: () => ({ content: "<p>x</p>", render_mode: "irp" }),
+    });
+    render(<ImmersiveApp />);
+    await waitFor(() => expect(cards()).toHaveLength(1));
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    fireEvent.click(cards()[0]);
+    await waitFor(() => expect(screen.getByTestId("chapter-title")).toBeInTheDocument());
+  }
+
+  const hint = () => screen.queryByRole("dialog", { name: "💡 Tips" });
+
+  it.each([
+    [null, true],
+    ["", true],
+    ["true", false],
+    ["false", false],
+  ])("with the stored flag %j shows the hint 1000 ms after opening: %s", async (flag, shown) => {
+    if (flag !== null) window.localStorage.setItem("hasSeenFirstTimeHint", flag);
+    await openStory(null);
+    expect(hint()).toBeNull();
+    act(() => vi.advanceTimersByTime(1000));
+    expect(hint() !== null).toBe(shown);
+  });
+
+  it("stores the flag when closed, so it never shows again", async () => {
+    await openStory(null);
+    act(() => vi.advanceTimersByTime(1000));
+    fireEvent.click(within(hint()!).getByRole("button", { name: "Close" }));
+    expect(hint()).toBeNull();
+    expect(window.localStorage.getItem("hasSeenFirstTimeHint")).toBe("true");
+  });
+
+  it("is not offered when the saved chapter lies beyond the book", async () => {
+    await openStory({ chapter_index: 9, scroll_offset: 300 });
+    expect(screen.getByTestId("chapter-title")).toHaveTextContent("C0");
+    act(() => vi.advanceTimersByTime(2000));
+    expect(hint()).toBeNull();
+  });
+});

@@ -17,6 +17,15 @@ describe("SettingsDialog", () => {
     expect(screen.queryByRole("dialog")).toBeNull();
   });
 
+  it("reopens on the tab selected last", () => {
+    const view = render(<SettingsDialog isOpen onClose={() => undefined} theme="dark" />);
+    fireEvent.click(screen.getByRole("tab", { name: "General" }));
+    view.rerender(<SettingsDialog isOpen={false} onClose={() => undefined} theme="dark" />);
+    view.rerender(<SettingsDialog isOpen onClose={() => undefined} theme="dark" />);
+    expect(screen.getByRole("tab", { name: "General" })).toHaveAttribute("aria-selected", "true");
+    expect(screen.getByText("Language")).toBeInTheDocument();
+  });
+
   it("relabels itself at once when 简体中文 is chosen, and stores the choice", async () => {
     openGeneralTab();
     fireEvent.click(screen.getByTitle("Change Language"));

@@ -15,11 +15,7 @@ async function openGeneralSettings(page) {
 export const tests = [
   {
     name: "a fresh profile shows the empty library in English",
-    needs: [
-      ["get_books", {}],
-      ["get_categories", {}],
-      ["get_tags", {}],
-    ],
+    needs: [["get_books", {}]],
     async run(session) {
       const page = await session.open();
       await page.getByText("No books in library").waitFor();

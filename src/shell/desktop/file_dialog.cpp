@@ -2,7 +2,7 @@
 // the waiting caller from the dialog's response signal.
 #include "shell/desktop/file_dialog.h"
 
-#include <cctype>
+#include "shell/common/file_patterns.h"
 
 namespace quillspire_lib::desktop {
 
@@ -32,22 +32,6 @@ void on_response(GtkNativeDialog* native, int response, gpointer data) {
 }
 
 }  // namespace
-
-std::string case_blind_pattern(const std::string& extension) {
-  std::string pattern = "*.";
-  for (char c : extension) {
-    const auto u = static_cast<unsigned char>(c);
-    if (std::isalpha(u)) {
-      pattern += '[';
-      pattern += static_cast<char>(std::tolower(u));
-      pattern += static_cast<char>(std::toupper(u));
-      pattern += ']';
-    } else {
-      pattern += c;
-    }
-  }
-  return pattern;
-}
 
 void show_open_file_dialog(GtkWindow* parent, const FileDialogFilter& filter,
                            std::function<void(FileChoice)> done) {

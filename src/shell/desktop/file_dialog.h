@@ -18,8 +18,4 @@ using FileChoice = Result<std::optional<std::filesystem::path>>;
 void show_open_file_dialog(GtkWindow* parent, const FileDialogFilter& filter,
                            std::function<void(FileChoice)> done);
 
-// The pattern that matches files ending in ".EXTENSION" whatever the case of its letters,
-// since the dialog's patterns compare case-sensitively: "epub" gives "*.[eE][pP][uU][bB]".
-std::string case_blind_pattern(const std::string& extension);
-
 }  // namespace quillspire_lib::desktop

@@ -6,13 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${RUNS:-5}
-
-if [ "${1:-}" != "--inside" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  timeout 300 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" --inside "$work"
-  exit $?
-fi
+source scripts/lib/window-run.sh
+rerun_under_xvfb 300 "$0" "$@"
 
 work=$2
 export XDG_DATA_HOME=$work/data
@@ -25,17 +20,12 @@ one_run() {
   local start
   start=$(date +%s%N)
   "$root/build/quillspire" >"$log" 2>&1 &
-  local app=$! waited=0
-  until grep -q "QS-PAINT" "$log"; do
-    if ! kill -0 "$app" 2>/dev/null || [ "$waited" -ge 200 ]; then
-      echo "no paint reported" >&2
-      cat "$log" >&2
-      kill "$app" 2>/dev/null || true
-      return 1
-    fi
-    sleep 0.05
-    waited=$((waited + 1))
-  done
+  local app=$!
+  if ! wait_for_line "$log" "QS-PAINT" "$app" 20; then
+    echo "no paint reported" >&2
+    kill "$app" 2>/dev/null || true
+    return 1
+  fi
   kill "$app"
   wait "$app" 2>/dev/null || true
   local painted how

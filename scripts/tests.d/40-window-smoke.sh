@@ -6,13 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-
-if [ "${1:-}" != "--inside" ]; then
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  timeout 90 xvfb-run -a -s "-screen 0 1600x1000x24" bash "$0" --inside "$work"
-  exit $?
-fi
+source scripts/lib/window-run.sh
+rerun_under_xvfb 90 "$0" "$@"
 
 work=$2
 export XDG_DATA_HOME=$work/data
@@ -37,16 +32,10 @@ run_phase() {
   QUILLSPIRE_TEST_HOOK=$hook "$root/build/quillspire" >"$log" 2>&1 &
   local app=$!
   children+=("$app")
-  local waited=0
-  until grep -q "QS-SMOKE done" "$log"; do
-    if ! kill -0 "$app" 2>/dev/null || [ "$waited" -ge 300 ]; then
-      echo "window smoke ($phase): the page did not report in time" >&2
-      cat "$log" >&2
-      return 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  if ! wait_for_line "$log" "QS-SMOKE done" "$app" 30; then
+    echo "window smoke ($phase): the page did not report in time" >&2
+    return 1
+  fi
   if [ "$phase" = second ]; then
     import -window root "$work/screen.png"
   fi

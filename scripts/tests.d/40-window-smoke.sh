@@ -20,7 +20,7 @@ trap cleanup EXIT
 sleep 0.5
 
 expected_first=(origin page label module shell-command refused not-found core-command task-command
-  listen event set-fullscreen)
+  listen event stays-on-origin set-fullscreen)
 expected_second=("${expected_first[@]}" storage fullscreen)
 expected_first+=(size)
 

@@ -30,8 +30,8 @@ TEST(AppOrigin, AcceptsOnlyTheCustomSchemeOnItsOwnHost) {
       {"file:///home/user/book.epub", false, false},
       {"data:text/html,<p>x</p>", false, false},
       {"javascript:alert(1)", false, false},
-      {"about:blank", false, true},
-      {"about:srcdoc", false, true},
+      {"about:blank", false, false},
+      {"about:srcdoc", false, false},
       {"", false, false},
   };
   for (const auto& c : cases) {

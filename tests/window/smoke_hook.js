@@ -48,6 +48,14 @@
     for (let i = 0; i < 30 && seen.length === 0; i++) await sleep(100);
     check("event", seen.length === 1 && seen[0].event === "qs-smoke" && seen[0].payload.phase === QS_PHASE, seen);
 
+    // The window stays on its own origin: a navigation elsewhere (one that would load at once)
+    // and a new window are refused, and the page keeps running.
+    const before = location.href;
+    location.href = "about:blank";
+    const opened = window.open("about:blank");
+    await sleep(500);
+    check("stays-on-origin", location.href === before && !opened, [location.href, String(opened)]);
+
     if (QS_PHASE === "first") {
       const size = [window.innerWidth, window.innerHeight];
       check("size", size[0] === 1400 && size[1] === 900, size);

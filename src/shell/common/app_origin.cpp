@@ -33,9 +33,7 @@ bool is_app_origin(std::string_view uri) {
   return equals_ignoring_case(authority, kAppHost);
 }
 
-bool may_navigate(std::string_view uri) {
-  return is_app_origin(uri) || uri == "about:blank" || uri == "about:srcdoc";
-}
+bool may_navigate(std::string_view uri) { return is_app_origin(uri); }
 
 CallOrigin call_origin_of(std::string_view uri) {
   if (is_app_origin(uri)) return CallOrigin::local();

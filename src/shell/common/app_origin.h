@@ -19,8 +19,9 @@ std::string app_url(std::string_view path);
 // True when `uri` is an address of the application's own origin.
 bool is_app_origin(std::string_view uri);
 
-// True for a navigation the window may follow: the application's own origin, or an empty
-// frame document ("about:blank", "about:srcdoc") that inherits the origin of its parent.
+// True for a navigation the window may follow, in any frame: only the application's own
+// origin. Empty documents ("about:blank") are refused too, since the top frame would lose the
+// page to one.
 bool may_navigate(std::string_view uri);
 
 // The permission table's view of a page at `uri`.

@@ -10,13 +10,18 @@
   try {
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) {
-        if (entry.name === "first-contentful-paint") report(performance.timeOrigin + entry.startTime, "fcp");
+        if (entry.name === "first-contentful-paint")
+          report(performance.timeOrigin + entry.startTime, "fcp");
       }
     }).observe({ type: "paint", buffered: true });
   } catch (error) {
     // No paint timing: the frame fallback below answers.
   }
   window.addEventListener("load", () =>
-    setTimeout(() => requestAnimationFrame(() => report(performance.timeOrigin + performance.now(), "frame")), 2000),
+    setTimeout(
+      () =>
+        requestAnimationFrame(() => report(performance.timeOrigin + performance.now(), "frame")),
+      2000,
+    ),
   );
 })();

@@ -22,7 +22,7 @@ sleep 0.5
 expected_first=(origin page label module shell-command refused not-found core-command task-command
   listen event stays-on-origin set-fullscreen)
 expected_second=("${expected_first[@]}" storage fullscreen)
-expected_first+=(size)
+expected_first+=(size starts-windowed)
 
 # run_phase NAME: starts the program with the hook for NAME and waits for its report.
 run_phase() {

@@ -13,12 +13,18 @@ const killer = setTimeout(() => {
 }, 20000);
 
 try {
-  const first = await new Promise((resolve) => createInterface({ input: bridge.stdout }).once("line", resolve));
+  const first = await new Promise((resolve) =>
+    createInterface({ input: bridge.stdout }).once("line", resolve),
+  );
   const match = /^listening on (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(first);
   assert.ok(match, `first line: ${first}`);
   const base = match[1];
   const ipc = async (cmd, args, headers = {}) => {
-    const response = await fetch(base + "__ipc", { method: "POST", headers, body: JSON.stringify({ cmd, args }) });
+    const response = await fetch(base + "__ipc", {
+      method: "POST",
+      headers,
+      body: JSON.stringify({ cmd, args }),
+    });
     assert.equal(response.status, 200);
     return response.json();
   };
@@ -41,23 +47,34 @@ try {
   assert.deepEqual(await ipc("get_books", {}, { Origin: "http://example.com" }), {
     error: "Command get_books not allowed by ACL",
   });
-  assert.deepEqual(await ipc("plugin:window|set_fullscreen", { label: "main", value: true }), { ok: null });
+  assert.deepEqual(await ipc("plugin:window|set_fullscreen", { label: "main", value: true }), {
+    ok: null,
+  });
   assert.deepEqual(await ipc("plugin:window|is_fullscreen", { label: "main" }), { ok: true });
 
   const events = await fetch(base + "__events");
   assert.equal(events.headers.get("content-type"), "text/event-stream");
   const reader = events.body.getReader();
   await reader.read(); // the stream's opening comment
-  const id = await ipc("plugin:event|listen", { event: "book-added", target: { kind: "Any" }, handler: 3 });
+  const id = await ipc("plugin:event|listen", {
+    event: "book-added",
+    target: { kind: "Any" },
+    handler: 3,
+  });
   assert.equal(typeof id.ok, "number");
-  assert.deepEqual(await ipc("plugin:event|emit", { event: "book-added", payload: 9 }), { ok: null });
+  assert.deepEqual(await ipc("plugin:event|emit", { event: "book-added", payload: 9 }), {
+    ok: null,
+  });
   let text = "";
   while (!text.includes("\n\n")) text += new TextDecoder().decode((await reader.read()).value);
   assert.equal(text, 'data: {"event":"book-added","payload":9}\n\n');
   await reader.cancel();
 
   for (const body of [{ path: "/tmp/book.epub" }, { path: null }]) {
-    const set = await fetch(base + "__test/pick-file", { method: "POST", body: JSON.stringify(body) });
+    const set = await fetch(base + "__test/pick-file", {
+      method: "POST",
+      body: JSON.stringify(body),
+    });
     assert.equal(set.status, 200);
   }
   const bad = await fetch(base + "__test/pick-file", { method: "POST", body: "{}" });

@@ -8,7 +8,9 @@
   const check = (name, ok, detail) =>
     report((ok ? "PASS " : "FAIL ") + name + (ok ? "" : " " + JSON.stringify(detail)));
   const post = async (cmd, args) =>
-    JSON.parse(await window.webkit.messageHandlers.quillspire.postMessage({ cmd, args: args || {} }));
+    JSON.parse(
+      await window.webkit.messageHandlers.quillspire.postMessage({ cmd, args: args || {} }),
+    );
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const loaded = new Promise((resolve) =>
     document.readyState === "complete" ? resolve() : window.addEventListener("load", resolve),
@@ -19,15 +21,31 @@
     await sleep(300);
     const root = document.getElementById("root");
     check("origin", location.href.startsWith("quillspire://localhost/"), location.href);
-    check("page", root !== null && root.childElementCount > 0, document.body.innerHTML.slice(0, 200));
-    check("label", window.__QUILLSPIRE_WINDOW_LABEL__ === "main", window.__QUILLSPIRE_WINDOW_LABEL__);
+    check(
+      "page",
+      root !== null && root.childElementCount > 0,
+      document.body.innerHTML.slice(0, 200),
+    );
+    check(
+      "label",
+      window.__QUILLSPIRE_WINDOW_LABEL__ === "main",
+      window.__QUILLSPIRE_WINDOW_LABEL__,
+    );
     const script = document.querySelector('script[type="module"]');
-    check("module", script !== null && script.src.startsWith("quillspire://localhost/assets/"), script && script.src);
+    check(
+      "module",
+      script !== null && script.src.startsWith("quillspire://localhost/assets/"),
+      script && script.src,
+    );
 
     const version = await post("plugin:app|version");
     check("shell-command", version.ok === "0.1.0", version);
     const refused = await post("plugin:window|set_title", { label: "main", value: "x" });
-    check("refused", refused.error === "Command plugin:window|set_title not allowed by ACL", refused);
+    check(
+      "refused",
+      refused.error === "Command plugin:window|set_title not allowed by ACL",
+      refused,
+    );
     const unknown = await post("no_such_command");
     check("not-found", unknown.error === "Command no_such_command not found", unknown);
     const books = await post("get_books");
@@ -42,11 +60,19 @@
       seen.push(message);
       if (typeof pageDeliver === "function") pageDeliver(message);
     };
-    const listened = await post("plugin:event|listen", { event: "qs-smoke", target: { kind: "Any" }, handler: 1 });
+    const listened = await post("plugin:event|listen", {
+      event: "qs-smoke",
+      target: { kind: "Any" },
+      handler: 1,
+    });
     check("listen", typeof listened.ok === "number", listened);
     await post("plugin:event|emit", { event: "qs-smoke", payload: { phase: QS_PHASE } });
     for (let i = 0; i < 30 && seen.length === 0; i++) await sleep(100);
-    check("event", seen.length === 1 && seen[0].event === "qs-smoke" && seen[0].payload.phase === QS_PHASE, seen);
+    check(
+      "event",
+      seen.length === 1 && seen[0].event === "qs-smoke" && seen[0].payload.phase === QS_PHASE,
+      seen,
+    );
 
     // The window stays on its own origin: a navigation elsewhere (one that would load at once)
     // and a new window are refused, and the page keeps running.
@@ -61,10 +87,21 @@
       check("size", size[0] === 1400 && size[1] === 900, size);
       localStorage.setItem("qsSmokeStorage", "kept");
     } else {
-      check("storage", localStorage.getItem("qsSmokeStorage") === "kept", localStorage.getItem("qsSmokeStorage"));
+      check(
+        "storage",
+        localStorage.getItem("qsSmokeStorage") === "kept",
+        localStorage.getItem("qsSmokeStorage"),
+      );
     }
 
-    const set = await post("plugin:window|set_fullscreen", { label: "main", value: QS_PHASE === "second" });
+    if (QS_PHASE === "first") {
+      const windowed = await post("plugin:window|is_fullscreen", { label: "main" });
+      check("starts-windowed", windowed.ok === false, windowed);
+    }
+    const set = await post("plugin:window|set_fullscreen", {
+      label: "main",
+      value: QS_PHASE === "second",
+    });
     check("set-fullscreen", "ok" in set, set);
     if (QS_PHASE === "second") {
       let state = null;

@@ -33,7 +33,9 @@ bool is_app_origin(std::string_view uri) {
   return equals_ignoring_case(authority, kAppHost);
 }
 
-bool may_navigate(std::string_view uri) { return is_app_origin(uri); }
+bool may_navigate(std::string_view uri) {
+  return is_app_origin(uri);
+}
 
 CallOrigin call_origin_of(std::string_view uri) {
   if (is_app_origin(uri)) return CallOrigin::local();

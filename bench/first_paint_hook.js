@@ -1,4 +1,4 @@
-// Hook of bench/startup-first-paint.sh: prints the wall-clock time (ms since the epoch) of the
+// Hook of bench/startup_bench.sh: prints the wall-clock time (ms since the epoch) of the
 // page's first contentful paint, or of the first frame after load when no paint entry comes.
 (() => {
   let reported = false;

@@ -54,12 +54,21 @@
     const task = await post("import_book", { filePath: "/nonexistent/qs-smoke.txt" });
     check("task-command", typeof task.error === "string", task);
 
+    // Events are observed on their way to the page's own delivery function, which the page
+    // may install before or after this point.
     const seen = [];
-    const pageDeliver = window.__QUILLSPIRE_DELIVER__;
-    window.__QUILLSPIRE_DELIVER__ = (message) => {
+    let pageDeliver = window.__QUILLSPIRE_DELIVER__;
+    const observe = (message) => {
       seen.push(message);
       if (typeof pageDeliver === "function") pageDeliver(message);
     };
+    Object.defineProperty(window, "__QUILLSPIRE_DELIVER__", {
+      configurable: true,
+      get: () => observe,
+      set: (deliver) => {
+        pageDeliver = deliver;
+      },
+    });
     const listened = await post("plugin:event|listen", {
       event: "qs-smoke",
       target: { kind: "Any" },

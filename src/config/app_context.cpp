@@ -31,9 +31,9 @@ ApplicationContext inner() {
   context.config.identifier = kAppIdentifier;
   context.config.windows.push_back(main_window());
   context.config.frontend_dist = "../dist";
-  context.package = PackageInfo{"Quillspire", "0.1.0", "Quillspire Team",
-                                "Quillspire - Immersive Reading & Knowledge Management Tool",
-                                "quillspire"};
+  context.package =
+      PackageInfo{"Quillspire", "0.1.0", "Quillspire Team",
+                  "Quillspire - Immersive Reading & Knowledge Management Tool", "quillspire"};
   context.default_window_icon = default_window_icon();
   return context;
 }

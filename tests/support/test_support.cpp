@@ -123,6 +123,8 @@ HarnessRun run_harness(const fs::path& xdg_data_home, const std::vector<std::str
   return run;
 }
 
-fs::path source_dir() { return QUILLSPIRE_SOURCE_DIR; }
+fs::path source_dir() {
+  return QUILLSPIRE_SOURCE_DIR;
+}
 
 }  // namespace quillspire_test

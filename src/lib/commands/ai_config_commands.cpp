@@ -5,7 +5,11 @@
 
 namespace quillspire_lib::commands {
 
-Result<std::vector<AIConfig>> get_ai_configs(AppHandle&) { return not_available("get_ai_configs"); }
-Result<void> update_ai_config(AppHandle&, AIConfig) { return not_available("update_ai_config"); }
+Result<std::vector<AIConfig>> get_ai_configs(AppHandle&) {
+  return not_available("get_ai_configs");
+}
+Result<void> update_ai_config(AppHandle&, AIConfig) {
+  return not_available("update_ai_config");
+}
 
 }  // namespace quillspire_lib::commands

@@ -5,7 +5,9 @@
 
 namespace quillspire_lib::commands {
 
-Result<std::vector<Book>> get_books(AppHandle&) { return not_available("get_books"); }
+Result<std::vector<Book>> get_books(AppHandle&) {
+  return not_available("get_books");
+}
 Result<std::vector<ChapterInfo>> get_book_details(AppHandle&, int32_t) {
   return not_available("get_book_details");
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "async_import/book_task.h"
+
 namespace quillspire_lib::async_import {
 
 namespace {
@@ -50,6 +52,15 @@ void run_import_loop(const App& app, std::shared_ptr<const ImportQueue> queue, B
                      std::chrono::milliseconds idle_wait) {
   take_tasks(std::make_shared<const LoopState>(
       LoopState{app, std::move(queue), std::move(work), idle_wait}));
+}
+
+void process_import_queue(const App& app) {
+  auto queue = app->try_state<ImportQueue>();
+  if (!queue) {
+    std::fprintf(stderr, "获取任务失败: %s\n", kQueueMissingText);
+    return;
+  }
+  run_import_loop(app, std::move(queue), &run_book_task);
 }
 
 }  // namespace quillspire_lib::async_import

@@ -18,6 +18,9 @@ using BookWork = std::function<void(const App& app, const import_queue::ImportTa
 
 inline constexpr std::chrono::milliseconds kIdleWait = std::chrono::seconds(1);
 
+// The application has no import queue registered (its setup step has not run).
+inline constexpr const char* kQueueMissingText = "导入队列未初始化";
+
 // Starts a queue loop on the application's import queue with the importer's book task.
 void process_import_queue(const App& app);
 

@@ -6,13 +6,13 @@
 #include <optional>
 #include <system_error>
 
+#include "async_import/book_names.h"
 #include "async_import/book_store.h"
 #include "async_import/import_loop.h"
 #include "async_import/pdf_precheck.h"
 #include "import_queue/import_queue.h"
 #include "lib/paths.h"
 #include "parser/mod.h"
-#include "parser/text_util.h"
 
 namespace quillspire_lib::async_import {
 
@@ -21,15 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using import_queue::ImportQueue;
 using import_queue::ImportTask;
-
-constexpr const char* kUnknownTitle = "未知书籍";
-constexpr const char* kUnknownAuthor = "未知作者";
-
-std::string title_of(const fs::path& path) {
-  std::string stem = path.stem().string();
-  if (stem.empty() || !parser::is_valid_utf8(stem)) return kUnknownTitle;
-  return stem;
-}
 
 // An import that did not finish: its task failed, or the process ended while it waited or ran.
 bool unfinished_status(const std::string& status) {
@@ -109,7 +100,7 @@ Result<int32_t> import_book_async(const App& app, const std::string& path_text) 
 
   auto queue = app->try_state<ImportQueue>();
   if (!queue) return err(kQueueMissingText);
-  QS_TRY(book_id, admit(*app, *queue, path_text, title_of(path)));
+  QS_TRY(book_id, admit(*app, *queue, path_text, file_stem_title(path)));
   process_import_queue(app);
   return book_id;
 }

@@ -31,7 +31,8 @@ TEST(ImportBook, RefusesBeforeAnyRowIsWritten) {
   write_file(f.books() / "notes.docx", "x");
   write_file(f.books() / "README", "x");
   write_file(f.books() / "broken.pdf", "not a pdf at all");
-  write_file(f.books() / "thin.pdf", make_pdf(std::string(99, 'x')));
+  // Narrow letters keep the one line on the page.
+  write_file(f.books() / "thin.pdf", make_text_pdf({{{std::string(99, 'i')}}}));
   const struct {
     std::string path;
     std::string error;
@@ -63,9 +64,9 @@ TEST(ImportBook, RefusesBeforeAnyRowIsWritten) {
 
 TEST(ImportBook, APdfWithAHundredCharactersIsAccepted) {
   ImportFixture f;
-  write_file(f.books() / "enough.pdf", make_pdf(std::string(100, 'x')));
+  write_file(f.books() / "enough.pdf", make_text_pdf({{{std::string(100, 'i')}}}));
   // The pre-check compares the extension exactly; the router does not.
-  write_file(f.books() / "Scan.PDF", make_pdf(std::string(10, 'x')));
+  write_file(f.books() / "Scan.PDF", make_text_pdf({{{std::string(10, 'i')}}}));
   for (const char* name : {"enough.pdf", "Scan.PDF"}) {
     auto answer = f.import((f.books() / name).string());
     EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
@@ -106,12 +107,7 @@ TEST(ImportBook, ARowLeftByAnEndedProcessIsImportedAgain) {
     ImportFixture f;
     const fs::path book = f.books() / "book.txt";
     write_file(book, "Chapter 1\n\nSome text.\n");
-    auto conn = f.library();
-    ASSERT_TRUE(db::execute_with(conn,
-                                 "INSERT INTO books (id, title, author, file_path, parse_status) "
-                                 "VALUES (5, 'book', '未知作者', ?1, ?2)",
-                                 {db::Value::of(book.string()), db::Value::of(status)})
-                    .ok());
+    f.add_book_row(5, book, status);
     auto answer = f.import(book.string());
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer.value(), 5);
@@ -126,12 +122,7 @@ TEST(ImportBook, ConcurrentImportsOfAFailedPathAcceptOne) {
   ImportFixture f;
   const fs::path book = f.books() / "book.txt";
   write_file(book, "Chapter 1\n\nSome text.\n");
-  auto conn = f.library();
-  ASSERT_TRUE(db::execute_with(conn,
-                               "INSERT INTO books (id, title, author, file_path, parse_status) "
-                               "VALUES (3, 'book', '未知作者', ?1, 'failed: earlier')",
-                               {db::Value::of(book.string())})
-                  .ok());
+  f.add_book_row(3, book, "failed: earlier");
   std::vector<std::future<Answer>> answers;
   for (int i = 0; i < 4; ++i) {
     answers.push_back(std::async(std::launch::async, [&] { return f.import(book.string()); }));

@@ -1,5 +1,5 @@
-// Fixtures of the import tests: book files written on the fly (a one-page PDF with a text
-// layer of a chosen length included) and a headless application with the setup step run.
+// Fixtures of the import tests: a headless application with the setup step run, with helpers
+// to import and to look at the library (book files are written with the parser fixtures).
 #pragma once
 
 #include <cstdint>
@@ -10,14 +10,10 @@
 
 #include "db/connection.h"
 #include "lib/invocation.h"
+#include "parser/parser_fixtures.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {
-
-void write_file(const fs::path& path, const std::string& bytes);
-
-// A valid one-page PDF whose only text is `text` (ASCII without parentheses or backslashes).
-std::string make_pdf(const std::string& text);
 
 // A test application after the setup step, with helpers to import and look at the library.
 class ImportFixture {
@@ -37,6 +33,8 @@ class ImportFixture {
   quillspire_lib::db::Connection library();
   std::optional<std::string> parse_status(int32_t book_id);
   int64_t count(const std::string& sql);
+  // A row as an earlier import of `path` left it.
+  void add_book_row(int32_t book_id, const fs::path& path, const std::string& parse_status);
 
  private:
   TestApp test_;

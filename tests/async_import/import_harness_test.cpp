@@ -17,6 +17,12 @@ std::string import_args(const fs::path& path) {
   return Json{{"filePath", path.string()}}.dump();
 }
 
+std::vector<std::string> dumped_lines(const HarnessRun& run) {
+  std::vector<std::string> lines;
+  for (const Json& line : run.lines) lines.push_back(line.dump());
+  return lines;
+}
+
 std::string parse_status_in(const fs::path& xdg, int32_t book_id) {
   auto conn = db::Connection::open(xdg / "com.quillspire.app" / "library.db");
   if (!conn) return conn.error();
@@ -33,10 +39,8 @@ TEST(ImportHarness, ImportsAPlainTextBook) {
 
   auto run = run_harness(xdg.path(), {"import_book", import_args(book)});
   EXPECT_EQ(run.exit_code, 0);
-  std::vector<std::string> lines;
-  for (const Json& line : run.lines) lines.push_back(line.dump());
   EXPECT_EQ(
-      lines,
+      dumped_lines(run),
       (std::vector<std::string>{
           R"({"ok":1})",
           R"({"event":"import-progress","payload":{"book_id":1,"progress":0.1,"status":"parsing"}})",
@@ -69,8 +73,7 @@ TEST(ImportHarness, UploadAnswersForTheDialog) {
   write_file(book, "some text\n");
   run = run_harness(xdg.path(), {"upload_epub_file"}, "", {{"QUILLSPIRE_PICK_FILE", book}});
   EXPECT_EQ(run.exit_code, 0);
-  std::vector<std::string> lines;
-  for (const Json& line : run.lines) lines.push_back(line.dump());
+  const std::vector<std::string> lines = dumped_lines(run);
   const auto added = std::find(lines.begin(), lines.end(), R"({"event":"book-added","payload":1})");
   const auto answer =
       std::find(lines.begin(), lines.end(), R"({"ok":"导入成功，正在后台处理..."})");

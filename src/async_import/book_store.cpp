@@ -2,26 +2,22 @@
 // connection inside one transaction; a failure anywhere rolls the whole book back.
 #include "async_import/book_store.h"
 
-#include <cstdio>
 #include <limits>
 
 #include "irp/chapter_store.h"
 #include "irp/markdown_text.h"
+#include "lib/diagnostic.h"
 
 namespace quillspire_lib::async_import {
 
 namespace {
 
-void write_diagnostic(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
-
 void log_saving_chapter(std::size_t index, const parser::ChapterData& chapter) {
-  write_diagnostic("[DEBUG] Saving chapter " + std::to_string(index) + ": title='" + chapter.title +
-                   "', render_mode='" + chapter.render_mode +
-                   "', has_raw_html=" + (chapter.raw_html ? "true" : "false") + ", raw_html_len=" +
-                   std::to_string(chapter.raw_html ? chapter.raw_html->size() : 0) + "\n");
+  write_diagnostic_line(
+      "[DEBUG] Saving chapter " + std::to_string(index) + ": title='" + chapter.title +
+      "', render_mode='" + chapter.render_mode +
+      "', has_raw_html=" + (chapter.raw_html ? "true" : "false") +
+      ", raw_html_len=" + std::to_string(chapter.raw_html ? chapter.raw_html->size() : 0));
 }
 
 Result<void> store_chapter(db::Connection& conn, int32_t book_id, int32_t index,
@@ -30,7 +26,7 @@ Result<void> store_chapter(db::Connection& conn, int32_t book_id, int32_t index,
   QS_TRY(wide_id, irp::create_chapter_with_html_and_level(
                       conn, book_id, chapter.title, index, chapter.confidence_level, raw_html,
                       chapter.render_mode, chapter.heading_level));
-  write_diagnostic("[DEBUG] Chapter saved with id: " + std::to_string(wide_id) + "\n");
+  write_diagnostic_line("[DEBUG] Chapter saved with id: " + std::to_string(wide_id));
   if (chapter.render_mode != "irp") return {};  // other modes keep no blocks
   QS_TRY(chapter_id, narrow_row_id(wide_id, "章节"));
   for (std::size_t j = 0; j < chapter.blocks.size(); ++j) {

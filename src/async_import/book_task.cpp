@@ -3,7 +3,6 @@
 // any) has rolled back.
 #include "async_import/book_task.h"
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -11,17 +10,13 @@
 #include "async_import/book_store.h"
 #include "async_import/epub_metadata.h"
 #include "async_import/import_events.h"
+#include "lib/diagnostic.h"
 #include "lib/paths.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::async_import {
 
 namespace {
-
-void write_diagnostic(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
-  std::fflush(stderr);
-}
 
 Result<void> set_parse_status(db::Connection& conn, int32_t book_id, const std::string& status) {
   auto done = db::execute_with(conn, "UPDATE books SET parse_status = ?1 WHERE id = ?2",
@@ -31,7 +26,7 @@ Result<void> set_parse_status(db::Connection& conn, int32_t book_id, const std::
 }
 
 void record_failure(AppHandle& app, int32_t book_id, const std::string& error) {
-  write_diagnostic("导入任务失败 (book_id: " + std::to_string(book_id) + "): " + error + "\n");
+  write_diagnostic_line("导入任务失败 (book_id: " + std::to_string(book_id) + "): " + error);
   if (auto conn = open_library(app)) (void)set_parse_status(*conn, book_id, "failed: " + error);
   (void)emit_import_error(app, book_id, error);
 }
@@ -59,8 +54,8 @@ Result<void> process_single_import(AppHandle& app, const import_queue::ImportTas
   // The book is stored and its row says "completed": a page that misses the last event still
   // finds the book on its next reload, so this failure is reported and nothing else.
   if (auto sent = emit_import_progress(app, task.book_id, kCompletedStage); !sent) {
-    write_diagnostic("[WARNING] import-progress 'completed' not sent for book_id " +
-                     std::to_string(task.book_id) + ": " + sent.error() + "\n");
+    write_diagnostic_line("[WARNING] import-progress 'completed' not sent for book_id " +
+                          std::to_string(task.book_id) + ": " + sent.error());
   }
   return {};
 }

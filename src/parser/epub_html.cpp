@@ -82,7 +82,8 @@ std::pair<std::string, std::size_t> prepare(std::string_view markup) {
       out.append(markup.substr(copied, tag->end - 1 - copied));
       out.append("></").append(tag->name).append(">");
       copied = tag->end + 1;
-    } else if (!tag->self_closing && !contains(kNonNesting, tag->name)) {
+    } else if (!contains(kNonNesting, tag->name)) {
+      // HTML ignores the "/" of "<div/>": the element stays open.
       deepest = std::max(deepest, ++depth);
     }
     pos = tag->end;

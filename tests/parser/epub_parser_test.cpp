@@ -212,6 +212,31 @@ TEST(EpubParser, WithoutTableOfContentsSpineItemsAreTitledFromTheirHeadings) {
   EXPECT_EQ(warnings, "警告: EPUB 文件没有 TOC，使用所有章节\n");
 }
 
+TEST(EpubParser, MarkupNestedBeyondReasonIsKeptButNotSearchedForHeadings) {
+  // The HTML tree builder's time grows with the square of the nesting depth.
+  const auto nested = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) open += "<div>", close += "</div>";
+    return xhtml(open + "<h1>Deep</h1>" + close);
+  };
+  TempDir dir;
+  const fs::path path = dir.path() / "nested.epub";
+  Book book;
+  std::string self_closed_divs;
+  for (int i = 0; i < 5000; ++i) self_closed_divs += "<div/>";  // HTML leaves each one open
+  book.chapters = {{"a.xhtml", nested(1000)},
+                   {"b.xhtml", nested(5000)},
+                   {"c.xhtml", xhtml(self_closed_divs + "<h1>Deep</h1>")}};
+  write_book(path, book);
+
+  testing::internal::CaptureStderr();
+  auto result = parse_file(path);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(titles(*result), (std::vector<std::string>{"Deep", "第 2 章", "第 3 章"}));
+  EXPECT_EQ(result->chapters[1].raw_html, nested(5000));
+}
+
 TEST(EpubParser, TableOfContentsThatLeadsNowhereFallsBackToTheSpine) {
   TempDir dir;
   const fs::path path = dir.path() / "dead-toc.epub";

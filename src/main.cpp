@@ -1,4 +1,6 @@
 // The process entry.
 #include "lib/run.h"
 
-int main() { quillspire_lib::run(); }
+int main() {
+  quillspire_lib::run();
+}

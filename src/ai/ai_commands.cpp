@@ -5,11 +5,15 @@
 
 namespace quillspire_lib::commands {
 
-Result<std::string> summarize_note(AppHandle&, int32_t) { return not_available("summarize_note"); }
+Result<std::string> summarize_note(AppHandle&, int32_t) {
+  return not_available("summarize_note");
+}
 Result<std::string> generate_questions(AppHandle&, int32_t) {
   return not_available("generate_questions");
 }
-Result<std::string> expand_note(AppHandle&, int32_t) { return not_available("expand_note"); }
+Result<std::string> expand_note(AppHandle&, int32_t) {
+  return not_available("expand_note");
+}
 Result<std::string> get_ai_suggestion(AppHandle&, int32_t) {
   return not_available("get_ai_suggestion");
 }

@@ -44,6 +44,8 @@ constexpr auto kIcon = make_icon();
 
 }  // namespace
 
-WindowIcon default_window_icon() { return WindowIcon{kSize, kSize, kIcon}; }
+WindowIcon default_window_icon() {
+  return WindowIcon{kSize, kSize, kIcon};
+}
 
 }  // namespace quillspire_lib

@@ -85,8 +85,12 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   return Statement(handle_, stmt);
 }
 
-int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(handle_); }
-int64_t Connection::changes() const { return sqlite3_changes64(handle_); }
+int64_t Connection::last_insert_rowid() const {
+  return sqlite3_last_insert_rowid(handle_);
+}
+int64_t Connection::changes() const {
+  return sqlite3_changes64(handle_);
+}
 
 Result<int64_t> execute_with(Connection& conn, std::string_view sql,
                              const std::vector<Value>& params) {
@@ -100,7 +104,9 @@ Statement::~Statement() {
   if (stmt_ != nullptr) sqlite3_finalize(stmt_);
 }
 
-std::string Statement::last_error() const { return sqlite3_errmsg(db_); }
+std::string Statement::last_error() const {
+  return sqlite3_errmsg(db_);
+}
 
 Result<void> Statement::bind(int index, const Value& value) {
   int rc = SQLITE_OK;
@@ -115,8 +121,8 @@ Result<void> Statement::bind(int index, const Value& value) {
       rc = sqlite3_bind_double(stmt_, index, value.real);
       break;
     case Value::Kind::Text:
-      rc = sqlite3_bind_text64(stmt_, index, value.text.data(), value.text.size(),
-                               SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc = sqlite3_bind_text64(stmt_, index, value.text.data(), value.text.size(), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
       break;
   }
   if (rc != SQLITE_OK) return err(last_error());
@@ -128,6 +134,11 @@ Result<void> Statement::bind_all(const std::vector<Value>& values) {
     QS_TRY_VOID(bind(static_cast<int>(i + 1), values[i]));
   }
   return {};
+}
+
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
 }
 
 Result<bool> Statement::step() {

@@ -31,8 +31,8 @@ Result<T> take_argument(const Payload& payload, std::string_view command, std::s
   const std::string k(key);
   if (std::holds_alternative<RawBytes>(payload)) {
     return err(argument_error(command, key,
-                              "command " + std::string(command) + " expected a value for key " +
-                                  k + " but the IPC call used a bytes payload"));
+                              "command " + std::string(command) + " expected a value for key " + k +
+                                  " but the IPC call used a bytes payload"));
   }
   const Json& object = std::get<Json>(payload);
   const Json* value = nullptr;
@@ -56,8 +56,8 @@ Result<T> take_argument(const Payload& payload, std::string_view command, std::s
 template <class T>
 Answer to_answer(Result<T> result) {
   if (!result) return result.take_error();
-  using quillspire_lib::reading_unit::to_json_value;
   using quillspire_lib::to_json_value;
+  using quillspire_lib::reading_unit::to_json_value;
   return to_json_value(result.value());
 }
 
@@ -67,28 +67,27 @@ inline Answer to_answer(Result<void> result) {
 }
 
 template <class R, class... A>
-CommandFn bind_command(R (*fn)(AppHandle&, A...),
-                       std::array<std::string_view, sizeof...(A)> keys) {
+CommandFn bind_command(R (*fn)(AppHandle&, A...), std::array<std::string_view, sizeof...(A)> keys) {
   return [fn, keys](AppHandle& app, const Payload& payload, std::string_view command) -> Answer {
     std::tuple<std::optional<std::decay_t<A>>...> values;
     std::optional<Error> failure;
     auto take_all = [&]<std::size_t... I>(std::index_sequence<I...>) {
       // The fold stops at the first argument that fails.
-      [[maybe_unused]] const bool all_taken = (([&] {
-         auto taken = take_argument<std::decay_t<A>>(payload, command, keys[I]);
-         if (!taken) {
-           failure = taken.take_error();
-           return false;
-         }
-         std::get<I>(values).emplace(std::move(taken).value());
-         return true;
-       }()) &&
-       ...);
+      [[maybe_unused]] const bool all_taken =
+          (([&] {
+             auto taken = take_argument<std::decay_t<A>>(payload, command, keys[I]);
+             if (!taken) {
+               failure = taken.take_error();
+               return false;
+             }
+             std::get<I>(values).emplace(std::move(taken).value());
+             return true;
+           }()) &&
+           ...);
     };
     take_all(std::index_sequence_for<A...>{});
     if (failure) return std::move(*failure);
-    return std::apply(
-        [&](auto&... v) { return to_answer(fn(app, std::move(*v)...)); }, values);
+    return std::apply([&](auto&... v) { return to_answer(fn(app, std::move(*v)...)); }, values);
   };
 }
 

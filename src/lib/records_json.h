@@ -14,14 +14,30 @@
 namespace quillspire_lib {
 
 // Scalars and containers.
-inline OJson to_json_value(int32_t v) { return v; }
-inline OJson to_json_value(uint32_t v) { return v; }
-inline OJson to_json_value(int64_t v) { return v; }
-inline OJson to_json_value(uint64_t v) { return v; }
-inline OJson to_json_value(double v) { return v; }
-inline OJson to_json_value(bool v) { return v; }
-inline OJson to_json_value(const std::string& v) { return v; }
-inline OJson to_json_value(const OJson& v) { return v; }
+inline OJson to_json_value(int32_t v) {
+  return v;
+}
+inline OJson to_json_value(uint32_t v) {
+  return v;
+}
+inline OJson to_json_value(int64_t v) {
+  return v;
+}
+inline OJson to_json_value(uint64_t v) {
+  return v;
+}
+inline OJson to_json_value(double v) {
+  return v;
+}
+inline OJson to_json_value(bool v) {
+  return v;
+}
+inline OJson to_json_value(const std::string& v) {
+  return v;
+}
+inline OJson to_json_value(const OJson& v) {
+  return v;
+}
 
 OJson to_json_value(const Book& v);
 OJson to_json_value(const ChapterInfo& v);
@@ -54,26 +70,26 @@ namespace quillspire_lib::json_decode {
 template <>
 struct RecordFields<AIConfig> {
   static constexpr std::string_view name = "AIConfig";
-  static constexpr auto fields = std::make_tuple(
-      Field<AIConfig, int32_t>{"id", &AIConfig::id},
-      Field<AIConfig, std::string>{"platform", &AIConfig::platform},
-      Field<AIConfig, std::optional<std::string>>{"api_key", &AIConfig::api_key},
-      Field<AIConfig, std::optional<std::string>>{"base_url", &AIConfig::base_url},
-      Field<AIConfig, std::string>{"model", &AIConfig::model},
-      Field<AIConfig, double>{"temperature", &AIConfig::temperature},
-      Field<AIConfig, int32_t>{"max_tokens", &AIConfig::max_tokens},
-      Field<AIConfig, bool>{"is_active", &AIConfig::is_active});
+  static constexpr auto fields =
+      std::make_tuple(Field<AIConfig, int32_t>{"id", &AIConfig::id},
+                      Field<AIConfig, std::string>{"platform", &AIConfig::platform},
+                      Field<AIConfig, std::optional<std::string>>{"api_key", &AIConfig::api_key},
+                      Field<AIConfig, std::optional<std::string>>{"base_url", &AIConfig::base_url},
+                      Field<AIConfig, std::string>{"model", &AIConfig::model},
+                      Field<AIConfig, double>{"temperature", &AIConfig::temperature},
+                      Field<AIConfig, int32_t>{"max_tokens", &AIConfig::max_tokens},
+                      Field<AIConfig, bool>{"is_active", &AIConfig::is_active});
 };
 
 template <>
 struct RecordFields<AIRequest> {
   static constexpr std::string_view name = "AIRequest";
-  static constexpr auto fields = std::make_tuple(
-      Field<AIRequest, std::string>{"note_content", &AIRequest::note_content},
-      Field<AIRequest, std::string>{"note_title", &AIRequest::note_title},
-      Field<AIRequest, std::optional<std::string>>{"highlighted_text",
-                                                   &AIRequest::highlighted_text},
-      Field<AIRequest, std::string>{"action", &AIRequest::action});
+  static constexpr auto fields =
+      std::make_tuple(Field<AIRequest, std::string>{"note_content", &AIRequest::note_content},
+                      Field<AIRequest, std::string>{"note_title", &AIRequest::note_title},
+                      Field<AIRequest, std::optional<std::string>>{"highlighted_text",
+                                                                   &AIRequest::highlighted_text},
+                      Field<AIRequest, std::string>{"action", &AIRequest::action});
 };
 
 template <>
@@ -116,21 +132,23 @@ template <>
 struct RecordFields<SearchNotesRequest> {
   using R = SearchNotesRequest;
   static constexpr std::string_view name = "SearchNotesRequest";
-  static constexpr auto fields = std::make_tuple(
-      Field<R, std::string>{"query", &R::query},
-      Field<R, std::optional<int32_t>>{"category_id", &R::category_id},
-      Field<R, std::optional<int32_t>>{"tag_id", &R::tag_id},
-      Field<R, std::optional<std::vector<int32_t>>>{"tag_ids", &R::tag_ids},
-      Field<R, std::optional<std::string>>{"start_date", &R::start_date},
-      Field<R, std::optional<std::string>>{"end_date", &R::end_date},
-      Field<R, std::optional<std::string>>{"sort_by", &R::sort_by},
-      Field<R, std::optional<std::string>>{"sort_order", &R::sort_order},
-      Field<R, std::optional<int32_t>>{"limit", &R::limit},
-      Field<R, std::optional<int32_t>>{"offset", &R::offset});
+  static constexpr auto fields =
+      std::make_tuple(Field<R, std::string>{"query", &R::query},
+                      Field<R, std::optional<int32_t>>{"category_id", &R::category_id},
+                      Field<R, std::optional<int32_t>>{"tag_id", &R::tag_id},
+                      Field<R, std::optional<std::vector<int32_t>>>{"tag_ids", &R::tag_ids},
+                      Field<R, std::optional<std::string>>{"start_date", &R::start_date},
+                      Field<R, std::optional<std::string>>{"end_date", &R::end_date},
+                      Field<R, std::optional<std::string>>{"sort_by", &R::sort_by},
+                      Field<R, std::optional<std::string>>{"sort_order", &R::sort_order},
+                      Field<R, std::optional<int32_t>>{"limit", &R::limit},
+                      Field<R, std::optional<int32_t>>{"offset", &R::offset});
 };
 
 template <class R>
-  requires requires { RecordFields<R>::name; }
+requires requires {
+  RecordFields<R>::name;
+}
 struct Decoder<R> {
   static Result<R> decode(const Json& value) { return decode_record<R>(value); }
 };

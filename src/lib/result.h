@@ -12,7 +12,9 @@ struct Error {
   std::string message;
 };
 
-inline Error err(std::string message) { return Error{std::move(message)}; }
+inline Error err(std::string message) {
+  return Error{std::move(message)};
+}
 
 template <class T>
 class [[nodiscard]] Result {
@@ -58,13 +60,13 @@ class [[nodiscard]] Result<void> {
 }  // namespace quillspire_lib
 
 // Propagates the failure of a Result-returning expression from the enclosing function.
-#define QS_TRY(var, expr)                  \
-  auto var##_result = (expr);              \
+#define QS_TRY(var, expr)                              \
+  auto var##_result = (expr);                          \
   if (!var##_result) return var##_result.take_error(); \
   auto var = std::move(var##_result).value()
 
-#define QS_TRY_VOID(expr)                    \
-  do {                                       \
-    auto qs_try_void_result = (expr);        \
+#define QS_TRY_VOID(expr)                                            \
+  do {                                                               \
+    auto qs_try_void_result = (expr);                                \
     if (!qs_try_void_result) return qs_try_void_result.take_error(); \
   } while (0)

@@ -12,7 +12,7 @@
 
 #include "lib/paths.h"
 #include "parser/epub_package.h"
-#include "parser/epub_text.h"
+#include "parser/text_util.h"
 
 namespace quillspire_lib {
 
@@ -115,7 +115,7 @@ Result<std::string> get_chapter_plain_text(AppHandle& app, int32_t book_id,
   QS_TRY(text, tags_as_spaces(*markup));
   for (const auto& [entity, character] : kEntities) replace_all(text, entity, character);
   QS_TRY(collapsed, replace_matches("\\s+", text, " "));
-  return std::string(parser::trim_unicode_whitespace(collapsed));
+  return std::string(parser::trim_white_space(collapsed));
 }
 
 }  // namespace quillspire_lib

@@ -10,7 +10,6 @@
 
 namespace quillspire_lib {
 
-Result<std::string> get_chapter_plain_text(AppHandle& app, int32_t book_id,
-                                           uint64_t chapter_index);
+Result<std::string> get_chapter_plain_text(AppHandle& app, int32_t book_id, uint64_t chapter_index);
 
 }  // namespace quillspire_lib

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <vector>
 
-#include "parser/epub_text.h"
+#include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
 
@@ -190,12 +190,12 @@ std::optional<std::string> spine_item_title(std::string_view markup) {
   for (const GumboNode* heading : first_heading) {
     if (heading == nullptr) continue;
     const std::string text = node_text(*heading);
-    const std::string_view trimmed = trim_unicode_whitespace(text);
+    const std::string_view trimmed = trim_white_space(text);
     if (!trimmed.empty()) return std::string(trimmed);
   }
   if (first_paragraph == nullptr) return std::nullopt;
   const std::string text = node_text(*first_paragraph);
-  const std::string_view trimmed = trim_unicode_whitespace(text);
+  const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty() || trimmed.size() > kMaxParagraphTitleBytes) return std::nullopt;
   const bool reads_like_heading = std::any_of(
       kHeadingWords.begin(), kHeadingWords.end(),

@@ -10,7 +10,6 @@
 
 #include "parser/epub_href.h"
 #include "parser/epub_html.h"
-#include "parser/epub_text.h"
 #include "parser/epub_xml.h"
 
 namespace quillspire_lib::parser {

@@ -2,12 +2,18 @@
 #include "parser/epub_package.h"
 
 #include "parser/epub_href.h"
-#include "parser/epub_text.h"
 #include "parser/epub_xml.h"
+#include "parser/text_decoding.h"
+#include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
 
 namespace {
+
+// Package paths and metadata as text: ill-formed UTF-8 becomes U+FFFD.
+std::string utf8_lossy(std::string_view bytes) {
+  return decode_text(bytes, TextEncoding::Utf8).text;
+}
 
 constexpr const char* kContainerPath = "META-INF/container.xml";
 constexpr std::string_view kPackageMediaType = "application/oebps-package+xml";
@@ -16,9 +22,9 @@ constexpr std::string_view kNcxMediaType = "application/x-dtbncx+xml";
 std::optional<std::string> trimmed_text(pugi::xml_node element) {
   if (!element) return std::nullopt;
   const std::string text = element_text(element);
-  const std::string_view trimmed = trim_unicode_whitespace(text);
+  const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty()) return std::nullopt;
-  return to_utf8_lossy(trimmed);
+  return utf8_lossy(trimmed);
 }
 
 Result<pugi::xml_node> parse_document(pugi::xml_document& document, const std::string& xml,
@@ -83,7 +89,7 @@ Result<void> EpubPackage::read_package_document(const std::string& package_path)
 
   for (pugi::xml_node node : find_child(root, "manifest").children()) {
     if (!has_local_name(node, "item") || !node.attribute("id")) continue;
-    Item entry{to_utf8_lossy(resolve_href(folder, node.attribute("href").value())),
+    Item entry{utf8_lossy(resolve_href(folder, node.attribute("href").value())),
                node.attribute("media-type").value(), node.attribute("properties").value()};
     const std::string id = node.attribute("id").value();
     if (!cover_id_ && has_space_separated_token(entry.properties, "cover-image")) cover_id_ = id;

@@ -42,6 +42,17 @@ std::string element_text(pugi::xml_node element) {
   return text;
 }
 
+bool has_space_separated_token(std::string_view list, std::string_view token) {
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find_first_of(" \t\n\r\f", start);
+    if (end == std::string_view::npos) end = list.size();
+    if (list.substr(start, end - start) == token) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 pugi::xml_parse_result load_xml(pugi::xml_document& document, std::string_view xml) {
   return document.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_cdata,
                               pugi::encoding_auto);

@@ -20,6 +20,9 @@ pugi::xml_node find_descendant(pugi::xml_node parent, std::string_view name);
 // All character data inside the element, concatenated in document order.
 std::string element_text(pugi::xml_node element);
 
+// Whether a space-separated attribute value (properties="nav svg") holds `token`.
+bool has_space_separated_token(std::string_view list, std::string_view token);
+
 pugi::xml_parse_result load_xml(pugi::xml_document& document, std::string_view xml);
 
 }  // namespace quillspire_lib::parser

@@ -26,6 +26,10 @@ struct BlockData {
   std::vector<irp::TextRun> runs;
 };
 
+// A "paragraph" block of one unmarked run holding `text`: the only kind of block the plain-text
+// and PDF parsers make.
+BlockData create_paragraph_block(std::string text);
+
 struct ChapterData {
   std::string title;
   std::vector<BlockData> blocks;
@@ -50,6 +54,14 @@ class Parser {
   virtual ParseQuality get_quality() const = 0;
   virtual std::vector<std::string> supported_extensions() const = 0;
 };
+
+// The extension of the path's final component: the text after its last dot. No value for a
+// name without a dot, a name whose only dot is its first character (".epub"), "..", and an
+// extension that is not valid UTF-8; "book." has the empty extension.
+std::optional<std::string> file_extension(const std::filesystem::path& path);
+
+inline constexpr const char* kNoExtensionText = "无法识别文件扩展名";
+inline constexpr const char* kUnsupportedFormatPrefix = "不支持的文件格式: ";
 
 class ParserRouter {
  public:

@@ -48,7 +48,7 @@ struct DebugSegmentScore {
   std::optional<uint32_t> level;
 };
 
-const char* content_type_name(ContentType type);  // "frontmatter", "body", "backmatter"
+const char* content_type_name(ContentType type);          // "frontmatter", "body", "backmatter"
 const char* merge_decision_name(MergeDecision decision);  // "merge", "createnew"
 
 OJson to_json_value(const ReadingUnit& unit);

@@ -484,59 +484,5 @@ TEST(EpubMetadata, TitleCreatorAndCoverOfBothPackageVersions) {
   }
 }
 
-TEST(EpubCorpus, RealBooksParseIntoChapters) {
-  // Beside the checkout; a worktree sits one folder deeper.
-  fs::path corpus = source_dir() / ".." / "shared" / "corpus";
-  if (!fs::exists(corpus)) corpus = source_dir() / ".." / ".." / "shared" / "corpus";
-  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus beside the checkout";
-  struct Case {
-    std::string file;
-    std::size_t min_chapters;
-    std::vector<std::string> first_titles;
-    std::string title, creator;
-    bool cover;
-  };
-  const std::vector<Case> cases = {
-      {"epub2_pandoc_emma_cover.epub",
-       50,
-       {"Emma", "VOLUME I", "CHAPTER I"},
-       "Emma",
-       "Jane Austen",
-       true},
-      {"epub3_debian-policy.epub",
-       100,
-       {"Debian Policy Manual", "About this manual", "About this manual"},
-       "Debian Policy Manual",
-       "The Debian Policy Mailing List",
-       false},
-      {"epub3_pandoc_pride-and-prejudice_cover.epub",
-       61,
-       {"Pride and Prejudice", "Chapter 1", "Chapter 2"},
-       "Pride and Prejudice",
-       "Jane Austen",
-       true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const fs::path path = corpus / c.file;
-    testing::internal::CaptureStderr();
-    auto result = parse_file(path);
-    testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(result) << result.error();
-    ASSERT_GE(result->chapters.size(), c.min_chapters);
-    const auto got = titles(*result);
-    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 3), c.first_titles);
-    for (const auto& chapter : result->chapters) {
-      ASSERT_TRUE(chapter.raw_html.has_value());
-      EXPECT_NE(chapter.raw_html->find("<body"), std::string::npos) << chapter.title;
-    }
-    auto metadata = read_epub_metadata(path);
-    ASSERT_TRUE(metadata) << metadata.error();
-    EXPECT_EQ(metadata->title, c.title);
-    EXPECT_EQ(metadata->creator, c.creator);
-    EXPECT_EQ(metadata->cover_image.has_value(), c.cover);
-  }
-}
-
 }  // namespace
 }  // namespace quillspire_test

@@ -51,6 +51,8 @@ TestApp::TestApp() {
   app_ = std::make_shared<HeadlessApp>(std::move(options));
 }
 
+TestApp::~TestApp() { app_->wait_until_idle(); }
+
 std::vector<RecordedEvent> TestApp::events() {
   std::lock_guard lock(mutex_);
   return events_;
@@ -123,6 +125,8 @@ HarnessRun run_harness(const fs::path& xdg_data_home, const std::vector<std::str
   return run;
 }
 
-fs::path source_dir() { return QUILLSPIRE_SOURCE_DIR; }
+fs::path source_dir() {
+  return QUILLSPIRE_SOURCE_DIR;
+}
 
 }  // namespace quillspire_test

@@ -1,4 +1,5 @@
-// Library and reading commands: the book list, a book's chapters, a chapter's content and the saved reading position.
+// Library and reading commands: the book list, a book's chapters, a chapter's content and the saved
+// reading position.
 #pragma once
 
 #include <cstdint>

@@ -30,12 +30,16 @@ Result<std::optional<std::filesystem::path>> HeadlessApp::pick_file(
   return options_.pick_file(filter);
 }
 
-void HeadlessApp::spawn(std::function<void()> task) { runtime_->spawn(std::move(task)); }
+void HeadlessApp::spawn(std::function<void()> task) {
+  runtime_->spawn(std::move(task));
+}
 
 void HeadlessApp::spawn_after(std::chrono::milliseconds delay, std::function<void()> task) {
   runtime_->spawn_after(delay, std::move(task));
 }
 
-void HeadlessApp::wait_until_idle() { runtime_->wait_idle(); }
+void HeadlessApp::wait_until_idle() {
+  runtime_->wait_idle();
+}
 
 }  // namespace quillspire_lib

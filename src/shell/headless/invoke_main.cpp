@@ -46,9 +46,8 @@ OJson answer_line(const std::optional<OJson>& id, const Answer& answer) {
 }
 
 void call(const App& app, std::string name, Json args, std::optional<OJson> id) {
-  Invocation invocation{name, Payload(std::move(args)), app, [id](Answer answer) {
-                          out().write(answer_line(id, answer));
-                        }};
+  Invocation invocation{name, Payload(std::move(args)), app,
+                        [id](Answer answer) { out().write(answer_line(id, answer)); }};
   if (!dispatch_command(std::move(invocation))) {
     out().write(answer_line(id, err(command_not_found_text(name))));
   }
@@ -56,9 +55,10 @@ void call(const App& app, std::string name, Json args, std::optional<OJson> id) 
 
 [[noreturn]] void usage_error(const std::string& message) {
   std::fprintf(stderr, "quillspire-invoke: %s\n", message.c_str());
-  std::fprintf(stderr,
-               "usage: quillspire-invoke NAME [ARGS_JSON]\n"
-               "       quillspire-invoke --batch   (one {\"id\",\"cmd\",\"args\"} object a line)\n");
+  std::fprintf(
+      stderr,
+      "usage: quillspire-invoke NAME [ARGS_JSON]\n"
+      "       quillspire-invoke --batch   (one {\"id\",\"cmd\",\"args\"} object a line)\n");
   std::exit(2);
 }
 
@@ -77,8 +77,7 @@ std::shared_ptr<HeadlessApp> make_app() {
     out().write(line);
     return {};
   };
-  options.pick_file = [](const FileDialogFilter&)
-      -> Result<std::optional<std::filesystem::path>> {
+  options.pick_file = [](const FileDialogFilter&) -> Result<std::optional<std::filesystem::path>> {
     const char* picked = std::getenv("QUILLSPIRE_PICK_FILE");
     if (picked == nullptr) return std::optional<std::filesystem::path>{};
     return std::optional<std::filesystem::path>(std::filesystem::path(picked));

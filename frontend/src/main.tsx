@@ -1,0 +1,14 @@
+// Entry of the page: the translation set-up, then the root component mounted into #root.
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import "./index.css";
+import { setupTranslations } from "./i18n/setup";
+import App from "./App";
+
+setupTranslations();
+
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <App />
+  </StrictMode>,
+);

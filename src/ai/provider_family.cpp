@@ -1,0 +1,139 @@
+// Provider families: the table of platforms and endpoints, and the reading of an answer
+// that is the same for the client and the note assistant.
+#include "ai/provider_family.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <variant>
+
+#include "ai/llm_client.h"
+#include "ai/wire_formats.h"
+
+namespace quillspire_lib {
+
+namespace {
+
+struct Platform {
+  std::string_view name;
+  ProviderFamily family;
+};
+
+constexpr std::array kPlatforms{
+    Platform{"openai", ProviderFamily::OpenAI},
+    Platform{"openai-cn", ProviderFamily::OpenAI},
+    Platform{"anthropic", ProviderFamily::Anthropic},
+    Platform{"google", ProviderFamily::Google},
+};
+
+const std::string kJson = "application/json";
+
+// The text on the family's answer path, or nothing when a list on it is empty.
+template <class Response>
+Result<std::optional<std::string>> answer_on_path(
+    Result<Response> read, std::optional<std::string> (*pick)(const Response&)) {
+  if (!read) return read.take_error();
+  return pick(read.value());
+}
+
+Result<std::optional<std::string>> read_answer(ProviderFamily family, std::string_view body) {
+  switch (family) {
+    case ProviderFamily::OpenAI:
+      return answer_on_path<OpenAIResponse>(
+          read_openai_response(body), [](const OpenAIResponse& r) -> std::optional<std::string> {
+            if (r.choices.empty()) return std::nullopt;
+            return r.choices.front().message.content;
+          });
+    case ProviderFamily::Anthropic:
+      return answer_on_path<AnthropicResponse>(
+          read_anthropic_response(body),
+          [](const AnthropicResponse& r) -> std::optional<std::string> {
+            if (r.content.empty()) return std::nullopt;
+            return r.content.front().text;
+          });
+    case ProviderFamily::Google:
+      return answer_on_path<GoogleResponse>(
+          read_google_response(body), [](const GoogleResponse& r) -> std::optional<std::string> {
+            if (r.candidates.empty() || r.candidates.front().content.parts.empty()) {
+              return std::nullopt;
+            }
+            return r.candidates.front().content.parts.front().text;
+          });
+  }
+  return err("unknown family");
+}
+
+}  // namespace
+
+std::optional<ProviderFamily> provider_family(const std::string& platform) {
+  const auto* found = std::find_if(kPlatforms.begin(), kPlatforms.end(),
+                                   [&](const Platform& entry) { return entry.name == platform; });
+  if (found == kPlatforms.end()) return std::nullopt;
+  return found->family;
+}
+
+std::string default_base_url(ProviderFamily family) {
+  switch (family) {
+    case ProviderFamily::OpenAI:
+      return "https://api.openai.com/v1";
+    case ProviderFamily::Anthropic:
+      return "https://api.anthropic.com";
+    case ProviderFamily::Google:
+      return "https://generativelanguage.googleapis.com";
+  }
+  return {};
+}
+
+http::Post provider_post(ProviderFamily family, const AIConfig& config, const std::string& key,
+                         std::string body) {
+  const std::string base = config.base_url.value_or(default_base_url(family));
+  http::Post post;
+  post.body = std::move(body);
+  switch (family) {
+    case ProviderFamily::OpenAI:
+      post.url = base + "/chat/completions";
+      post.headers = {{"Authorization", "Bearer " + key}, {"Content-Type", kJson}};
+      break;
+    case ProviderFamily::Anthropic:
+      post.url = base + "/v1/messages";
+      post.headers = {
+          {"x-api-key", key}, {"anthropic-version", "2023-06-01"}, {"Content-Type", kJson}};
+      break;
+    case ProviderFamily::Google:
+      // That service's protocol puts the key in the address; it is never logged.
+      post.url = base + "/v1beta/models/" + config.model + ":generateContent?key=" + key;
+      post.headers = {{"Content-Type", kJson}};
+      break;
+  }
+  return post;
+}
+
+Result<std::string> read_provider_outcome(ProviderFamily family, http::Outcome outcome) {
+  if (auto* failure = std::get_if<http::Failure>(&outcome)) {
+    return err(handle_request_error(std::move(*failure)));
+  }
+  const auto& response = std::get<http::Response>(outcome);
+  if (response.status < 200 || response.status > 299) {
+    return err("API 错误 (" + http::status_text(response.status) +
+               "): " + http::body_text(response) + "。请检查 API Key 和配置是否正确");
+  }
+  const std::string parse_failure = "解析响应失败: ";
+  switch (response.body_state) {
+    case http::BodyState::Complete:
+      break;
+    case http::BodyState::TooLarge:
+      return err(parse_failure + http::kDecodeError);
+    case http::BodyState::Unreadable:
+      return err(parse_failure + http::kBodyReadError);
+  }
+  auto answer = read_answer(family, response.body);
+  if (!answer) return err(parse_failure + http::kDecodeError);
+  if (!answer.value()) return err("未获取到响应内容");
+  return std::move(*answer.value());
+}
+
+std::string unsupported_platform_text(const std::string& platform) {
+  return "不支持的平台: " + platform;
+}
+
+}  // namespace quillspire_lib

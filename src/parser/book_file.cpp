@@ -1,0 +1,66 @@
+// Whole-file reading over POSIX descriptors, so a directory or an unreadable file fails with the
+// system's own error text instead of an empty read.
+#include "parser/book_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace quillspire_lib::parser {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+Error read_failure(int error_number) {
+  return err(std::string(kReadFailedPrefix) + system_error_text(error_number));
+}
+
+}  // namespace
+
+std::string system_error_text(int error_number) {
+  return std::generic_category().message(error_number) + " (os error " +
+         std::to_string(error_number) + ")";
+}
+
+Result<std::string> read_book_file(const std::filesystem::path& path) {
+  if (path.native().find('\0') != std::string::npos) return err(kFileMissingText);
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return read_failure(errno);
+  // Read straight into the result; one spare byte lets a file of the stated size end without
+  // growing the buffer.
+  struct stat info {};
+  const std::size_t stated = ::fstat(file.get(), &info) == 0 && info.st_size > 0
+                                 ? static_cast<std::size_t>(info.st_size)
+                                 : 0;
+  std::string bytes(stated + 1 < 4096 ? 4096 : stated + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return read_failure(errno);
+    }
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+}  // namespace quillspire_lib::parser

@@ -1,0 +1,214 @@
+// Chapter detection. The heading patterns are PCRE2 in UTF and UCP mode, so \d takes any
+// Unicode decimal digit (full-width ones included) and \s any Unicode white space.
+#include "parser/chapter_detector.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "parser/text_util.h"
+
+namespace quillspire_lib::parser {
+namespace {
+
+using chapter_detector::ChapterInfo;
+
+// Tried in this order; matching is case-sensitive and anchored at the start of the text.
+constexpr std::array<const char*, 15> kHeadingPatterns{
+    R"(^第[零一二三四五六七八九十百千万\d]+章)",
+    R"(^第\d+章)",
+    R"(^第[零一二三四五六七八九十百千万\d]+节)",
+    R"(^第\d+节)",
+    R"(^Chapter\s+\d+)",
+    R"(^CHAPTER\s+\d+)",
+    R"(^Section\s+\d+)",
+    R"(^SECTION\s+\d+)",
+    R"(^#\s+)",
+    R"(^##\s+)",
+    R"(^\d+\.\s+)",
+    R"(^\d+、)",
+    R"(^卷\s*[零一二三四五六七八九十百千万\d]+)",
+    R"(^Part\s+\d+)",
+    R"(^PART\s+\d+)",
+};
+
+constexpr std::size_t kMaxHeadingBytes = 100;
+constexpr std::size_t kMaxGapTitleBytes = 50;
+constexpr std::size_t kMinGapBlocks = 3;
+constexpr std::size_t kMaxShortLineBytes = 49;
+constexpr std::size_t kMinLongParagraphBytes = 201;
+constexpr const char* kWholeBookTitle = "全文";
+
+struct MatchDataFree {
+  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
+};
+
+std::string_view first_run_trimmed(const BlockData& block) {
+  return trim_white_space(block.runs.front().text);
+}
+
+bool is_empty_block(const BlockData& block) {
+  for (const irp::TextRun& run : block.runs) {
+    if (!trim_white_space(run.text).empty()) return false;
+  }
+  return true;
+}
+
+std::size_t block_size(const BlockData& block) {
+  std::size_t size = 0;
+  for (const irp::TextRun& run : block.runs) size += run.text.size();
+  return size;
+}
+
+ChapterData irp_chapter(std::string title, std::string confidence) {
+  ChapterData chapter;
+  chapter.title = std::move(title);
+  chapter.confidence_level = std::move(confidence);
+  chapter.render_mode = "irp";
+  return chapter;
+}
+
+std::vector<ChapterData> whole_book(std::vector<BlockData> blocks) {
+  std::vector<ChapterData> chapters;
+  chapters.push_back(irp_chapter(kWholeBookTitle, "linear"));
+  chapters.back().blocks = std::move(blocks);
+  return chapters;
+}
+
+// Copies the blocks out of an lvalue list and moves them out of an rvalue one.
+template <class Blocks>
+std::vector<ChapterData> split_at_starts(Blocks&& blocks, const std::vector<ChapterInfo>& starts) {
+  std::vector<ChapterData> chapters;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    // The first chapter also takes the blocks before its start, so no text of the book is
+    // lost to a preface without a heading.
+    const std::size_t begin = k == 0 ? 0 : starts[k].start_index;
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1].start_index : blocks.size();
+    if (begin >= end || end > blocks.size()) continue;
+    ChapterData chapter = irp_chapter(starts[k].title, starts[k].confidence_level);
+    auto first = blocks.begin() + static_cast<std::ptrdiff_t>(begin);
+    auto last = blocks.begin() + static_cast<std::ptrdiff_t>(end);
+    if constexpr (std::is_rvalue_reference_v<Blocks&&>) {
+      chapter.blocks.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+    } else {
+      chapter.blocks.assign(first, last);
+    }
+    chapters.push_back(std::move(chapter));
+  }
+  if (chapters.empty()) return whole_book(std::forward<Blocks>(blocks));
+  return chapters;
+}
+
+// A block after a gap of at least three empty blocks.
+std::vector<ChapterInfo> starts_after_gaps(const std::vector<BlockData>& blocks) {
+  std::vector<ChapterInfo> starts;
+  std::size_t empty_run = 0;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (is_empty_block(blocks[i])) {
+      ++empty_run;
+      continue;
+    }
+    if (empty_run >= kMinGapBlocks) {
+      const std::string_view text = first_run_trimmed(blocks[i]);
+      std::string title = text.size() <= kMaxGapTitleBytes
+                              ? std::string(text)
+                              : "章节 " + std::to_string(starts.size() + 1);
+      starts.push_back({std::move(title), "inferred", i});
+    }
+    empty_run = 0;
+  }
+  return starts;
+}
+
+// A short line directly before a long paragraph.
+std::vector<ChapterInfo> short_lines_before_long_paragraphs(const std::vector<BlockData>& blocks) {
+  std::vector<ChapterInfo> starts;
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    const BlockData& line = blocks[i - 1];
+    const BlockData& paragraph = blocks[i];
+    if (paragraph.runs.empty() || block_size(paragraph) < kMinLongParagraphBytes) continue;
+    if (line.runs.empty()) continue;
+    const std::size_t line_size = block_size(line);
+    if (line_size < 1 || line_size > kMaxShortLineBytes) continue;
+    starts.push_back({std::string(first_run_trimmed(line)), "inferred", i - 1});
+  }
+  return starts;
+}
+
+}  // namespace
+
+void ChapterDetector::PatternFree::operator()(pcre2_real_code_8* code) const {
+  pcre2_code_free(code);
+}
+
+ChapterDetector::ChapterDetector() {
+  patterns_.reserve(kHeadingPatterns.size());
+  for (const char* source : kHeadingPatterns) {
+    int error_code = 0;
+    PCRE2_SIZE error_offset = 0;
+    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source), PCRE2_ZERO_TERMINATED,
+                                     PCRE2_UTF | PCRE2_UCP, &error_code, &error_offset, nullptr);
+    if (code == nullptr) {
+      std::fprintf(stderr, "heading pattern %s does not compile (code %d)\n", source, error_code);
+      std::abort();
+    }
+    patterns_.emplace_back(code);
+  }
+}
+
+std::vector<ChapterInfo> ChapterDetector::explicit_starts(
+    const std::vector<BlockData>& blocks) const {
+  std::unique_ptr<pcre2_match_data, MatchDataFree> match(pcre2_match_data_create(1, nullptr));
+  std::vector<ChapterInfo> starts;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const BlockData& block = blocks[i];
+    if (block.block_type != "paragraph" && block.block_type != "heading") continue;
+    if (block.runs.empty()) continue;
+    const std::string_view text = first_run_trimmed(block);
+    if (text.size() > kMaxHeadingBytes) continue;
+    for (const Pattern& pattern : patterns_) {
+      const int result = pcre2_match(pattern.get(), reinterpret_cast<PCRE2_SPTR>(text.data()),
+                                     text.size(), 0, 0, match.get(), nullptr);
+      if (result >= 0) {
+        starts.push_back({std::string(text), "explicit", i});
+        break;
+      }
+    }
+  }
+  return starts;
+}
+
+std::vector<ChapterInfo> ChapterDetector::find_starts(const std::vector<BlockData>& blocks) const {
+  // The three sources never mix: heading patterns decide alone; the gap rule is tried only
+  // without them, the short-line rule only when the gap rule found nothing.
+  std::vector<ChapterInfo> starts = explicit_starts(blocks);
+  if (starts.empty()) starts = starts_after_gaps(blocks);
+  if (starts.empty()) starts = short_lines_before_long_paragraphs(blocks);
+  return starts;
+}
+
+std::vector<ChapterData> ChapterDetector::detect(const std::vector<BlockData>& blocks) const {
+  const std::vector<ChapterInfo> starts = find_starts(blocks);
+  if (starts.empty()) return whole_book(blocks);
+  return split_at_starts(blocks, starts);
+}
+
+std::vector<ChapterData> ChapterDetector::detect(std::vector<BlockData>&& blocks) const {
+  const std::vector<ChapterInfo> starts = find_starts(blocks);
+  if (starts.empty()) return whole_book(std::move(blocks));
+  return split_at_starts(std::move(blocks), starts);
+}
+
+std::vector<ChapterData> ChapterDetector::split_blocks_by_chapters(
+    const std::vector<BlockData>& blocks, const std::vector<ChapterInfo>& starts) {
+  return split_at_starts(blocks, starts);
+}
+
+}  // namespace quillspire_lib::parser

@@ -1,0 +1,60 @@
+// The Markdown parser. Headings are found by bytes, line by line, so a heading inside a fenced
+// code block counts like any other; text before the first heading stays in every chapter's
+// Markdown.
+#include "parser/md_parser.h"
+
+#include "parser/book_file.h"
+#include "parser/text_util.h"
+
+namespace quillspire_lib::parser {
+namespace {
+
+constexpr std::size_t kMaxHeadingLevel = 6;
+constexpr const char* kNotUtf8Text = "stream did not contain valid UTF-8";
+
+ChapterData markdown_chapter(std::string title, const char* confidence, int32_t level,
+                             const std::string& text) {
+  ChapterData chapter;
+  chapter.title = std::move(title);
+  chapter.confidence_level = confidence;
+  chapter.render_mode = "markdown";
+  chapter.raw_html = text;
+  chapter.heading_level = level;
+  return chapter;
+}
+
+}  // namespace
+
+std::optional<MarkdownHeading> markdown_heading(std::string_view line) {
+  const std::size_t hashes = line.find_first_not_of('#');
+  if (hashes == 0 || hashes == std::string_view::npos || hashes > kMaxHeadingLevel) {
+    return std::nullopt;
+  }
+  if (line[hashes] != ' ') return std::nullopt;
+  return MarkdownHeading{std::string(trim_white_space(line.substr(hashes))),
+                         static_cast<int32_t>(hashes)};
+}
+
+ParseResult parse_markdown_text(const std::string& text) {
+  ParseResult result;
+  result.quality = ParseQuality::Native;
+  for (std::string_view line : split_lines(text)) {
+    if (auto heading = markdown_heading(line)) {
+      result.chapters.push_back(
+          markdown_chapter(std::move(heading->title), "explicit", heading->level, text));
+    }
+  }
+  if (result.chapters.empty()) {
+    result.chapters.push_back(markdown_chapter("全文", "linear", 1, text));
+  }
+  return result;
+}
+
+Result<ParseResult> MarkdownParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
+                                          db::Connection& /*connection*/) {
+  QS_TRY(text, read_book_file(path));
+  if (!is_valid_utf8(text)) return err(std::string(kReadFailedPrefix) + kNotUtf8Text);
+  return parse_markdown_text(text);
+}
+
+}  // namespace quillspire_lib::parser

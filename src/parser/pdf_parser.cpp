@@ -1,0 +1,63 @@
+// The PDF parser. Two line feeds in a row end a paragraph; any other line feed is a line break
+// inside it and becomes a blank.
+#include "parser/pdf_parser.h"
+
+#include <algorithm>
+
+#include "parser/book_file.h"
+#include "parser/chapter_detector.h"
+#include "parser/pdf_text.h"
+#include "parser/text_util.h"
+
+namespace quillspire_lib::parser {
+
+const char* const kPdfNoTextMessage =
+    "此 PDF 文件无法提取文本内容。\n"
+    "\n"
+    "可能原因：\n"
+    "1. 这是扫描版 PDF（图片格式），需要 OCR 识别\n"
+    "2. PDF 文件已加密或受保护\n"
+    "\n"
+    "建议：\n"
+    "- 使用文字版 PDF\n"
+    "- 或使用 OCR 工具转换后再导入";
+
+namespace {
+
+std::vector<BlockData> paragraph_blocks(std::string_view text) {
+  std::vector<BlockData> blocks;
+  while (!text.empty()) {
+    const std::size_t cut = text.find("\n\n");
+    const std::string_view piece = trim_white_space(text.substr(0, cut));
+    if (!piece.empty()) {
+      std::string paragraph(piece);
+      std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
+      blocks.push_back(create_paragraph_block(std::move(paragraph)));
+    }
+    if (cut == std::string_view::npos) break;
+    text.remove_prefix(cut + 2);
+  }
+  return blocks;
+}
+
+}  // namespace
+
+Result<ParseResult> parse_pdf_text(std::string_view text) {
+  if (trim_white_space(text).empty()) return err(kPdfNoTextMessage);
+  std::vector<BlockData> blocks = paragraph_blocks(text);
+  ParseResult result;
+  result.total_blocks = blocks.size();
+  result.chapters = ChapterDetector().detect(std::move(blocks));
+  result.quality = ParseQuality::Light;
+  return result;
+}
+
+Result<ParseResult> PdfParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
+                                     db::Connection& /*connection*/) {
+  QS_TRY(bytes, read_book_file(path));
+  auto text = extract_pdf_text(bytes);
+  if (!text) return err(kPdfFailedPrefix + text.error() + kPdfFailedSuffix);
+  return parse_pdf_text(*text);
+}
+
+}  // namespace quillspire_lib::parser

@@ -1,0 +1,34 @@
+// Encoding detection and decoding of plain-text books: byte-order marks, the UTF-8 check and
+// the GBK heuristic for unmarked Chinese text; decoders that replace malformed input with
+// U+FFFD the way browsers decode (UTF-8 and UTF-16 here, GBK through ICU's gb18030 tables).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillspire_lib::parser {
+
+enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Gbk };
+
+struct EncodingChoice {
+  TextEncoding encoding = TextEncoding::Utf8;
+  std::size_t skip = 0;  // bytes of the byte-order mark
+};
+
+struct DecodedText {
+  std::string text;       // UTF-8
+  bool replaced = false;  // some input became U+FFFD
+};
+
+// Byte-order mark first, then valid UTF-8, then the GBK heuristic, else UTF-8.
+EncodingChoice choose_encoding(std::string_view bytes);
+
+// Whether unmarked bytes that are not UTF-8 look like GBK: more than half of the bytes at or
+// above 0x80 start a two-byte pair. The last byte is never taken as a lead byte.
+bool looks_like_gbk(std::string_view bytes);
+
+// Decodes without any byte-order-mark handling of its own.
+DecodedText decode_text(std::string_view bytes, TextEncoding encoding);
+
+}  // namespace quillspire_lib::parser

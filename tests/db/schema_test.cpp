@@ -1,0 +1,156 @@
+// The schema script on a real database file: a new library, a second open, an older layout.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "db/schema.h"
+#include "lib/paths.h"
+#include "support/test_support.h"
+
+namespace quillspire_lib::db {
+namespace {
+
+using quillspire_test::TempDir;
+using quillspire_test::TestApp;
+
+std::vector<std::string> names_of(Connection& conn, const char* type) {
+  auto names = query_list(conn,
+                          "SELECT name FROM sqlite_master WHERE type = ?1 AND name NOT LIKE "
+                          "'sqlite_%' ORDER BY name",
+                          {Value::of(type)}, [](Statement& s) { return s.get_text(0); });
+  EXPECT_TRUE(names) << names.error();
+  return names ? *names : std::vector<std::string>{};
+}
+
+int64_t count(Connection& conn, const std::string& sql) {
+  auto n = query_row(conn, sql, {}, [](Statement& s) { return s.get_i64(0); });
+  EXPECT_TRUE(n) << n.error();
+  return n ? *n : -1;
+}
+
+TEST(Schema, NewLibraryHasTablesViewIndexesAndBuiltInRows) {
+  TestApp t;
+  auto conn = open_library(t.app());
+  ASSERT_TRUE(conn) << conn.error();
+  EXPECT_TRUE(std::filesystem::exists(t.data_dir() / "library.db"));
+  EXPECT_EQ(
+      names_of(*conn, "table"),
+      (std::vector<std::string>{"ai_config", "asset_mappings", "blocks", "books", "categories",
+                                "chapters", "debug_segment_scores", "note_statistics", "note_tags",
+                                "notes", "reading_progress", "reading_units", "tags"}));
+  EXPECT_EQ(names_of(*conn, "view"), (std::vector<std::string>{"note_analytics"}));
+  EXPECT_EQ(names_of(*conn, "index").size(), 16u);
+
+  auto categories = query_list(*conn, "SELECT id, name, color FROM categories ORDER BY id", {},
+                               [](Statement& s) -> Result<std::string> {
+                                 QS_TRY(id, s.get_i32(0));
+                                 QS_TRY(name, s.get_text(1));
+                                 QS_TRY(color, s.get_text(2));
+                                 return std::to_string(id) + name + color;
+                               });
+  ASSERT_TRUE(categories);
+  EXPECT_EQ(*categories, (std::vector<std::string>{"1概念#3B82F6", "2观点#10B981", "3疑问#F59E0B",
+                                                   "4行动#EF4444"}));
+  EXPECT_EQ(count(*conn,
+                  "SELECT COUNT(*) FROM ai_config WHERE is_active = 0 AND api_key IS NULL AND "
+                  "base_url IS NULL AND temperature = 0.7 AND max_tokens = 2000"),
+            4);
+  EXPECT_EQ(count(*conn,
+                  "SELECT COUNT(*) FROM ai_config WHERE platform = 'anthropic' AND model "
+                  "= 'claude-3-sonnet-20240229'"),
+            1);
+}
+
+TEST(Schema, SecondOpenChangesNothing) {
+  TempDir dir;
+  const auto path = dir.path() / "library.db";
+  ASSERT_TRUE(init_db(path));
+  auto conn = init_db(path);
+  ASSERT_TRUE(conn) << conn.error();
+  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM categories"), 4);
+  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM ai_config"), 4);
+  // The foreign keys the cascades rely on are enforced on every connection.
+  EXPECT_EQ(count(*conn, "PRAGMA foreign_keys"), 1);
+}
+
+TEST(Schema, OlderLayoutIsMigrated) {
+  TempDir dir;
+  const auto path = dir.path() / "library.db";
+  {
+    auto old = Connection::open(path);
+    ASSERT_TRUE(old);
+    ASSERT_TRUE(old->execute(
+        "CREATE TABLE books (id INTEGER PRIMARY KEY, title TEXT NOT NULL, author TEXT, "
+        "file_path TEXT NOT NULL UNIQUE, cover_image TEXT, added_at DATETIME DEFAULT "
+        "CURRENT_TIMESTAMP);"
+        "CREATE TABLE chapters (id INTEGER PRIMARY KEY AUTOINCREMENT, book_id INTEGER NOT NULL, "
+        "title TEXT NOT NULL, chapter_index INTEGER NOT NULL, confidence_level TEXT DEFAULT "
+        "'explicit', created_at DATETIME DEFAULT CURRENT_TIMESTAMP);"
+        "CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT, title TEXT NOT NULL, content "
+        "TEXT, category_id INTEGER, book_id INTEGER, chapter_index INTEGER, highlighted_text "
+        "TEXT, position_start INTEGER, position_end INTEGER, created_at DATETIME DEFAULT "
+        "CURRENT_TIMESTAMP, updated_at DATETIME DEFAULT CURRENT_TIMESTAMP);"
+        "INSERT INTO books (title, author, file_path) VALUES ('b', 'a', '/x.txt');"
+        "INSERT INTO chapters (book_id, title, chapter_index) VALUES (1, 'c', 0);"));
+  }
+  auto conn = init_db(path);
+  ASSERT_TRUE(conn) << conn.error();
+  auto book =
+      query_row(*conn,
+                "SELECT parse_status, parse_quality, total_blocks, chapter_rule_version "
+                "FROM books",
+                {}, [](Statement& s) -> Result<std::string> {
+                  QS_TRY(status, s.get_text(0));
+                  QS_TRY(quality, s.get_text(1));
+                  QS_TRY(blocks, s.get_i64(2));
+                  QS_TRY(version, s.get_text(3));
+                  return status + "|" + quality + "|" + std::to_string(blocks) + "|" + version;
+                });
+  ASSERT_TRUE(book) << book.error();
+  EXPECT_EQ(*book, "pending|native|0|v1.0");
+  EXPECT_EQ(count(*conn,
+                  "SELECT COUNT(*) FROM chapters WHERE render_mode = 'irp' AND "
+                  "heading_level = 1 AND raw_html IS NULL"),
+            1);
+  EXPECT_EQ(count(*conn,
+                  "SELECT COUNT(*) FROM pragma_table_info('notes') WHERE name IN "
+                  "('annotation_type', 'deleted_at')"),
+            2);
+}
+
+TEST(Schema, DeletedBuiltInRowsComeBackUnderNewIds) {
+  TempDir dir;
+  const auto path = dir.path() / "library.db";
+  {
+    auto conn = init_db(path);
+    ASSERT_TRUE(conn);
+    ASSERT_TRUE(conn->execute("UPDATE categories SET name = 'Concept' WHERE id = 1"));
+  }
+  auto conn = init_db(path);
+  ASSERT_TRUE(conn);
+  EXPECT_EQ(count(*conn, "SELECT id FROM categories WHERE name = '概念'"), 5);
+}
+
+TEST(Schema, UnopenablePathsAreErrors) {
+  TempDir dir;
+  EXPECT_FALSE(init_db(dir.path()));  // a directory is no database file
+  EXPECT_FALSE(init_db(std::filesystem::path(std::string("a\0b", 3))));
+  std::ofstream(dir.path() / "junk.db") << "this is not a database, just some text here....";
+  auto junk = init_db(dir.path() / "junk.db");
+  ASSERT_FALSE(junk);
+  EXPECT_EQ(junk.error(), "file is not a database");
+}
+
+TEST(Paths, DataDirectoryFailureIsAnErrorText) {
+  TempDir dir;
+  std::ofstream(dir.path() / "file") << "x";
+  quillspire_lib::HeadlessOptions options;
+  options.data_dir = dir.path() / "file" / "com.quillspire.app";
+  auto app = std::make_shared<quillspire_lib::HeadlessApp>(std::move(options));
+  auto conn = open_library(*app);
+  ASSERT_FALSE(conn);
+  EXPECT_EQ(conn.error().rfind("failed to create app data dir: ", 0), 0u) << conn.error();
+}
+
+}  // namespace
+}  // namespace quillspire_lib::db

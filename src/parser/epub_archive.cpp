@@ -97,6 +97,12 @@ bool EpubArchive::contains(std::string_view name) const {
   return find(name) != nullptr;
 }
 
+bool EpubArchive::charge(std::uint64_t bytes) {
+  if (inflated_ + bytes > limits_.max_book_bytes) return false;
+  inflated_ += bytes;
+  return true;
+}
+
 Result<std::string> EpubArchive::read(std::string_view name) {
   const std::uint64_t* index = find(name);
   if (index == nullptr) return err("缺少文件: " + std::string(name));
@@ -123,8 +129,7 @@ Result<std::string> EpubArchive::read(std::string_view name) {
     if (content.size() + bytes > limits_.max_entry_bytes) {
       return err("文件过大: " + std::string(name));
     }
-    if (inflated_ + bytes > limits_.max_book_bytes) return err("EPUB 内容过大");
-    inflated_ += bytes;
+    if (!charge(bytes)) return err("EPUB 内容过大");
     content.append(chunk.data(), static_cast<std::size_t>(got));
   }
   return content;

@@ -34,6 +34,8 @@ class EpubArchive {
   // backslashes as '/' and without leading '/' or "./".
   Result<std::string> read(std::string_view name);
   bool contains(std::string_view name) const;
+  // Counts bytes handed out again from a copy against the book's budget; false when over it.
+  bool charge(std::uint64_t bytes);
 
  private:
   struct Closer {

@@ -130,11 +130,16 @@ const EpubPackage::Item* EpubPackage::item(const std::string& id) const {
 }
 
 std::optional<std::string> EpubPackage::spine_item_text(std::size_t position) {
+  if (last_spine_text_ && last_spine_text_->first == position) {
+    if (!archive_.charge(last_spine_text_->second.size())) return std::nullopt;
+    return last_spine_text_->second;
+  }
   if (position >= spine_.size()) return std::nullopt;
   const Item* entry = item(spine_[position]);
   if (entry == nullptr) return std::nullopt;
   auto content = archive_.read(entry->path);
   if (!content || !is_valid_utf8(*content)) return std::nullopt;
+  last_spine_text_.emplace(position, *content);
   return std::move(content).value();
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/result.h"
@@ -40,6 +41,8 @@ class EpubPackage {
   const std::optional<std::string>& creator() const { return creator_; }
 
   // The spine item's content when it exists, can be read within the limits and is UTF-8.
+  // Every call counts against the book's budget, also when the last item read is handed out
+  // again without inflating it anew (tables of contents point into one file many times).
   std::optional<std::string> spine_item_text(std::size_t position);
   // The cover image's bytes (EPUB 3 "cover-image" item, else EPUB 2 <meta name="cover">).
   std::optional<std::string> cover_image();
@@ -65,6 +68,7 @@ class EpubPackage {
   std::optional<std::string> title_;
   std::optional<std::string> creator_;
   std::optional<std::string> cover_id_;
+  std::optional<std::pair<std::size_t, std::string>> last_spine_text_;
 };
 
 // Title, first creator and cover of the EPUB at `path`.

@@ -7,9 +7,6 @@
 
 namespace quillspire_lib::parser {
 
-// Every valid "%XX" as its byte; other '%' stay. The result may hold any byte, NUL included.
-std::string percent_decode(std::string_view text);
-
 // The folder part of an archive path, with its trailing '/' ("" for a root file).
 std::string archive_folder(std::string_view archive_path);
 

@@ -18,9 +18,15 @@ using namespace quillspire_lib::parser;
 
 const std::string kNcxType = "application/x-dtbncx+xml";
 
-Result<ParseResult> parse_file(const fs::path& path, const EpubReadLimits& limits = {}) {
+// Parses with the parser's warning lines caught, and handed to `warnings` when given.
+Result<ParseResult> parse_file(const fs::path& path, const EpubReadLimits& limits = {},
+                               std::string* warnings = nullptr) {
   quillspire_lib::db::Connection unused;
-  return EpubParser(limits).parse(path, 1, unused);
+  testing::internal::CaptureStderr();
+  auto result = EpubParser(limits).parse(path, 1, unused);
+  const std::string caught = testing::internal::GetCapturedStderr();
+  if (warnings != nullptr) *warnings = caught;
+  return result;
 }
 
 std::vector<std::string> titles(const ParseResult& result) {
@@ -173,9 +179,8 @@ TEST(EpubParser, SkippedEntriesWarnAndTheFollowingChaptersCloseTheGap) {
                                  nav_point("Lost", "gone.xhtml#x") + nav_point("Bad", "bad.xhtml") +
                                  nav_point("Two", "c2.xhtml"))}});
 
-  testing::internal::CaptureStderr();
-  auto result = parse_file(path);
-  const std::string warnings = testing::internal::GetCapturedStderr();
+  std::string warnings;
+  auto result = parse_file(path, {}, &warnings);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"One", "Two"}));
   EXPECT_EQ(warnings,
@@ -202,9 +207,8 @@ TEST(EpubParser, WithoutTableOfContentsSpineItemsAreTitledFromTheirHeadings) {
   };
   write_book(path, book);
 
-  testing::internal::CaptureStderr();
-  auto result = parse_file(path);
-  const std::string warnings = testing::internal::GetCapturedStderr();
+  std::string warnings;
+  auto result = parse_file(path, {}, &warnings);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"Prologue", "第三章 风", "第 3 章",
                                                        "第 4 章", "Chapter " + std::string(90, 'x'),
@@ -229,9 +233,7 @@ TEST(EpubParser, MarkupNestedBeyondReasonIsKeptButNotSearchedForHeadings) {
                    {"c.xhtml", xhtml(self_closed_divs + "<h1>Deep</h1>")}};
   write_book(path, book);
 
-  testing::internal::CaptureStderr();
   auto result = parse_file(path);
-  testing::internal::GetCapturedStderr();
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"Deep", "第 2 章", "第 3 章"}));
   EXPECT_EQ(result->chapters[1].raw_html, nested(5000));
@@ -245,9 +247,7 @@ TEST(EpubParser, TableOfContentsThatLeadsNowhereFallsBackToTheSpine) {
   book.nav_points = nav_point("Missing", "missing.xhtml");
   write_book(path, book);
 
-  testing::internal::CaptureStderr();
   auto result = parse_file(path);
-  testing::internal::GetCapturedStderr();
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"Alpha", "Beta"}));
 }
@@ -270,9 +270,8 @@ TEST(EpubParser, NavigationDocumentServesWhenThereIsNoNcx) {
               {"OEBPS/text/c1.xhtml", xhtml("<p>1</p>")},
               {"OEBPS/text/c2.xhtml", xhtml("<p>2</p>")}});
 
-  testing::internal::CaptureStderr();
-  auto result = parse_file(path);
-  const std::string warnings = testing::internal::GetCapturedStderr();
+  std::string warnings;
+  auto result = parse_file(path, {}, &warnings);
   ASSERT_TRUE(result) << result.error();
   // The heading entry without a link has no resource; its children still count.
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"First", "Second"}));
@@ -362,9 +361,8 @@ TEST(EpubParser, EntriesThatInflatePastTheCapAreNotRead) {
   patch_declared_size(lying, "OEBPS/bomb.xhtml", 200);
 
   for (const fs::path& path : {big_item, lying}) {
-    testing::internal::CaptureStderr();
-    auto result = parse_file(path, limits);
-    const std::string warnings = testing::internal::GetCapturedStderr();
+    std::string warnings;
+    auto result = parse_file(path, limits, &warnings);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(titles(*result), std::vector<std::string>{"A"}) << path;
     EXPECT_EQ(warnings, "警告: 无法获取章节内容: 1\n");
@@ -392,9 +390,8 @@ TEST(EpubParser, AllReadsOfOneBookShareABudget) {
       nav_point("1", "a.xhtml") + nav_point("2", "a.xhtml") + nav_point("3", "a.xhtml");
   write_book(path, book);
 
-  testing::internal::CaptureStderr();
-  auto result = parse_file(path, limits);
-  const std::string warnings = testing::internal::GetCapturedStderr();
+  std::string warnings;
+  auto result = parse_file(path, limits, &warnings);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(warnings, "警告: 无法获取章节内容: 0\n");
@@ -425,9 +422,7 @@ TEST(EpubParser, HrefHoldingANulByteIsAMissingResource) {
   Book book;
   book.chapters = {{"a%00.xhtml", xhtml("<h1>A</h1>")}, {"b.xhtml", xhtml("<h1>B</h1>")}};
   write_book(path, book);
-  testing::internal::CaptureStderr();
   auto result = parse_file(path);
-  testing::internal::GetCapturedStderr();
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), std::vector<std::string>{"B"});
 }

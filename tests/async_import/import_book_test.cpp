@@ -7,6 +7,7 @@
 
 #include "async_import/import_fixtures.h"
 #include "lib/setup.h"
+#include "parser/epub_fixture.h"
 
 namespace quillspire_test {
 namespace {
@@ -220,6 +221,59 @@ TEST(ImportBook, AMarkdownBookIsStoredOnceAndServedWholeForEveryChapter) {
     ASSERT_TRUE(content.ok()) << content.error();
     EXPECT_EQ(content.value()["render_mode"], "markdown");
     ASSERT_EQ(content.value()["content"], text) << chapter.dump();
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_test
+
+namespace quillspire_test {
+namespace {
+
+// An EPUB's row is completed with its package's title, creator and cover; the extension is
+// compared exactly, so a ".Epub" file keeps the names of its acceptance.
+TEST(ImportBook, AnEpubCompletesItsRowFromThePackage) {
+  const struct {
+    const char* file;
+    const char* metadata;
+    bool with_cover;
+    std::string title, author;
+    std::optional<std::string> cover;
+  } cases[] = {
+      {"emma.epub", "<dc:title>Emma</dc:title><dc:creator>Jane Austen</dc:creator>", true, "Emma",
+       "Jane Austen", "data:image/png;base64,/9j/4AA="},
+      {"plain.epub", "", false, "plain", "未知作者", std::nullopt},
+      {"Book.Epub", "<dc:title>Emma</dc:title><dc:creator>Jane Austen</dc:creator>", true, "Book",
+       "未知作者", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ImportFixture f;
+    PackageDocument package;
+    package.metadata = c.metadata;
+    package.manifest = {{"c1", "c1.xhtml"}};
+    if (c.with_cover) package.manifest.push_back({"cov", "cover.jpg", "image/jpeg", "cover-image"});
+    package.spine = {"c1"};
+    const fs::path path = f.books() / c.file;
+    write_epub(path, "content.opf", package,
+               {{"c1.xhtml", xhtml("<h1>One</h1><p>text</p>")},
+                {"cover.jpg", std::string("\xff\xd8\xff\xe0\x00", 5)}});
+    auto id = f.import(path.string());
+    ASSERT_TRUE(id.ok()) << id.error();
+    f.wait();
+    EXPECT_EQ(f.parse_status(id.value()), "completed");
+    auto books = call_command(f.app(), "get_books", Json::object());
+    ASSERT_TRUE(books.ok()) << books.error();
+    ASSERT_EQ(books.value().size(), 1u);
+    const auto& book = books.value()[0];
+    EXPECT_EQ(book["title"], c.title);
+    EXPECT_EQ(book["author"], c.author);
+    if (c.cover) {
+      EXPECT_EQ(book["cover_image"], *c.cover);
+    } else {
+      EXPECT_TRUE(book["cover_image"].is_null());
+    }
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM chapters"), 1);
   }
 }
 

@@ -226,6 +226,14 @@ TEST(LlmClientTest, AnswerBodyOverTheCapIsADecodingFailure) {
   auto under = call_llm_api(config_for("openai", fake.base_url()), kConversation, small);
   ASSERT_TRUE(under.ok()) << under.error();
   EXPECT_EQ(under.value(), answer_text);
+
+  // The default cap is 16 MiB.
+  fake.set_behaviour(Behaviour::answer(200, std::string(16 * 1024 * 1024 + 1, ' ')));
+  http::Limits standard;
+  standard.total = std::chrono::seconds(10);
+  auto huge = call_llm_api(config_for("openai", fake.base_url()), kConversation, standard);
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error(), "解析响应失败: error decoding response body");
 }
 
 TEST(LlmClientTest, ErrorBodyIsDecodedByItsDeclaredCharset) {

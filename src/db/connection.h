@@ -80,6 +80,9 @@ class Statement {
   // Parameters are numbered from 1.
   Result<void> bind(int index, const Value& value);
   Result<void> bind_all(const std::vector<Value>& values);
+  // Makes the statement ready to run again with new bindings (a failure of the previous run
+  // was already reported by its step).
+  void reset();
 
   // Steps once: true when a row is ready, false when the statement is done.
   Result<bool> step();

@@ -12,8 +12,7 @@
 
 namespace quillspire_lib::encryption {
 
-using Key = std::vector<uint8_t>;
-
+// The error of the cipher and the key file; its four kinds in this order.
 class EncryptionError {
  public:
   enum class Kind { Encryption, Decryption, Key, Io };
@@ -27,6 +26,9 @@ class EncryptionError {
   Kind kind_;
   std::string cause_;
 };
+
+// The raw 32-byte note key. Declared after EncryptionError, whose kind `Key` would shadow it.
+using Key = std::vector<uint8_t>;
 
 template <class T>
 struct CipherResult {

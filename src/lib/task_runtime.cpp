@@ -40,8 +40,11 @@ void TaskRuntime::spawn(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     ++in_flight_;
   }
-  asio::post(impl_->pool, [this, task = std::move(task)] {
+  asio::post(impl_->pool, [this, task = std::move(task)]() mutable {
     run_guarded(task);
+    // Drop what the task holds (an application handle, say) before it counts as finished,
+    // so whoever waits for idleness holds the last reference, never a worker thread.
+    task = nullptr;
     finish_one();
   });
 }
@@ -52,8 +55,9 @@ void TaskRuntime::spawn_after(std::chrono::milliseconds delay, std::function<voi
     ++in_flight_;
   }
   auto timer = std::make_shared<asio::steady_timer>(impl_->pool.get_executor(), delay);
-  timer->async_wait([this, timer, task = std::move(task)](const std::error_code&) {
+  timer->async_wait([this, timer, task = std::move(task)](const std::error_code&) mutable {
     run_guarded(task);
+    task = nullptr;
     finish_one();
   });
 }

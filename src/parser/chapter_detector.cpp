@@ -8,7 +8,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "parser/text_util.h"
 
@@ -72,10 +75,34 @@ ChapterData irp_chapter(std::string title, std::string confidence) {
   return chapter;
 }
 
-std::vector<ChapterData> whole_book(const std::vector<BlockData>& blocks) {
+std::vector<ChapterData> whole_book(std::vector<BlockData> blocks) {
   std::vector<ChapterData> chapters;
   chapters.push_back(irp_chapter(kWholeBookTitle, "linear"));
-  chapters.back().blocks = blocks;
+  chapters.back().blocks = std::move(blocks);
+  return chapters;
+}
+
+// Copies the blocks out of an lvalue list and moves them out of an rvalue one.
+template <class Blocks>
+std::vector<ChapterData> split_at_starts(Blocks&& blocks, const std::vector<ChapterInfo>& starts) {
+  std::vector<ChapterData> chapters;
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    // The first chapter also takes the blocks before its start, so no text of the book is
+    // lost to a preface without a heading.
+    const std::size_t begin = k == 0 ? 0 : starts[k].start_index;
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1].start_index : blocks.size();
+    if (begin >= end || end > blocks.size()) continue;
+    ChapterData chapter = irp_chapter(starts[k].title, starts[k].confidence_level);
+    auto first = blocks.begin() + static_cast<std::ptrdiff_t>(begin);
+    auto last = blocks.begin() + static_cast<std::ptrdiff_t>(end);
+    if constexpr (std::is_rvalue_reference_v<Blocks&&>) {
+      chapter.blocks.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+    } else {
+      chapter.blocks.assign(first, last);
+    }
+    chapters.push_back(std::move(chapter));
+  }
+  if (chapters.empty()) return whole_book(std::forward<Blocks>(blocks));
   return chapters;
 }
 
@@ -158,32 +185,30 @@ std::vector<ChapterInfo> ChapterDetector::explicit_starts(
   return starts;
 }
 
-std::vector<ChapterData> ChapterDetector::detect(const std::vector<BlockData>& blocks) const {
+std::vector<ChapterInfo> ChapterDetector::find_starts(const std::vector<BlockData>& blocks) const {
   // The three sources never mix: heading patterns decide alone; the gap rule is tried only
   // without them, the short-line rule only when the gap rule found nothing.
   std::vector<ChapterInfo> starts = explicit_starts(blocks);
   if (starts.empty()) starts = starts_after_gaps(blocks);
   if (starts.empty()) starts = short_lines_before_long_paragraphs(blocks);
+  return starts;
+}
+
+std::vector<ChapterData> ChapterDetector::detect(const std::vector<BlockData>& blocks) const {
+  const std::vector<ChapterInfo> starts = find_starts(blocks);
   if (starts.empty()) return whole_book(blocks);
-  return split_blocks_by_chapters(blocks, starts);
+  return split_at_starts(blocks, starts);
+}
+
+std::vector<ChapterData> ChapterDetector::detect(std::vector<BlockData>&& blocks) const {
+  const std::vector<ChapterInfo> starts = find_starts(blocks);
+  if (starts.empty()) return whole_book(std::move(blocks));
+  return split_at_starts(std::move(blocks), starts);
 }
 
 std::vector<ChapterData> ChapterDetector::split_blocks_by_chapters(
     const std::vector<BlockData>& blocks, const std::vector<ChapterInfo>& starts) {
-  std::vector<ChapterData> chapters;
-  for (std::size_t k = 0; k < starts.size(); ++k) {
-    // The first chapter also takes the blocks before its start, so no text of the book is
-    // lost to a preface without a heading.
-    const std::size_t begin = k == 0 ? 0 : starts[k].start_index;
-    const std::size_t end = k + 1 < starts.size() ? starts[k + 1].start_index : blocks.size();
-    if (begin >= end || end > blocks.size()) continue;
-    ChapterData chapter = irp_chapter(starts[k].title, starts[k].confidence_level);
-    chapter.blocks.assign(blocks.begin() + static_cast<std::ptrdiff_t>(begin),
-                          blocks.begin() + static_cast<std::ptrdiff_t>(end));
-    chapters.push_back(std::move(chapter));
-  }
-  if (chapters.empty()) return whole_book(blocks);
-  return chapters;
+  return split_at_starts(blocks, starts);
 }
 
 }  // namespace quillspire_lib::parser

@@ -31,6 +31,8 @@ class ChapterDetector {
 
   // Never empty. Blocks before the first start are kept: they open the first chapter.
   std::vector<ChapterData> detect(const std::vector<BlockData>& blocks) const;
+  // The same, moving the blocks into the chapters instead of copying them.
+  std::vector<ChapterData> detect(std::vector<BlockData>&& blocks) const;
 
   // One chapter per start, in order, each running to the next start; `starts` is non-empty
   // and ascending.
@@ -44,6 +46,8 @@ class ChapterDetector {
   };
   using Pattern = std::unique_ptr<pcre2_real_code_8, PatternFree>;
 
+  std::vector<chapter_detector::ChapterInfo> find_starts(
+      const std::vector<BlockData>& blocks) const;
   std::vector<chapter_detector::ChapterInfo> explicit_starts(
       const std::vector<BlockData>& blocks) const;
 

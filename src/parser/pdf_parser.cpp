@@ -47,7 +47,7 @@ Result<ParseResult> parse_pdf_text(std::string_view text) {
   std::vector<BlockData> blocks = paragraph_blocks(text);
   ParseResult result;
   result.total_blocks = blocks.size();
-  result.chapters = ChapterDetector().detect(blocks);
+  result.chapters = ChapterDetector().detect(std::move(blocks));
   result.quality = ParseQuality::Light;
   return result;
 }

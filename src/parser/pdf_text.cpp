@@ -25,8 +25,9 @@ void quiet_poppler() {
   std::call_once(once, [] { poppler::set_debug_error_function(discard_poppler_message, nullptr); });
 }
 
-// Reading order, with blank lines between the text blocks poppler finds; the physical layout
-// would keep column padding inside the lines.
+// Reading order, with a blank line between the text blocks poppler finds. The physical layout
+// keeps the column padding inside lines and sets running heads on the line of the page number,
+// so books laid out in print lose the headings that the chapter detector looks for.
 constexpr auto kLayout = poppler::page::non_raw_non_physical_layout;
 
 }  // namespace

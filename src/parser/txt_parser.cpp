@@ -39,7 +39,7 @@ ParseResult parse_plain_text(std::string_view bytes) {
   }
   ParseResult result;
   result.total_blocks = blocks.size();
-  result.chapters = ChapterDetector().detect(blocks);
+  result.chapters = ChapterDetector().detect(std::move(blocks));
   result.quality = ParseQuality::Light;
   return result;
 }

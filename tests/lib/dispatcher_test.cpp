@@ -72,16 +72,20 @@ TEST(Dispatcher, AnswersArgumentErrorsWithoutRunningTheCommand) {
       {"get_notes", "[1,2]", "(ran)"},
   };
   for (const auto& c : cases) {
+    const bool runs = std::string(c.expected) == "(ran)";
+    // No refused call has touched the library; the last case runs and may open it.
+    if (runs) {
+      EXPECT_FALSE(std::filesystem::exists(t.data_dir() / "library.db"));
+    }
     auto answer = call_command(t.shared(), c.command, Json::parse(c.args));
     const std::string text = answer ? "(ran)" : answer.error();
-    if (std::string(c.expected) == "(ran)") {
+    if (runs) {
       // A payload that is not an object has no keys: optional arguments are absent.
       EXPECT_EQ(text.find("invalid args"), std::string::npos) << c.command;
     } else {
       EXPECT_EQ(text, c.expected) << c.command;
     }
   }
-  EXPECT_FALSE(std::filesystem::exists(t.data_dir() / "library.db"));
 }
 
 TEST(Dispatcher, RefusesRawBytesPayloads) {

@@ -39,6 +39,8 @@ struct RecordedEvent {
 class TestApp {
  public:
   TestApp();
+  // Waits for every task first, so the last reference to the application is this one.
+  ~TestApp();
   quillspire_lib::HeadlessApp& app() { return *app_; }
   std::shared_ptr<quillspire_lib::HeadlessApp> shared() { return app_; }
   fs::path data_dir() const { return dir_.path() / "com.quillspire.app"; }

@@ -1,15 +1,27 @@
-// Book removal commands.
+// Book removal commands. A book is deleted inside a transaction and its asset directory is
+// removed before the commit: a deletion that the database refuses (notes still refer to the
+// book) leaves the files alone, and a directory that cannot be removed keeps the book row.
 #include "lib/commands/book_removal_commands.h"
 
-#include "lib/not_available.h"
+#include "asset_manager/asset_manager.h"
+#include "lib/paths.h"
 
 namespace quillspire_lib::commands {
 
-Result<void> remove_book(AppHandle&, int32_t) {
-  return not_available("remove_book");
+using asset_manager::AssetManager;
+
+Result<void> remove_book(AppHandle& app, int32_t id) {
+  QS_TRY(conn, open_library(app));
+  QS_TRY(transaction, db::Transaction::begin(conn));
+  QS_TRY(deleted, db::execute_with(conn, "DELETE FROM books WHERE id = ?1", {db::Value::of(id)}));
+  (void)deleted;
+  QS_TRY_VOID(AssetManager::cleanup_book_assets(app, id));
+  return transaction.commit();
 }
-Result<uint32_t> cleanup_orphaned_assets(AppHandle&) {
-  return not_available("cleanup_orphaned_assets");
+
+Result<uint32_t> cleanup_orphaned_assets(AppHandle& app) {
+  QS_TRY(conn, open_library(app));
+  return AssetManager::cleanup_orphaned_assets(app, conn);
 }
 
 }  // namespace quillspire_lib::commands

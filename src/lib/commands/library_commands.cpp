@@ -1,24 +1,149 @@
-// Library and reading commands.
+// Library and reading commands. Each opens its own connection for the one call; the book
+// list computes every book's reading percentage from its chapter count and saved position.
 #include "lib/commands/library_commands.h"
 
-#include "lib/not_available.h"
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "irp/chapter_store.h"
+#include "lib/commands/chapter_html.h"
+#include "lib/paths.h"
 
 namespace quillspire_lib::commands {
 
-Result<std::vector<Book>> get_books(AppHandle&) {
-  return not_available("get_books");
+namespace {
+
+constexpr const char* kBookNotFound = "找不到书籍";
+
+void diagnostic(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
 }
-Result<std::vector<ChapterInfo>> get_book_details(AppHandle&, int32_t) {
-  return not_available("get_book_details");
+
+// (index + 1) / count * 100, truncated toward zero into 32 bits and capped at 100. The sum is
+// formed in 64 bits so that the largest stored index cannot wrap around to a negative one.
+int32_t reading_percentage(int32_t chapter_index, int32_t chapter_count) {
+  const double ratio = static_cast<double>(static_cast<int64_t>(chapter_index) + 1) /
+                       static_cast<double>(chapter_count) * 100.0;
+  if (std::isnan(ratio)) return 0;
+  constexpr double lowest = std::numeric_limits<int32_t>::min();
+  if (ratio <= lowest) return std::numeric_limits<int32_t>::min();
+  if (ratio >= 100.0) return 100;
+  return static_cast<int32_t>(ratio);
 }
-Result<ChapterContentResponse> get_chapter_content(AppHandle&, int32_t, int32_t) {
-  return not_available("get_chapter_content");
+
+// 0 when the book has no chapters or no saved position, or when either cannot be read.
+int32_t book_progress(db::Connection& conn, int32_t book_id) {
+  const std::vector<db::Value> params{db::Value::of(book_id)};
+  auto count = db::query_row(conn, "SELECT COUNT(*) FROM chapters WHERE book_id = ?1", params,
+                             [](db::Statement& row) { return row.get_i32(0); });
+  if (!count || *count == 0) return 0;
+  auto index = db::query_row(conn, "SELECT chapter_index FROM reading_progress WHERE book_id = ?1",
+                             params, [](db::Statement& row) { return row.get_i32(0); });
+  if (!index) return 0;
+  return reading_percentage(*index, *count);
 }
-Result<void> save_reading_progress(AppHandle&, int32_t, int32_t, int32_t) {
-  return not_available("save_reading_progress");
+
+ChapterInfo chapter_info(irp::Chapter chapter) {
+  return {std::move(chapter.title), std::to_string(chapter.id), chapter.heading_level};
 }
-Result<std::optional<ReadingProgress>> get_reading_progress(AppHandle&, int32_t) {
-  return not_available("get_reading_progress");
+
+std::string stored_text_content(const irp::Chapter& chapter) {
+  return chapter.raw_html.value_or(std::string());
+}
+
+Result<std::string> html_chapter_content(const irp::Chapter& chapter) {
+  std::string content = stored_text_content(chapter);
+  diagnostic("[DEBUG] Returning HTML content, length: " + std::to_string(content.size()));
+  if (content.empty()) {
+    diagnostic("[WARNING] HTML content is empty for chapter_id: " + std::to_string(chapter.id));
+  }
+  return content;
+}
+
+Result<std::string> block_chapter_content(db::Connection& conn, int32_t chapter_id) {
+  QS_TRY(blocks, irp::get_blocks_by_chapter(conn, chapter_id));
+  diagnostic("[DEBUG] Generating HTML from " + std::to_string(blocks.size()) + " blocks");
+  return render_blocks_to_html(blocks);
+}
+
+}  // namespace
+
+Result<std::vector<Book>> get_books(AppHandle& app) {
+  QS_TRY(conn, open_library(app));
+  return db::query_list(conn, "SELECT id, title, author, cover_image FROM books ORDER BY id DESC",
+                        {}, [&conn](db::Statement& row) -> Result<Book> {
+                          Book book;
+                          QS_TRY(title, row.get_text(1));
+                          QS_TRY(author, row.get_text(2));
+                          QS_TRY(id, row.get_i32(0));
+                          QS_TRY(cover_image, row.get_opt_text(3));
+                          book.id = id;
+                          book.title = std::move(title);
+                          book.author = std::move(author);
+                          book.cover_image = std::move(cover_image);
+                          book.progress = book_progress(conn, id);
+                          return book;
+                        });
+}
+
+Result<std::vector<ChapterInfo>> get_book_details(AppHandle& app, int32_t id) {
+  QS_TRY(conn, open_library(app));
+  auto status =
+      db::query_row(conn, "SELECT parse_status FROM books WHERE id = ?1", {db::Value::of(id)},
+                    [](db::Statement& row) { return row.get_text(0); });
+  if (!status) return err(kBookNotFound);
+  if (*status != "completed") return std::vector<ChapterInfo>{};
+  QS_TRY(chapters, irp::get_chapters_by_book(conn, id));
+  std::vector<ChapterInfo> infos;
+  infos.reserve(chapters.size());
+  for (auto& chapter : chapters) infos.push_back(chapter_info(std::move(chapter)));
+  return infos;
+}
+
+Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*book_id*/,
+                                                   int32_t chapter_id) {
+  QS_TRY(conn, open_library(app));
+  QS_TRY(chapter, irp::get_chapter_by_id(conn, chapter_id));
+  diagnostic("[DEBUG] get_chapter_content - chapter_id: " + std::to_string(chapter.id) +
+             ", render_mode: " + chapter.render_mode +
+             ", has_raw_html: " + (chapter.raw_html ? "true" : "false"));
+  Result<std::string> content = std::string();
+  if (chapter.render_mode == "markdown") {
+    content = stored_text_content(chapter);
+  } else if (chapter.render_mode == "html") {
+    content = html_chapter_content(chapter);
+  } else {
+    content = block_chapter_content(conn, chapter_id);
+  }
+  if (!content) return content.take_error();
+  return ChapterContentResponse{std::move(content).value(), chapter.render_mode};
+}
+
+Result<void> save_reading_progress(AppHandle& app, int32_t book_id, int32_t chapter_index,
+                                   int32_t scroll_offset) {
+  QS_TRY(conn, open_library(app));
+  QS_TRY(changed, db::execute_with(conn,
+                                   "INSERT OR REPLACE INTO reading_progress "
+                                   "(book_id, chapter_index, scroll_offset, updated_at) "
+                                   "VALUES (?1, ?2, ?3, datetime('now'))",
+                                   {db::Value::of(book_id), db::Value::of(chapter_index),
+                                    db::Value::of(scroll_offset)}));
+  (void)changed;
+  return {};
+}
+
+Result<std::optional<ReadingProgress>> get_reading_progress(AppHandle& app, int32_t book_id) {
+  QS_TRY(conn, open_library(app));
+  QS_TRY(stmt, conn.prepare("SELECT chapter_index, scroll_offset FROM reading_progress "
+                            "WHERE book_id = ?1"));
+  QS_TRY_VOID(stmt.bind(1, db::Value::of(book_id)));
+  QS_TRY(has_row, stmt.step());
+  if (!has_row) return std::optional<ReadingProgress>{};
+  QS_TRY(chapter_index, stmt.get_i32(0));
+  QS_TRY(scroll_offset, stmt.get_i32(1));
+  return std::optional<ReadingProgress>(ReadingProgress{chapter_index, scroll_offset});
 }
 
 }  // namespace quillspire_lib::commands

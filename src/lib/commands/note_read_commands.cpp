@@ -1,18 +1,50 @@
-// Commands that read notes.
+// Commands that read notes. Each opens its own connection; the three differ in when the key
+// is loaded: get_note before its query, get_notes after preparing, get_trash_notes after the
+// last row.
 #include "lib/commands/note_read_commands.h"
 
-#include "lib/not_available.h"
+#include "lib/note_key.h"
+#include "lib/note_store.h"
+#include "lib/paths.h"
 
 namespace quillspire_lib::commands {
 
-Result<Note> get_note(AppHandle&, int32_t) {
-  return not_available("get_note");
+Result<Note> get_note(AppHandle& app, int32_t id) {
+  QS_TRY(connection, open_library(app));
+  QS_TRY(key, get_encryption_key(app));
+  return get_note_by_id_with_decrypt(connection, id, key);
 }
-Result<std::vector<Note>> get_notes(AppHandle&, std::optional<int32_t>, std::optional<int32_t>) {
-  return not_available("get_notes");
+
+Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> category_id,
+                                    std::optional<int32_t> tag_id) {
+  QS_TRY(connection, open_library(app));
+  std::string sql = "SELECT " + std::string(kNoteColumns) + "WHERE n.deleted_at IS NULL";
+  std::vector<db::Value> params;
+  if (category_id) {
+    sql += " AND n.category_id = ?";
+    params.push_back(db::Value::of(*category_id));
+  }
+  if (tag_id) {
+    sql += " AND n.id IN (SELECT note_id FROM note_tags WHERE tag_id = ?)";
+    params.push_back(db::Value::of(*tag_id));
+  }
+  sql += " ORDER BY n.created_at DESC";
+  QS_TRY(statement, connection.prepare(sql));
+  QS_TRY_VOID(statement.bind_all(params));
+  QS_TRY(key, get_encryption_key(app));
+  return collect_notes(connection, statement,
+                       [&](Note& note) { return decrypt_note_content(note, key); });
 }
-Result<std::vector<Note>> get_trash_notes(AppHandle&) {
-  return not_available("get_trash_notes");
+
+Result<std::vector<Note>> get_trash_notes(AppHandle& app) {
+  QS_TRY(connection, open_library(app));
+  QS_TRY(statement, connection.prepare("SELECT " + std::string(kNoteColumns) +
+                                       "WHERE n.deleted_at IS NOT NULL\n"
+                                       "ORDER BY n.deleted_at DESC"));
+  QS_TRY(notes, collect_notes(connection, statement, keep_as_read));
+  QS_TRY(key, get_encryption_key(app));
+  for (Note& note : notes) QS_TRY_VOID(decrypt_note_content(note, key));
+  return notes;
 }
 
 }  // namespace quillspire_lib::commands

@@ -1,12 +1,92 @@
-// The note search command.
+// The note search: one statement built from fixed fragments, every value bound as a
+// parameter, the sort column and direction taken from a whitelist and the paging numbers
+// written as decimal integers. Content and highlighted text are matched on their decrypted
+// text through note_text(), so the filters, the sort and the paging apply after the match.
 #include "lib/commands/search_commands.h"
 
-#include "lib/not_available.h"
+#include <string_view>
+#include <utility>
+
+#include "lib/note_key.h"
+#include "lib/note_store.h"
+#include "lib/note_text_function.h"
+#include "lib/paths.h"
 
 namespace quillspire_lib::commands {
 
-Result<std::vector<Note>> search_notes(AppHandle&, SearchNotesRequest) {
-  return not_available("search_notes");
+namespace {
+
+struct SearchStatement {
+  std::string sql;
+  std::vector<db::Value> params;
+};
+
+constexpr std::pair<std::string_view, std::string_view> kSortColumns[] = {
+    {"title", "n.title"},
+    {"updated_at", "n.updated_at"},
+};
+constexpr std::string_view kDefaultSortColumn = "n.created_at";
+
+std::string_view sort_column(const std::optional<std::string>& sort_by) {
+  for (const auto& [name, column] : kSortColumns) {
+    if (sort_by == name) return column;
+  }
+  return kDefaultSortColumn;
+}
+
+SearchStatement build_search(const SearchNotesRequest& request) {
+  SearchStatement s;
+  s.params.push_back(db::Value::of("%" + request.query + "%"));
+  s.sql = "SELECT DISTINCT " + std::string(kNoteColumns) +
+          "WHERE (n.title LIKE ?1 OR note_text(n.content) LIKE ?1 OR "
+          "note_text(n.highlighted_text) LIKE ?1) AND n.deleted_at IS NULL";
+  if (request.category_id) {
+    s.sql += " AND n.category_id = ?";
+    s.params.push_back(db::Value::of(*request.category_id));
+  }
+  if (request.tag_id) {
+    s.sql += " AND n.id IN (SELECT note_id FROM note_tags WHERE tag_id = ?)";
+    s.params.push_back(db::Value::of(*request.tag_id));
+  }
+  if (request.tag_ids && !request.tag_ids->empty()) {
+    s.sql += " AND n.id IN (SELECT note_id FROM note_tags WHERE tag_id IN (";
+    for (std::size_t i = 0; i < request.tag_ids->size(); ++i) {
+      s.sql += i == 0 ? "?" : ", ?";
+      s.params.push_back(db::Value::of((*request.tag_ids)[i]));
+    }
+    s.sql += ") GROUP BY note_id HAVING COUNT(DISTINCT tag_id) = ?)";
+    s.params.push_back(db::Value::of(static_cast<int64_t>(request.tag_ids->size())));
+  }
+  if (request.start_date) {
+    s.sql += " AND DATE(n.created_at) >= ?";
+    s.params.push_back(db::Value::of(*request.start_date));
+  }
+  if (request.end_date) {
+    s.sql += " AND DATE(n.created_at) <= ?";
+    s.params.push_back(db::Value::of(*request.end_date));
+  }
+  s.sql += " ORDER BY " + std::string(sort_column(request.sort_by)) +
+           (request.sort_order == "ASC" ? " ASC" : " DESC");
+  if (request.limit) {
+    s.sql += " LIMIT " + std::to_string(*request.limit);
+    if (request.offset) s.sql += " OFFSET " + std::to_string(*request.offset);
+  }
+  return s;
+}
+
+}  // namespace
+
+Result<std::vector<Note>> search_notes(AppHandle& app, SearchNotesRequest request) {
+  QS_TRY(connection, open_library(app));
+  // The key is needed before the statement runs: the match itself decrypts.
+  QS_TRY(key, get_encryption_key(app));
+  QS_TRY_VOID(register_note_text_function(connection, key));
+  const SearchStatement search = build_search(request);
+  QS_TRY(statement, connection.prepare(search.sql));
+  QS_TRY_VOID(statement.bind_all(search.params));
+  QS_TRY(notes, collect_notes(connection, statement, keep_as_read));
+  for (Note& note : notes) QS_TRY_VOID(decrypt_note_content(note, key));
+  return notes;
 }
 
 }  // namespace quillspire_lib::commands

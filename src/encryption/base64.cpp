@@ -1,0 +1,91 @@
+// Base64 encoding and the strict canonical decoder.
+#include "encryption/base64.h"
+
+#include <array>
+
+namespace quillspire_lib::encryption {
+
+namespace {
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr int8_t kNotInAlphabet = -1;
+
+constexpr std::array<int8_t, 256> make_reverse_table() {
+  std::array<int8_t, 256> table{};
+  for (auto& entry : table) entry = kNotInAlphabet;
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+  }
+  return table;
+}
+constexpr std::array<int8_t, 256> kReverse = make_reverse_table();
+
+std::string byte_at(std::string_view text, std::size_t offset) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const auto byte = static_cast<unsigned char>(text[offset]);
+  std::string shown = "0x";
+  shown += kHex[byte >> 4];
+  shown += kHex[byte & 0xF];
+  return shown + " at offset " + std::to_string(offset);
+}
+
+}  // namespace
+
+std::string base64_encode(std::span<const uint8_t> bytes) {
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const uint32_t group =
+        (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+    out += kAlphabet[(group >> 18) & 0x3F];
+    out += kAlphabet[(group >> 12) & 0x3F];
+    out += kAlphabet[(group >> 6) & 0x3F];
+    out += kAlphabet[group & 0x3F];
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest == 0) return out;
+  uint32_t group = uint32_t{bytes[i]} << 16;
+  if (rest == 2) group |= uint32_t{bytes[i + 1]} << 8;
+  out += kAlphabet[(group >> 18) & 0x3F];
+  out += kAlphabet[(group >> 12) & 0x3F];
+  out += rest == 2 ? kAlphabet[(group >> 6) & 0x3F] : '=';
+  out += '=';
+  return out;
+}
+
+Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
+  if (text.size() % 4 != 0) {
+    return err("invalid length " + std::to_string(text.size()) + ", not a multiple of 4");
+  }
+  std::vector<uint8_t> out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t start = 0; start < text.size(); start += 4) {
+    const bool last_group = start + 4 == text.size();
+    // Padding may only close the last group, as "xx==" or "xxx=".
+    std::size_t padding = 0;
+    if (last_group && text[start + 3] == '=') padding = text[start + 2] == '=' ? 2 : 1;
+    std::array<uint32_t, 4> sextets{};
+    for (std::size_t k = 0; k < 4 - padding; ++k) {
+      const std::size_t offset = start + k;
+      const int8_t value = kReverse[static_cast<unsigned char>(text[offset])];
+      if (value == kNotInAlphabet) {
+        if (text[offset] == '=') return err("invalid padding " + byte_at(text, offset));
+        return err("invalid character " + byte_at(text, offset));
+      }
+      sextets[k] = static_cast<uint32_t>(value);
+    }
+    const uint32_t group = (sextets[0] << 18) | (sextets[1] << 12) | (sextets[2] << 6) | sextets[3];
+    const std::size_t spare_mask = padding == 2 ? 0xFFFF : padding == 1 ? 0xFF : 0;
+    if ((group & spare_mask) != 0) {
+      return err("non-zero spare bits in the last character " + byte_at(text, start + 3 - padding));
+    }
+    out.push_back(static_cast<uint8_t>(group >> 16));
+    if (padding < 2) out.push_back(static_cast<uint8_t>(group >> 8));
+    if (padding < 1) out.push_back(static_cast<uint8_t>(group));
+  }
+  return out;
+}
+
+}  // namespace quillspire_lib::encryption

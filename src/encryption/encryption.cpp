@@ -1,0 +1,248 @@
+// The note cipher (AES-256-GCM through OpenSSL EVP, a fresh 12-byte nonce per text) and the
+// key file. The key file is made once, atomically: a complete, flushed temporary file is
+// linked into place only while no key file exists, so a key is never replaced or cut short.
+#include "encryption/encryption.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "encryption/base64.h"
+#include "lib/utf8.h"
+
+namespace quillspire_lib::encryption {
+
+namespace {
+
+constexpr std::size_t kKeySize = 32;
+constexpr std::size_t kNonceSize = 12;
+constexpr std::size_t kTagSize = 16;
+
+// The cipher reports every failure with this one text, whatever OpenSSL's reason was.
+constexpr const char* kCipherFailure = "AEAD operation failed";
+constexpr const char* kWrongKeyLength = "密钥长度不正确";
+constexpr const char* kWrongKeyFileSize = "密钥文件大小不正确";
+
+using Kind = EncryptionError::Kind;
+
+template <class T>
+CipherResult<T> fail(Kind kind, std::string cause) {
+  return CipherResult<T>{std::nullopt, EncryptionError(kind, std::move(cause))};
+}
+template <class T>
+CipherResult<T> succeed(T value) {
+  return CipherResult<T>{std::move(value), std::nullopt};
+}
+
+// Fetched once: OpenSSL 3 otherwise looks the algorithm up in its providers on every
+// initialisation, which costs more than decrypting a short note text.
+const EVP_CIPHER* aes_256_gcm() {
+  static const EVP_CIPHER* const cipher = [] {
+    const EVP_CIPHER* fetched = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return fetched != nullptr ? fetched : EVP_aes_256_gcm();
+  }();
+  return cipher;
+}
+
+struct CipherContextFree {
+  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
+
+// A file descriptor closed on scope exit.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports the outcome (close can report a deferred write error).
+  bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+// A temporary file name removed on scope exit (after a link, only the name goes).
+class TempName {
+ public:
+  explicit TempName(std::string path) : path_(std::move(path)) {}
+  ~TempName() { ::unlink(path_.c_str()); }
+  TempName(const TempName&) = delete;
+  TempName& operator=(const TempName&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+CipherResult<Key> io_failure(int error_number) {
+  return fail<Key>(Kind::Io, std::generic_category().message(error_number));
+}
+
+// Reads a key file that exists: exactly 32 bytes, or the size error (the file is untouched).
+CipherResult<Key> read_key_file(int fd) {
+  // One byte more than a key tells a longer file apart without reading all of it.
+  Key bytes(kKeySize + 1);
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return io_failure(errno);
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled != kKeySize) return fail<Key>(Kind::Key, kWrongKeyFileSize);
+  bytes.resize(kKeySize);
+  return succeed(std::move(bytes));
+}
+
+bool write_all(int fd, const Key& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    written += static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Makes the key file at `path` unless one appears first; answers the key that is in place.
+CipherResult<Key> create_key_file(const std::filesystem::path& path) {
+  Key key(kKeySize);
+  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+    return fail<Key>(Kind::Key, "无法生成随机密钥");
+  }
+  std::string pattern = path.string() + ".tmp-XXXXXX";
+  // mkstemp creates the file with mode 0600 and O_EXCL.
+  Fd fd(::mkstemp(pattern.data()));
+  if (fd.get() < 0) return io_failure(errno);
+  TempName temp(pattern);
+  if (::fchmod(fd.get(), S_IRUSR | S_IWUSR) != 0) return io_failure(errno);
+  if (!write_all(fd.get(), key)) return io_failure(errno);
+  if (::fsync(fd.get()) != 0) return io_failure(errno);
+  if (!fd.close()) return io_failure(errno);
+  // link(2) refuses an existing name: a key file made meanwhile by someone else wins.
+  if (::link(temp.path().c_str(), path.c_str()) != 0) {
+    if (errno != EEXIST) return io_failure(errno);
+    Fd existing(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (existing.get() < 0) return io_failure(errno);
+    return read_key_file(existing.get());
+  }
+  // Make the new name itself durable.
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+  Fd dir(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) (void)::fsync(dir.get());
+  return succeed(std::move(key));
+}
+
+}  // namespace
+
+std::string EncryptionError::display() const {
+  switch (kind_) {
+    case Kind::Encryption:
+      return "加密失败: " + cause_;
+    case Kind::Decryption:
+      return "解密失败: " + cause_;
+    case Kind::Key:
+      return "密钥管理错误: " + cause_;
+    case Kind::Io:
+      return "IO错误: " + cause_;
+  }
+  return cause_;
+}
+
+CipherResult<std::string> encrypt_content(const std::string& plaintext, const Key& key) {
+  using R = std::string;
+  if (key.size() != kKeySize) return fail<R>(Kind::Encryption, kWrongKeyLength);
+  const std::string cipher_failure = std::string("加密失败: ") + kCipherFailure;
+  if (plaintext.size() > static_cast<std::size_t>(INT_MAX) - kNonceSize - kTagSize) {
+    return fail<R>(Kind::Encryption, cipher_failure);
+  }
+  std::vector<uint8_t> sealed(kNonceSize + plaintext.size() + kTagSize);
+  uint8_t* nonce = sealed.data();
+  uint8_t* body = nonce + kNonceSize;
+  uint8_t* tag = body + plaintext.size();
+  if (RAND_bytes(nonce, static_cast<int>(kNonceSize)) != 1) {
+    return fail<R>(Kind::Encryption, cipher_failure);
+  }
+  CipherContext ctx(EVP_CIPHER_CTX_new());
+  int length = 0;
+  const bool sealed_ok =
+      ctx != nullptr &&
+      EVP_EncryptInit_ex(ctx.get(), aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
+      EVP_EncryptUpdate(ctx.get(), body, &length,
+                        reinterpret_cast<const uint8_t*>(plaintext.data()),
+                        static_cast<int>(plaintext.size())) == 1 &&
+      EVP_EncryptFinal_ex(ctx.get(), body + length, &length) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), tag) == 1;
+  if (!sealed_ok) return fail<R>(Kind::Encryption, cipher_failure);
+  return succeed(base64_encode(sealed));
+}
+
+CipherResult<std::string> decrypt_content(const std::string& stored, const Key& key) {
+  using R = std::string;
+  if (key.size() != kKeySize) return fail<R>(Kind::Decryption, kWrongKeyLength);
+  auto decoded = base64_decode(stored);
+  if (!decoded) return fail<R>(Kind::Decryption, "Base64解码失败: " + decoded.error());
+  const std::vector<uint8_t>& sealed = *decoded;
+  if (sealed.size() < kNonceSize) return fail<R>(Kind::Decryption, "加密数据格式不正确");
+  const std::string cipher_failure = std::string("解密失败: ") + kCipherFailure;
+  if (sealed.size() < kNonceSize + kTagSize) return fail<R>(Kind::Decryption, cipher_failure);
+  const uint8_t* nonce = sealed.data();
+  const uint8_t* body = nonce + kNonceSize;
+  const std::size_t body_size = sealed.size() - kNonceSize - kTagSize;
+  // The tag is handed over as writable memory by the EVP interface.
+  std::array<uint8_t, kTagSize> tag{};
+  std::memcpy(tag.data(), body + body_size, kTagSize);
+  std::string plaintext(body_size, '\0');
+  CipherContext ctx(EVP_CIPHER_CTX_new());
+  int length = 0;
+  const bool opened =
+      ctx != nullptr &&
+      EVP_DecryptInit_ex(ctx.get(), aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
+      EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(plaintext.data()), &length, body,
+                        static_cast<int>(body_size)) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize),
+                          tag.data()) == 1 &&
+      EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<uint8_t*>(plaintext.data()) + length,
+                          &length) > 0;
+  if (!opened) return fail<R>(Kind::Decryption, cipher_failure);
+  if (const std::size_t bad = first_invalid_utf8(plaintext); bad != std::string_view::npos) {
+    return fail<R>(Kind::Decryption,
+                   "UTF-8解码失败: invalid UTF-8 sequence at byte " + std::to_string(bad));
+  }
+  return succeed(std::move(plaintext));
+}
+
+CipherResult<Key> get_or_create_key(const std::filesystem::path& path) {
+  while (true) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() >= 0) return read_key_file(fd.get());
+    if (errno == EINTR) continue;
+    if (errno != ENOENT) return io_failure(errno);
+    break;
+  }
+  if (path.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return fail<Key>(Kind::Io, ec.message());
+  }
+  return create_key_file(path);
+}
+
+}  // namespace quillspire_lib::encryption

@@ -1,0 +1,109 @@
+// The chapter store. Chapter rows are read leniently where old or hand-edited databases may
+// hold odd values (a render mode that is no text reads "irp", an unreadable heading level
+// reads as none); every other column must hold exactly its type.
+#include "irp/chapter_store.h"
+
+#include <utility>
+
+#include "irp/runs_json.h"
+
+namespace quillspire_lib::irp {
+
+namespace {
+
+constexpr const char* kChapterColumns =
+    "SELECT id, book_id, title, chapter_index, confidence_level, raw_html, render_mode, "
+    "heading_level FROM chapters ";
+
+Result<Chapter> read_chapter(const db::Statement& row) {
+  Chapter chapter;
+  QS_TRY(id, row.get_i32(0));
+  QS_TRY(book_id, row.get_i32(1));
+  QS_TRY(title, row.get_text(2));
+  QS_TRY(chapter_index, row.get_i32(3));
+  QS_TRY(confidence_level, row.get_text(4));
+  QS_TRY(raw_html, row.get_opt_text(5));
+  chapter.id = id;
+  chapter.book_id = book_id;
+  chapter.title = std::move(title);
+  chapter.chapter_index = chapter_index;
+  chapter.confidence_level = std::move(confidence_level);
+  chapter.raw_html = std::move(raw_html);
+  auto render_mode = row.get_text(6);
+  chapter.render_mode = render_mode ? std::move(render_mode).value() : "irp";
+  if (auto level = row.get_i32(7)) chapter.heading_level = *level;
+  return chapter;
+}
+
+Result<Block> read_block(const db::Statement& row) {
+  QS_TRY(runs_text, row.get_text(4));
+  auto runs = runs_from_json(runs_text);
+  if (!runs) {
+    return err("Conversion error from type Text at index: 4, name: runs_json: " + runs.error());
+  }
+  Block block;
+  QS_TRY(id, row.get_i32(0));
+  QS_TRY(chapter_id, row.get_i32(1));
+  QS_TRY(block_index, row.get_i32(2));
+  QS_TRY(block_type, row.get_text(3));
+  block.id = id;
+  block.chapter_id = chapter_id;
+  block.block_index = block_index;
+  block.block_type = std::move(block_type);
+  block.runs = std::move(runs).value();
+  return block;
+}
+
+Result<int64_t> insert(db::Connection& conn, const char* sql,
+                       const std::vector<db::Value>& params) {
+  QS_TRY(changed, db::execute_with(conn, sql, params));
+  (void)changed;
+  return conn.last_insert_rowid();
+}
+
+}  // namespace
+
+Result<int64_t> create_chapter_with_html_and_level(db::Connection& conn, int32_t book_id,
+                                                   const std::string& title, int32_t chapter_index,
+                                                   const std::string& confidence_level,
+                                                   const std::optional<std::string>& raw_html,
+                                                   const std::string& render_mode,
+                                                   std::optional<int32_t> heading_level) {
+  return insert(conn,
+                "INSERT INTO chapters (book_id, title, chapter_index, confidence_level, "
+                "raw_html, render_mode, heading_level) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                {db::Value::of(book_id), db::Value::of(title), db::Value::of(chapter_index),
+                 db::Value::of(confidence_level), db::Value::of(raw_html),
+                 db::Value::of(render_mode), db::Value::of(heading_level)});
+}
+
+Result<int64_t> create_block(db::Connection& conn, int32_t chapter_id, int32_t block_index,
+                             const std::string& block_type, const std::vector<TextRun>& runs) {
+  auto runs_json = runs_to_json(runs);
+  if (!runs_json) return err("parameter conversion failed: " + runs_json.error());
+  return insert(conn,
+                "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) "
+                "VALUES (?1, ?2, ?3, ?4)",
+                {db::Value::of(chapter_id), db::Value::of(block_index), db::Value::of(block_type),
+                 db::Value::of(std::move(runs_json).value())});
+}
+
+Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id) {
+  return db::query_row(conn, std::string(kChapterColumns) + "WHERE id = ?1",
+                       {db::Value::of(chapter_id)}, read_chapter);
+}
+
+Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t book_id) {
+  return db::query_list(conn,
+                        std::string(kChapterColumns) + "WHERE book_id = ?1 ORDER BY chapter_index",
+                        {db::Value::of(book_id)}, read_chapter);
+}
+
+Result<std::vector<Block>> get_blocks_by_chapter(db::Connection& conn, int32_t chapter_id) {
+  return db::query_list(conn,
+                        "SELECT id, chapter_id, block_index, block_type, runs_json FROM blocks "
+                        "WHERE chapter_id = ?1 ORDER BY block_index",
+                        {db::Value::of(chapter_id)}, read_block);
+}
+
+}  // namespace quillspire_lib::irp

@@ -1,0 +1,35 @@
+// Writing and reading chapters and blocks on an open connection. None of these functions
+// opens or closes a connection; each returns the new row id, the rows read or the database
+// error (a list reader fails as a whole on its first unreadable row).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "irp/model.h"
+#include "lib/result.h"
+
+namespace quillspire_lib::irp {
+
+// An absent raw_html or heading_level is stored as NULL (the column default does not apply).
+Result<int64_t> create_chapter_with_html_and_level(db::Connection& conn, int32_t book_id,
+                                                   const std::string& title, int32_t chapter_index,
+                                                   const std::string& confidence_level,
+                                                   const std::optional<std::string>& raw_html,
+                                                   const std::string& render_mode,
+                                                   std::optional<int32_t> heading_level);
+
+// Stores the runs in the runs_json form.
+Result<int64_t> create_block(db::Connection& conn, int32_t chapter_id, int32_t block_index,
+                             const std::string& block_type, const std::vector<TextRun>& runs);
+
+Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id);
+// Ordered by chapter_index.
+Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t book_id);
+// Ordered by block_index, with the runs parsed.
+Result<std::vector<Block>> get_blocks_by_chapter(db::Connection& conn, int32_t chapter_id);
+
+}  // namespace quillspire_lib::irp

@@ -1,0 +1,12 @@
+// Well-formed UTF-8 as RFC 3629 defines it: no overlong forms, no surrogates, nothing above
+// U+10FFFF. Shared by the parsers and the note cipher.
+#pragma once
+
+#include <string_view>
+
+namespace quillspire_lib {
+
+// The offset of the first byte that does not start a well-formed sequence, or npos.
+std::size_t first_invalid_utf8(std::string_view bytes);
+
+}  // namespace quillspire_lib

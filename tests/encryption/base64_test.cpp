@@ -1,0 +1,52 @@
+// The canonical Base64 codec: what it writes, and every text other than that which it refuses.
+#include "encryption/base64.h"
+
+#include <gtest/gtest.h>
+
+namespace quillspire_lib::encryption {
+namespace {
+
+std::vector<uint8_t> bytes_of(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+
+TEST(Base64, EncodesWithPaddingAndDecodesBack) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\x00?", "//4APw=="},
+  };
+  for (const auto& [plain, encoded] : cases) {
+    const auto raw =
+        plain == "\xff\xfe\x00?" ? std::vector<uint8_t>{0xff, 0xfe, 0x00, '?'} : bytes_of(plain);
+    EXPECT_EQ(base64_encode(raw), encoded);
+    auto decoded = base64_decode(encoded);
+    ASSERT_TRUE(decoded) << encoded;
+    EXPECT_EQ(*decoded, raw) << encoded;
+  }
+}
+
+TEST(Base64, RefusesEveryNonCanonicalText) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Zg", "invalid length 2, not a multiple of 4"},  // padding missing
+      {"Zm8", "invalid length 3, not a multiple of 4"},
+      {"Zg==\n", "invalid length 5, not a multiple of 4"},  // trailing newline
+      {"Zm9v\r\n  ", "invalid character 0x0d at offset 4"},
+      {"Zm 9", "invalid character 0x20 at offset 2"},  // inner space
+      {"Zm9\n", "invalid character 0x0a at offset 3"},
+      {"Zm-v", "invalid character 0x2d at offset 2"},  // URL-safe alphabet
+      {"Zh==", "non-zero spare bits in the last character 0x68 at offset 1"},
+      {"Zm9=", "non-zero spare bits in the last character 0x39 at offset 2"},
+      {"Z===", "invalid padding 0x3d at offset 1"},  // superfluous "="
+      {"====", "invalid padding 0x3d at offset 0"},
+      {"Zg=A", "invalid padding 0x3d at offset 2"},
+      {"Zg==Zm9v", "invalid padding 0x3d at offset 2"},  // padding mid-text
+  };
+  for (const auto& [text, message] : cases) {
+    auto decoded = base64_decode(text);
+    ASSERT_FALSE(decoded) << text;
+    EXPECT_EQ(decoded.error(), message) << text;
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_lib::encryption

@@ -1,0 +1,111 @@
+// The note cipher: the stored form's size, fresh nonces, and the exact display texts of every
+// way a stored text can fail to decrypt.
+#include "encryption/encryption.h"
+
+#include <gtest/gtest.h>
+
+#include "encryption/base64.h"
+
+namespace quillspire_lib::encryption {
+namespace {
+
+Key key_of(uint8_t fill, std::size_t size = 32) {
+  return Key(size, fill);
+}
+
+std::string encrypt(const std::string& plain, const Key& key) {
+  auto sealed = encrypt_content(plain, key);
+  EXPECT_TRUE(sealed.ok()) << (sealed.error ? sealed.error->display() : "");
+  return sealed.value.value_or("");
+}
+
+std::string decrypt_error(const std::string& stored, const Key& key) {
+  auto plain = decrypt_content(stored, key);
+  EXPECT_FALSE(plain.ok()) << stored;
+  EXPECT_EQ(plain.error->kind(), EncryptionError::Kind::Decryption);
+  return plain.error ? plain.error->display() : "";
+}
+
+std::string encoded_bytes(std::size_t count) {
+  return base64_encode(std::vector<uint8_t>(count, 7));
+}
+
+TEST(NoteCipher, StoredFormHoldsNonceCiphertextAndTag) {
+  const Key key = key_of(1);
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "=="},  // 28 decoded bytes
+      {"a", "="},  // 29
+      {"ab", ""},  // 30
+      {"读书笔记\n第二行", "="},
+  };
+  for (const auto& [plain, padding] : cases) {
+    const std::string stored = encrypt(plain, key);
+    const std::size_t decoded = 28 + plain.size();
+    EXPECT_EQ(stored.size(), 4 * ((decoded + 2) / 3)) << plain;
+    EXPECT_EQ(stored.size() - stored.find_last_not_of('='), padding.size() + 1) << plain;
+    EXPECT_EQ(base64_decode(stored)->size(), decoded);
+    auto back = decrypt_content(stored, key);
+    ASSERT_TRUE(back.ok()) << plain;
+    EXPECT_EQ(*back.value, plain);
+  }
+  EXPECT_EQ(encrypt("", key).size(), 40u);
+  EXPECT_EQ(encrypt("a", key).size(), 40u);
+}
+
+TEST(NoteCipher, EachEncryptionDrawsItsOwnNonce) {
+  const Key key = key_of(2);
+  const std::string first = encrypt("same text", key);
+  const std::string second = encrypt("same text", key);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(*decrypt_content(first, key).value, "same text");
+  EXPECT_EQ(*decrypt_content(second, key).value, "same text");
+}
+
+TEST(NoteCipher, KeyOfWrongLengthIsRefused) {
+  for (const std::size_t size : {0u, 31u, 33u}) {
+    auto sealed = encrypt_content("x", key_of(3, size));
+    ASSERT_FALSE(sealed.ok());
+    EXPECT_EQ(sealed.error->kind(), EncryptionError::Kind::Encryption);
+    EXPECT_EQ(sealed.error->display(), "加密失败: 密钥长度不正确");
+    EXPECT_EQ(decrypt_error(encrypt("x", key_of(3)), key_of(3, size)), "解密失败: 密钥长度不正确");
+  }
+}
+
+TEST(NoteCipher, UndecryptableTextsAnswerTheirExactError) {
+  const Key key = key_of(4);
+  const std::string stored = encrypt("hello", key);  // 33 bytes: 44 characters, no padding
+  const std::string padded = encrypt("hi", key);     // 30 bytes: 40 characters
+  const std::string one_pad = encrypt("h", key);     // ends in "="
+  std::string tampered = stored;
+  tampered[20] = tampered[20] == 'A' ? 'B' : 'A';
+  Key other = key_of(4);
+  other[31] = 5;
+  const std::string cipher_failure = "解密失败: 解密失败: AEAD operation failed";
+  const std::pair<std::string, std::string> cases[] = {
+      {"hello", "解密失败: Base64解码失败: invalid length 5, not a multiple of 4"},
+      {stored + "\n", "解密失败: Base64解码失败: invalid length 45, not a multiple of 4"},
+      {one_pad.substr(0, one_pad.size() - 1),
+       "解密失败: Base64解码失败: invalid length 39, not a multiple of 4"},
+      {"Zh==",
+       "解密失败: Base64解码失败: non-zero spare bits in the last character 0x68 at offset 1"},
+      {"", "解密失败: 加密数据格式不正确"},
+      {encoded_bytes(11), "解密失败: 加密数据格式不正确"},
+      {encoded_bytes(12), cipher_failure},
+      {encoded_bytes(27), cipher_failure},
+      {tampered, cipher_failure},
+  };
+  for (const auto& [text, message] : cases) EXPECT_EQ(decrypt_error(text, key), message) << text;
+  EXPECT_EQ(decrypt_error(stored, other), cipher_failure);
+  EXPECT_EQ(decrypt_error(padded, other), cipher_failure);
+}
+
+TEST(NoteCipher, PlaintextThatIsNotUtf8IsRefused) {
+  const Key key = key_of(6);
+  EXPECT_EQ(decrypt_error(encrypt("ok\xff", key), key),
+            "解密失败: UTF-8解码失败: invalid UTF-8 sequence at byte 2");
+  EXPECT_EQ(decrypt_error(encrypt("\xed\xa0\x80", key), key),  // a surrogate
+            "解密失败: UTF-8解码失败: invalid UTF-8 sequence at byte 0");
+}
+
+}  // namespace
+}  // namespace quillspire_lib::encryption

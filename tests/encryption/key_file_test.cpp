@@ -1,0 +1,85 @@
+// The key file: made once with mode 0600, never replaced, refused at the wrong size, and safe
+// when several first uses race.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "encryption/encryption.h"
+#include "support/test_support.h"
+
+namespace quillspire_lib::encryption {
+namespace {
+
+using quillspire_test::TempDir;
+namespace fs = std::filesystem;
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(KeyFile, FirstUseMakesAPrivateKeyThatLaterUsesRead) {
+  TempDir dir;
+  const fs::path path = dir.path() / "missing" / "parent" / "encryption.key";
+  auto made = get_or_create_key(path);
+  ASSERT_TRUE(made.ok()) << made.error->display();
+  EXPECT_EQ(made.value->size(), 32u);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(read_bytes(path), std::string(made.value->begin(), made.value->end()));
+  auto again = get_or_create_key(path);
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(*again.value, *made.value);
+  // Only the key file is left: the temporary file it was written through is gone.
+  EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(KeyFile, FileOfAnotherSizeIsRefusedAndLeftAsItIs) {
+  TempDir dir;
+  const fs::path path = dir.path() / "encryption.key";
+  for (const std::size_t size : {0u, 31u, 33u, 4096u}) {
+    const std::string contents(size, 'k');
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+    auto key = get_or_create_key(path);
+    ASSERT_FALSE(key.ok()) << size;
+    EXPECT_EQ(key.error->kind(), EncryptionError::Kind::Key);
+    EXPECT_EQ(key.error->display(), "密钥管理错误: 密钥文件大小不正确");
+    EXPECT_EQ(read_bytes(path), contents);
+  }
+}
+
+TEST(KeyFile, UnwritableLocationIsAnIoError) {
+  TempDir dir;
+  std::ofstream(dir.path() / "plain-file") << "x";
+  auto key = get_or_create_key(dir.path() / "plain-file" / "encryption.key");
+  ASSERT_FALSE(key.ok());
+  EXPECT_EQ(key.error->kind(), EncryptionError::Kind::Io);
+  EXPECT_EQ(key.error->display().rfind("IO错误: ", 0), 0u) << key.error->display();
+}
+
+TEST(KeyFile, SimultaneousFirstUsesAllGetTheKeyThatStays) {
+  for (int round = 0; round < 20; ++round) {
+    TempDir dir;
+    const fs::path path = dir.path() / "encryption.key";
+    constexpr int kThreads = 8;
+    std::vector<Key> keys(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        auto key = get_or_create_key(path);
+        if (key.ok()) keys[t] = *key.value;
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    const std::string stored = read_bytes(path);
+    ASSERT_EQ(stored.size(), 32u);
+    for (const Key& key : keys) EXPECT_EQ(std::string(key.begin(), key.end()), stored);
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_lib::encryption

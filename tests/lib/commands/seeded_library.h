@@ -1,0 +1,42 @@
+// A library database seeded with SQL, and the command harness run against it: the tests of
+// the command services put rows in place directly, then ask through quillspire-invoke.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/connection.h"
+#include "lib/json.h"
+#include "support/test_support.h"
+
+namespace quillspire_test {
+
+class SeededLibrary {
+ public:
+  SeededLibrary();
+
+  fs::path data_dir() const { return xdg_.path() / "com.quillspire.app"; }
+  quillspire_lib::db::Connection& db() { return conn_; }
+
+  // Runs SQL on the library file; a failure fails the test.
+  void exec(const std::string& sql);
+  // The first column of the first row of a query, as text ("NULL" for none).
+  std::string scalar(const std::string& sql);
+
+  // One call through the harness: its answer line ({"ok":...} or {"error":...}).
+  quillspire_lib::Json call(const std::string& name,
+                            const quillspire_lib::Json& args = quillspire_lib::Json::object());
+  // Several calls in one harness run, answers in call order.
+  std::vector<quillspire_lib::Json> batch(
+      const std::vector<std::pair<std::string, quillspire_lib::Json>>& calls);
+  // The standard error text of the last harness run.
+  const std::string& last_stderr() const { return last_stderr_; }
+
+ private:
+  TempDir xdg_;
+  quillspire_lib::db::Connection conn_;
+  std::string last_stderr_;
+};
+
+}  // namespace quillspire_test

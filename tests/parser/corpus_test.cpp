@@ -1,0 +1,76 @@
+// The real-world book files beside the checkout: each parses into the chapters a reader sees, or
+// fails with the message for a PDF without text. Skipped when the corpus is not there.
+#include <gtest/gtest.h>
+
+#include "parser/mod.h"
+#include "parser/parser_fixtures.h"
+#include "parser/pdf_parser.h"
+#include "support/test_support.h"
+
+namespace quillspire_lib::parser {
+namespace {
+
+// The shared folder sits beside the checkout, or beside the folder of work trees.
+std::optional<std::filesystem::path> corpus_dir() {
+  for (auto dir = quillspire_test::source_dir(); dir.has_relative_path(); dir = dir.parent_path()) {
+    const auto candidate = dir.parent_path() / "shared" / "corpus";
+    if (std::filesystem::is_directory(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+TEST(Corpus, EveryBookParsesIntoChaptersOrIsExplained) {
+  const auto corpus = corpus_dir();
+  if (!corpus) GTEST_SKIP() << "no shared/corpus beside the checkout";
+  const struct {
+    std::string file;
+    std::size_t chapters;
+    std::vector<std::string> first_titles;
+  } cases[] = {
+      {"txt_en_pride-and-prejudice.txt", 61, {"Chapter 1", "Chapter 2", "Chapter 3"}},
+      {"txt_zh_lunyu_utf16le_bom_crlf.txt",
+       20,
+       {"第一章 学而篇", "第二章 为政篇", "第三章 八佾篇"}},
+      {"txt_zh_maint-guide_gbk.txt",
+       3,
+       {"1. 修复上游 Bug：debian/patches/fix-gentoo-target.patch",
+        "2. Debian 特有的打包时修改：debian/patches/install.patch",
+        "# watch control file for uscan version=3 http://sf.net/gentoo/gentoo-(.+)\\.tar\\.gz "
+        "debian uupdate"}},
+      {"pdf_developers-reference.pdf",
+       53,
+       {"Chapter 1. Scope of This Document", "Chapter 2. Applying to Become a Member",
+        "Chapter 2. Applying to Become a Member"}},
+      {"md_zh_chinese-poetry-README.md", 12, {"chinese-poetry", "安装", "使用"}},
+  };
+  ParserRouter router;
+  db::Connection connection;
+  for (const auto& c : cases) {
+    const auto path = *corpus / c.file;
+    if (!std::filesystem::exists(path)) continue;
+    auto result = (*router.route(path))->parse(path, 1, connection);
+    ASSERT_TRUE(result) << c.file << ": " << result.error();
+    const auto titles = quillspire_test::chapter_titles(*result);
+    EXPECT_EQ(titles.size(), c.chapters) << c.file;
+    EXPECT_EQ(std::vector<std::string>(titles.begin(), titles.begin() + 3), c.first_titles)
+        << c.file;
+    std::size_t blocks = 0;
+    for (const auto& chapter : result->chapters) {
+      blocks += chapter.blocks.size();
+      for (const auto& block : chapter.blocks) {
+        EXPECT_EQ(block.runs.at(0).text.find("\uFFFD"), std::string::npos) << c.file;
+      }
+    }
+    EXPECT_EQ(blocks, result->total_blocks) << c.file << ": no block is lost";
+  }
+
+  const auto scan = *corpus / "pdf_scan_imageonly_zh_maint-guide.pdf";
+  if (std::filesystem::exists(scan)) {
+    auto result = (*router.route(scan))->parse(scan, 1, connection);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), kPdfNoTextMessage);
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_lib::parser

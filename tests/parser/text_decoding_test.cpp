@@ -1,0 +1,96 @@
+// Encoding choice and decoding: byte-order marks, the UTF-8 check, the GBK heuristic, and the
+// replacement of malformed input by U+FFFD.
+#include "parser/text_decoding.h"
+
+#include <gtest/gtest.h>
+
+namespace quillspire_lib::parser {
+namespace {
+
+const std::string kGbkFirstChapter = "\xB5\xDA\xD2\xBB\xD5\xC2\x20\xBF\xAA\xB6\xCB";  // 第一章 开端
+
+TEST(TextDecoding, ChoosesTheEncoding) {
+  const struct {
+    std::string bytes;
+    TextEncoding encoding;
+    std::size_t skip;
+  } cases[] = {
+      {"\xEF\xBB\xBF\x61\x62", TextEncoding::Utf8, 3},
+      {"\xFF\xFE\x61\x62", TextEncoding::Utf16Le, 2},  // also valid UTF-8 after the mark
+      {"\xFE\xFF\x4E\x2D", TextEncoding::Utf16Be, 2},
+      {"\xEF\xBB", TextEncoding::Gbk, 0},  // a cut mark is no mark, and it makes a pair
+      {"第一章", TextEncoding::Utf8, 0},
+      {kGbkFirstChapter, TextEncoding::Gbk, 0},
+      {"caf\xE9", TextEncoding::Utf8, 0},                  // the only high byte is the last
+      {"\x81\x41\xFF\x61", TextEncoding::Utf8, 0},         // one pair of two high bytes: 0.5
+      {"\x81\x41\xB0\xA1\xFF\x61", TextEncoding::Gbk, 0},  // two of three
+      {"\x81\x7F\x81\x7F", TextEncoding::Gbk, 0},          // 0x7F is a trailing byte
+      {"\x80\x41\x80\x41", TextEncoding::Utf8, 0},         // 0x80 leads no pair
+      {"\xB0", TextEncoding::Utf8, 0},
+      {"", TextEncoding::Utf8, 0},
+  };
+  for (const auto& c : cases) {
+    const EncodingChoice choice = choose_encoding(c.bytes);
+    EXPECT_EQ(choice.encoding, c.encoding) << c.bytes;
+    EXPECT_EQ(choice.skip, c.skip) << c.bytes;
+  }
+}
+
+struct DecodeCase {
+  std::string bytes;
+  TextEncoding encoding;
+  std::string text;
+  bool replaced;
+};
+
+void expect_decodes(const DecodeCase& c) {
+  const DecodedText decoded = decode_text(c.bytes, c.encoding);
+  EXPECT_EQ(decoded.text, c.text) << static_cast<int>(c.encoding) << " " << c.bytes;
+  EXPECT_EQ(decoded.replaced, c.replaced) << static_cast<int>(c.encoding) << " " << c.bytes;
+}
+
+TEST(TextDecoding, Utf8ReplacesEachMalformedSubpartOnce) {
+  const DecodeCase cases[] = {
+      {"第一章 \U0001F600", TextEncoding::Utf8, "第一章 \U0001F600", false},
+      {"caf\xE9", TextEncoding::Utf8, "caf\uFFFD", true},
+      {"\xE4\xB8", TextEncoding::Utf8, "\uFFFD", true},
+      {"\xE4\xB8\x41", TextEncoding::Utf8, "\uFFFDA", true},
+      {"\xED\xA0\x80", TextEncoding::Utf8, "\uFFFD\uFFFD\uFFFD", true},
+      {"\xC0\xAF", TextEncoding::Utf8, "\uFFFD\uFFFD", true},
+      {"\xF0\x9F\x98x\xF0\x9F\x98\x80", TextEncoding::Utf8, "\uFFFDx\U0001F600", true},
+      {"\xEF\xBB\xBF\x61", TextEncoding::Utf8, "\uFEFFa", false},  // no mark handling here
+  };
+  for (const auto& c : cases) expect_decodes(c);
+}
+
+TEST(TextDecoding, Utf16PairsSurrogatesAndReplacesTheRest) {
+  const DecodeCase cases[] = {
+      {std::string("A\0-N", 4), TextEncoding::Utf16Le, "A中", false},
+      {std::string("\0AN-", 4), TextEncoding::Utf16Be, "A中", false},
+      {std::string("\x3D\xD8\x00\xDE", 4), TextEncoding::Utf16Le, "\U0001F600", false},
+      {std::string("\x00\xDC", 2), TextEncoding::Utf16Le, "\uFFFD", true},
+      {std::string("\x3D\xD8\x41\0", 4), TextEncoding::Utf16Le, "\uFFFDA", true},
+      {std::string("\x3D\xD8\x3D\xD8\x00\xDE", 6), TextEncoding::Utf16Le, "\uFFFD\U0001F600", true},
+      {std::string("A\0B", 3), TextEncoding::Utf16Le, "A\uFFFD", true},
+      {"\x3D\xD8", TextEncoding::Utf16Le, "\uFFFD", true},
+      {"\x3D\xD8x", TextEncoding::Utf16Le, "\uFFFD", true},  // one replacement for both
+      {"", TextEncoding::Utf16Be, "", false},
+  };
+  for (const auto& c : cases) expect_decodes(c);
+}
+
+TEST(TextDecoding, GbkDecodesAsBrowsersDo) {
+  const DecodeCase cases[] = {
+      {kGbkFirstChapter, TextEncoding::Gbk, "第一章 开端", false},
+      {"\x80", TextEncoding::Gbk, "€", false},  // a lone 0x80 is the euro sign
+      {"a\x80\x62", TextEncoding::Gbk, "a€b", false},
+      {"\x81\x30\x81\x30", TextEncoding::Gbk, "\u0080", false},  // four-byte sequence
+      {"\xB0", TextEncoding::Gbk, "\uFFFD", true},               // cut off at the end
+      {"\xB0\x20x", TextEncoding::Gbk, "\uFFFD x", true},        // the blank is kept
+      {"\xFF\x61", TextEncoding::Gbk, "\uFFFDa", true},
+  };
+  for (const auto& c : cases) expect_decodes(c);
+}
+
+}  // namespace
+}  // namespace quillspire_lib::parser

@@ -1,0 +1,128 @@
+// The plain-text parser over files written by the test: encodings, paragraphs, the decoding
+// warning and the read errors.
+#include "parser/txt_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "parser/book_file.h"
+#include "parser/parser_fixtures.h"
+#include "support/test_support.h"
+
+namespace quillspire_lib::parser {
+namespace {
+
+using quillspire_test::block_texts;
+using quillspire_test::write_file;
+using Texts = std::vector<std::string>;
+
+TEST(TxtParser, JoinsLinesIntoParagraphs) {
+  const struct {
+    std::string text;
+    Texts paragraphs;
+  } cases[] = {
+      {"第一章\n Hello \nworld\n\nNext", {"第一章 Hello world", "Next"}},
+      {"第一章\r\n Hello \r\nworld\r\n\r\nNext\r\n", {"第一章 Hello world", "Next"}},
+      {"one" + std::string(10, '\n') + "two", {"one", "two"}},
+      {"\n\n  lead\n\u3000\ntrail  \n\n", {"lead", "trail"}},
+      {"  \n\t\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_paragraphs(c.text), c.paragraphs) << c.text;
+}
+
+class TxtParserFiles : public ::testing::Test {
+ protected:
+  Result<ParseResult> parse_bytes(const std::string& bytes) {
+    return TxtParser().parse(write_file(dir_.path() / "book.txt", bytes), 1, connection_);
+  }
+  Texts first_chapter_texts(const std::string& bytes) {
+    auto result = parse_bytes(bytes);
+    EXPECT_TRUE(result) << result.error();
+    return result ? block_texts(result->chapters.at(0)) : Texts{};
+  }
+
+  quillspire_test::TempDir dir_;
+  db::Connection connection_;
+};
+
+TEST_F(TxtParserFiles, DecodesByMarkThenUtf8ThenGbk) {
+  const std::string text = "第一章 开端\n\n正文";
+  const struct {
+    std::string bytes;
+    Texts texts;
+  } cases[] = {
+      {text, {"第一章 开端", "正文"}},
+      {"\xEF\xBB\xBF" + text, {"第一章 开端", "正文"}},
+      {"\xB5\xDA\xD2\xBB\xD5\xC2\x20\xBF\xAA\xB6\xCB\n\n\xD5\xFD\xCE\xC4", {"第一章 开端", "正文"}},
+      {std::string("\xFF\xFE"
+                   "A\0\n\0\n\0-N",
+                   10),
+       {"A", "中"}},
+      {std::string("\xFE\xFF\0A\0\n\0\nN-", 10), {"A", "中"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(first_chapter_texts(c.bytes), c.texts) << c.bytes;
+}
+
+TEST_F(TxtParserFiles, WarnsOncePerFileWhenInputWasReplaced) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(first_chapter_texts("caf\xE9"), (Texts{"caf\uFFFD"}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(kDecodeWarningText) + "\n");
+
+  ::testing::internal::CaptureStderr();
+  first_chapter_texts(std::string("\xFF\xFE\x00\xDC\x00\xDC", 6));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "警告：文件解码时出现错误，可能存在乱码\n");
+
+  ::testing::internal::CaptureStderr();
+  first_chapter_texts("clean text");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(TxtParserFiles, KeepsEveryBlockAndCountsThem) {
+  auto result = parse_bytes("Preface\n\nNotes\n\nChapter 1\n\nOne\n\nChapter 2\n\nTwo");
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(result->total_blocks, 6U);
+  EXPECT_EQ(result->quality, ParseQuality::Light);
+  ASSERT_EQ(result->chapters.size(), 2U);
+  EXPECT_EQ(block_texts(result->chapters[0]), (Texts{"Preface", "Notes", "Chapter 1", "One"}));
+  EXPECT_EQ(block_texts(result->chapters[1]), (Texts{"Chapter 2", "Two"}));
+  for (const auto& chapter : result->chapters) {
+    for (const auto& block : chapter.blocks) {
+      EXPECT_EQ(block.block_type, "paragraph");
+      ASSERT_EQ(block.runs.size(), 1U);
+      EXPECT_TRUE(block.runs[0].marks.empty());
+    }
+  }
+}
+
+TEST_F(TxtParserFiles, EmptyTextGivesOneEmptyWholeBook) {
+  for (const std::string bytes : {"", "\xEF\xBB\xBF", "\xFF\xFE", " \n\t\r\n\n"}) {
+    auto result = parse_bytes(bytes);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(result->total_blocks, 0U);
+    ASSERT_EQ(result->chapters.size(), 1U);
+    EXPECT_EQ(result->chapters[0].title, "全文");
+    EXPECT_TRUE(result->chapters[0].blocks.empty());
+  }
+}
+
+TEST(BookFile, ReportsWhyAFileCannotBeRead) {
+  quillspire_test::TempDir dir;
+  db::Connection connection;
+  const struct {
+    std::filesystem::path path;
+    std::string error;
+  } cases[] = {
+      {dir.path() / "missing.txt", "读取文件失败: No such file or directory (os error 2)"},
+      {dir.path(), "读取文件失败: Is a directory (os error 21)"},
+      // Cut at the NUL the path would name the directory itself.
+      {dir.path().native() + std::string("\0/x.txt", 7), "文件不存在"},
+  };
+  for (const auto& c : cases) {
+    auto result = TxtParser().parse(c.path, 1, connection);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.error);
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_lib::parser

@@ -1,8 +1,11 @@
-// Entry of the page: mounts the application into #root.
+// Entry of the page: the translation set-up, then the root component mounted into #root.
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./index.css";
+import { setupTranslations } from "./i18n/setup";
 import App from "./App";
+
+setupTranslations();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

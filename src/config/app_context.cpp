@@ -31,10 +31,12 @@ ApplicationContext inner() {
   context.config.identifier = kAppIdentifier;
   context.config.windows.push_back(main_window());
   context.config.frontend_dist = "../dist";
+  context.assets = EmbeddedAssets(front_end_files());
   context.package =
       PackageInfo{"Quillspire", "0.1.0", "Quillspire Team",
                   "Quillspire - Immersive Reading & Knowledge Management Tool", "quillspire"};
   context.default_window_icon = default_window_icon();
+  context.permissions = build_permission_table();
   return context;
 }
 

@@ -1,12 +1,17 @@
 // The application context: the compiled-in configuration (identity, the one window "main",
-// security settings), the package information and the default window icon. It is built once
-// at start-up, from constant data only, and handed whole to the desktop shell.
+// security settings), the embedded front end, the package information, the default window
+// icon and the window permission table. It is built once at start-up, from constant data
+// only, and handed whole to the desktop shell.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "config/embedded_assets.h"
+#include "config/permission_table.h"
 
 namespace quillspire_lib {
 
@@ -51,10 +56,17 @@ struct WindowIcon {
   std::span<const uint8_t> rgba;  // rows from the top, 4 bytes a pixel
 };
 
+// How the page talks to the core: directly, with no isolating frame between them.
+enum class ShellPattern { Direct };
+
 struct ApplicationContext {
   AppConfig config;
-  PackageInfo package;
+  EmbeddedAssets assets;
   WindowIcon default_window_icon;
+  std::optional<WindowIcon> app_icon;  // none: the window icon serves
+  PackageInfo package;
+  ShellPattern pattern = ShellPattern::Direct;
+  PermissionTable permissions;
 };
 
 // The application identifier, which also names the per-user data directory.

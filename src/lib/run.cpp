@@ -68,8 +68,11 @@ void run_with(ShellBuilder& builder) {
   ApplicationContext context = build_context_on_thread();
   auto app = builder.build(std::move(context));
   if (!app) fatal("error while running the application: " + app.error());
+  const int code = (*app)->run();
   std::fflush(stdout);
-  std::exit((*app)->run());
+  std::fflush(stderr);
+  // Worker threads and the purge thread may still be running: end without static destructors.
+  std::_Exit(code);
 }
 
 void run() {

@@ -93,6 +93,9 @@ function deliver(e: CoreEvent<unknown>): void {
   }
 }
 
+// Defined as soon as the page loads, so the shell never finds the delivery hook missing.
+if (typeof window !== "undefined") window.__QUILLSPIRE_DELIVER__ = deliver;
+
 /** Replaces the transport (tests inject a fake core here); drops every local listener. */
 export function setTransport(next: Transport | null): void {
   transport = next;
@@ -104,7 +107,9 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   try {
     return (await activeTransport().call(cmd, args)) as T;
   } catch (error) {
-    throw typeof error === "string" ? error : String(error instanceof Error ? error.message : error);
+    throw typeof error === "string"
+      ? error
+      : String(error instanceof Error ? error.message : error);
   }
 }
 

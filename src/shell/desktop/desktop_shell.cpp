@@ -1,25 +1,112 @@
-// The desktop shell's builder. The GTK window comes with the desktop shell; until then the
-// program reports that it has no window to open.
+// The desktop shell's builder and application: GTK is initialised when the application is
+// built; at the event loop's first event the window "main" and its page are created from the
+// context and the setup step runs, then the loop runs until the window is closed.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 #include "lib/shell_api.h"
+#include "shell/common/app_origin.h"
+#include "shell/desktop/desktop_app.h"
+#include "shell/desktop/main_window.h"
+#include "shell/desktop/web_view.h"
 
 namespace quillspire_lib {
 
 namespace {
 
-class PendingBuilder final : public ShellBuilder {
+using namespace desktop;
+
+// Set only by the window smoke test and the start-up benchmark: a script the page runs at
+// document end, whose console lines go to standard output.
+constexpr const char* kTestHookVariable = "QUILLSPIRE_TEST_HOOK";
+
+std::optional<std::string> read_test_hook() {
+  const char* path = std::getenv(kTestHookVariable);
+  if (path == nullptr || *path == '\0') return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DesktopShellApp final : public ShellApp {
  public:
-  void plugin(std::string) override {}
-  void setup(SetupStep) override {}
-  void invoke_handler(CommandHandler) override {}
-  Result<std::unique_ptr<ShellApp>> build(ApplicationContext) override {
-    return err("the desktop window is not available yet");
+  DesktopShellApp(ApplicationContext context, SetupStep setup, CommandHandler core)
+      : app_(std::make_shared<DesktopApp>(std::move(context))),
+        setup_(std::move(setup)),
+        core_(std::move(core)) {}
+
+  int run() override {
+    g_idle_add_full(G_PRIORITY_HIGH, &DesktopShellApp::first_event, this, nullptr);
+    gtk_main();
+    return exit_code_;
   }
+
+ private:
+  static gboolean first_event(gpointer self) {
+    static_cast<DesktopShellApp*>(self)->start();
+    return G_SOURCE_REMOVE;
+  }
+
+  void start() {
+    const ApplicationContext& context = app_->context();
+    const WindowConfig& config = context.config.windows.front();
+    auto data_dir = app_->app_data_dir();
+    if (!data_dir) return fail("no application data directory: " + data_dir.error());
+    window_ = std::make_unique<MainWindow>(config, context.default_window_icon);
+    g_signal_connect(window_->gtk(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    page_ = std::make_unique<PageView>(*app_, core_, config,
+                                       PageOptions{*data_dir / "webview", read_test_hook()});
+    app_->attach(window_.get(), page_.get());
+    window_->show(page_->widget(), config.focus);
+    page_->load(app_url(config.url));
+    if (auto setup = setup_(*app_); !setup) fail("the setup step failed: " + setup.error());
+  }
+
+  void fail(const std::string& message) {
+    std::fprintf(stderr, "error while running the application: %s\n", message.c_str());
+    exit_code_ = 101;
+    gtk_main_quit();
+  }
+
+  std::shared_ptr<DesktopApp> app_;
+  SetupStep setup_;
+  CommandHandler core_;
+  std::unique_ptr<MainWindow> window_;
+  std::unique_ptr<PageView> page_;
+  int exit_code_ = 0;
+};
+
+class DesktopShellBuilder final : public ShellBuilder {
+ public:
+  void plugin(std::string name) override { plugins_.push_back(std::move(name)); }
+  void setup(SetupStep step) override { setup_ = std::move(step); }
+  void invoke_handler(CommandHandler handler) override { core_ = std::move(handler); }
+
+  Result<std::unique_ptr<ShellApp>> build(ApplicationContext context) override {
+    if (context.config.windows.empty()) return err("the configuration has no window");
+    if (!gtk_init_check(nullptr, nullptr)) return err("cannot open the display");
+    if (!setup_ || !core_) return err("the setup step and the command handler must be given");
+    return std::unique_ptr<ShellApp>(
+        std::make_unique<DesktopShellApp>(std::move(context), setup_, core_));
+  }
+
+ private:
+  // The dialog plug-in is the shell's own file dialog (AppHandle::pick_file); the others
+  // are answered through the permission table and the shell's command table.
+  std::vector<std::string> plugins_;
+  SetupStep setup_;
+  CommandHandler core_;
 };
 
 }  // namespace
 
 std::unique_ptr<ShellBuilder> make_desktop_shell_builder() {
-  return std::make_unique<PendingBuilder>();
+  return std::make_unique<DesktopShellBuilder>();
 }
 
 }  // namespace quillspire_lib

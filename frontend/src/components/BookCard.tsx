@@ -1,0 +1,74 @@
+// One book of the library grid: cover (image or gradient), title, author and the page's own
+// reading percentage. Redrawn only when its book, click handler or theme changes.
+import { memo, useState } from "react";
+import { BookOpen } from "lucide-react";
+import type { LibraryBook } from "../core/types";
+import { paletteOf, type Theme } from "../theme/palette";
+
+const SHADOW_HOVER = "0 20px 25px -5px rgba(0, 0, 0, 0.3), 0 10px 10px -5px rgba(0, 0, 0, 0.14)";
+const SHADOW_REST = "0 10px 15px -3px rgba(0, 0, 0, 0.1), 0 4px 6px -2px rgba(0, 0, 0, 0.05)";
+
+interface BookCardProps {
+  book: LibraryBook;
+  onClick: (book: LibraryBook) => void;
+  theme?: Theme;
+}
+
+function BookCard({ book, onClick, theme }: BookCardProps) {
+  const palette = paletteOf(theme);
+  const [hovered, setHovered] = useState(false);
+  return (
+    <div
+      data-testid="book-card"
+      onClick={() => onClick(book)}
+      onMouseEnter={() => setHovered(true)}
+      onMouseLeave={() => setHovered(false)}
+      className="cursor-pointer overflow-hidden rounded-xl border transition-all duration-200"
+      style={{
+        backgroundColor: palette.surface,
+        borderColor: hovered ? palette.action : palette.line,
+        boxShadow: hovered ? SHADOW_HOVER : SHADOW_REST,
+      }}
+    >
+      <div className="relative h-64 overflow-hidden">
+        {book.coverImage ? (
+          <img src={book.coverImage} alt={book.title} className="h-full w-full object-cover" />
+        ) : (
+          <div className="relative h-full w-full" style={{ backgroundImage: book.coverColor }}>
+            <div className="absolute inset-0 bg-black/20" />
+            <div className="absolute inset-0 flex items-center justify-center">
+              <BookOpen size={80} className="text-white/40" aria-hidden="true" />
+            </div>
+          </div>
+        )}
+      </div>
+      <div className="p-5">
+        <h3
+          className="mb-1 truncate text-lg font-bold"
+          title={book.title}
+          style={{ color: palette.primaryText }}
+        >
+          {book.title}
+        </h3>
+        <p className="mb-4 truncate text-sm" style={{ color: palette.secondaryText }}>
+          {book.author}
+        </p>
+        <p className="mb-2 text-xs" style={{ color: palette.secondaryText }}>
+          {book.progress}% Read
+        </p>
+        <div
+          className="h-2 w-full overflow-hidden rounded-full"
+          style={{ backgroundColor: palette.line }}
+        >
+          <div
+            data-testid="book-progress-fill"
+            className="h-full rounded-full transition-[width] duration-500"
+            style={{ width: `${book.progress}%`, backgroundImage: palette.progressFill }}
+          />
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export default memo(BookCard);

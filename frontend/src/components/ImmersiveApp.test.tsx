@@ -1,0 +1,337 @@
+// The application frame against a fake core: the library list and its percentages, the import
+// button, the three import events and their notices, stale reloads, view switching.
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import type { Book, ChapterInfo, ReadingProgress } from "../core/types";
+import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import ImmersiveApp from "./ImmersiveApp";
+
+interface FakeBook {
+  book: Book;
+  chapters: number | "fail";
+  saved: ReadingProgress | null | "fail";
+}
+
+const book = (id: number, title: string): Book => ({
+  id,
+  title,
+  author: `Author ${id}`,
+  cover_image: null,
+  progress: 0,
+});
+
+function libraryCore(books: FakeBook[], extra: Record<string, CommandHandler> = {}) {
+  const find = (id: unknown) => books.find((b) => b.book.id === id)!;
+  return installFakeCore({
+    get_books: () => books.map((b) => b.book),
+    get_book_details: ({ id }) => {
+      const entry = find(id);
+      if (entry.chapters === "fail") throw "找不到书籍";
+      return Array.from({ length: entry.chapters }, (_, i): ChapterInfo => ({
+        id: String(i + 1),
+        title: `C${i}`,
+        heading_level: null,
+      }));
+    },
+    get_reading_progress: ({ bookId }) => {
+      const entry = find(bookId);
+      if (entry.saved === "fail") throw "database is locked";
+      return entry.saved;
+    },
+    get_categories: () => [],
+    get_tags: () => [],
+    ...extra,
+  });
+}
+
+const cards = () => screen.queryAllByTestId("book-card");
+const cardText = (title: string) =>
+  cards().find((card) => within(card).queryByText(title))?.textContent ?? "";
+const notices = () =>
+  [...document.querySelectorAll("[data-toast-type]")].map((notice) => notice.textContent);
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe("library list", () => {
+  it("shows the empty-library text for an empty library", async () => {
+    const core = libraryCore([]);
+    render(<ImmersiveApp />);
+    await waitFor(() => expect(core.callsOf("get_books")).toHaveLength(1));
+    expect(screen.getByText("No books in library")).toBeInTheDocument();
+  });
+
+  it("computes each card's percentage from its chapter count and saved chapter", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    libraryCore([
+      { book: book(6, "Eight first"), chapters: 8, saved: { chapter_index: 0, scroll_offset: 0 } },
+      { book: book(5, "Eight last"), chapters: 8, saved: { chapter_index: 7, scroll_offset: 9 } },
+      { book: book(4, "Beyond"), chapters: 3, saved: { chapter_index: 5, scroll_offset: 0 } },
+      { book: book(3, "Parsing"), chapters: 0, saved: { chapter_index: 2, scroll_offset: 0 } },
+      { book: book(2, "Never read"), chapters: 4, saved: null },
+      { book: book(1, "Broken"), chapters: "fail", saved: null },
+      { book: book(12, "Locked"), chapters: 2, saved: "fail" },
+    ]);
+    render(<ImmersiveApp />);
+    await waitFor(() => expect(cards()).toHaveLength(7));
+    expect(cards().map((c) => within(c).getByRole("heading").textContent)).toEqual([
+      "Eight first",
+      "Eight last",
+      "Beyond",
+      "Parsing",
+      "Never read",
+      "Broken",
+      "Locked",
+    ]);
+    const table: Array<[string, number]> = [
+      ["Eight first", 13],
+      ["Eight last", 100],
+      ["Beyond", 100],
+      ["Parsing", 0],
+      ["Never read", 0],
+      ["Broken", 0],
+      ["Locked", 0],
+    ];
+    for (const [title, percentage] of table) {
+      expect(cardText(title), title).toContain(`${percentage}% Read`);
+    }
+    expect(console.error).toHaveBeenCalledWith('❌ 加载书籍 "Broken" 进度失败:', "找不到书籍");
+  });
+
+  it("keeps the newest reload's list when an older reload answers last", async () => {
+    const first = deferred<Book[]>();
+    let calls = 0;
+    const core = libraryCore([], {
+      get_books: () => (++calls === 1 ? first.promise : [book(2, "New")]),
+      get_book_details: () => [],
+      get_reading_progress: () => null,
+    });
+    render(<ImmersiveApp />);
+    await core.listening("book-added");
+    act(() => core.emit("book-added", 2));
+    await waitFor(() => expect(cards()).toHaveLength(1));
+    await act(async () => first.resolve([book(1, "Old")]));
+    expect(cards().map((c) => within(c).getByRole("heading").textContent)).toEqual(["New"]);
+  });
+});
+
+describe("import button", () => {
+  it("reads Processing... while the import runs, then reports success", async () => {
+    const upload = deferred<string>();
+    libraryCore([], { upload_epub_file: () => upload.promise });
+    render(<ImmersiveApp />);
+    const button = screen.getByRole("button", { name: "Import EPUB" });
+    fireEvent.click(button);
+    expect(button).toBeDisabled();
+    expect(button).toHaveTextContent("Processing...");
+    await act(async () => upload.resolve("导入成功，正在后台处理..."));
+    expect(button).toBeEnabled();
+    expect(button).toHaveTextContent("Import EPUB");
+    expect(notices()).toEqual(["Processing..."]);
+  });
+
+  it.each(["用户取消操作", "UNIQUE constraint failed: books.file_path"])(
+    "shows the core's refusal %j as an error notice",
+    async (text) => {
+      vi.spyOn(console, "error").mockImplementation(() => undefined);
+      libraryCore([], {
+        upload_epub_file: () => {
+          throw text;
+        },
+      });
+      render(<ImmersiveApp />);
+      fireEvent.click(screen.getByRole("button", { name: "Import EPUB" }));
+      await waitFor(() => expect(notices()).toEqual([`Upload failed: ${text}`]));
+      expect(screen.getByRole("alert")).toBeInTheDocument();
+      expect(console.error).toHaveBeenCalledWith("Upload Failed:", text);
+      expect(screen.getByRole("button", { name: "Import EPUB" })).toBeEnabled();
+    },
+  );
+});
+
+describe("import events", () => {
+  async function mounted() {
+    const books: FakeBook[] = [];
+    const core = libraryCore(books);
+    render(<ImmersiveApp />);
+    await core.listening("book-added", "import-progress", "import-error");
+    await waitFor(() => expect(core.callsOf("get_books")).toHaveLength(1));
+    return { core, books };
+  }
+
+  it("subscribes to the three events and unsubscribes on unmount", async () => {
+    const core = libraryCore([]);
+    const { unmount } = render(<ImmersiveApp />);
+    await core.listening("book-added", "import-progress", "import-error");
+    const listened = core.callsOf("plugin:event|listen");
+    expect(listened.map((a) => a.event).sort()).toEqual([
+      "book-added",
+      "import-error",
+      "import-progress",
+    ]);
+    for (const args of listened) expect(args.target).toEqual({ kind: "Any" });
+    unmount();
+    expect(
+      core
+        .callsOf("plugin:event|unlisten")
+        .map((a) => a.event)
+        .sort(),
+    ).toEqual(["book-added", "import-error", "import-progress"]);
+  });
+
+  it("adds the card of a book-added event at once, at 0 %", async () => {
+    const { core, books } = await mounted();
+    books.push({ book: book(1, "Fresh"), chapters: 0, saved: null });
+    act(() => core.emit("book-added", 1));
+    await waitFor(() => expect(cards()).toHaveLength(1));
+    expect(cardText("Fresh")).toContain("0% Read");
+    expect(notices()).toEqual([]);
+  });
+
+  it.each(["parsing", "saving"])("ignores import-progress with the status %s", async (status) => {
+    const { core } = await mounted();
+    act(() => core.emit("import-progress", { book_id: 1, progress: 0.5, status }));
+    await act(async () => undefined);
+    expect(core.callsOf("get_books")).toHaveLength(1);
+    expect(notices()).toEqual([]);
+  });
+
+  it("reloads and stacks a 3000 ms notice for every completed import", async () => {
+    const { core } = await mounted();
+    vi.useFakeTimers();
+    act(() => core.emit("import-progress", { book_id: 1, progress: 1, status: "completed" }));
+    act(() => core.emit("import-progress", { book_id: 2, progress: 1, status: "completed" }));
+    expect(notices()).toEqual(["Processing... Success", "Processing... Success"]);
+    expect(core.callsOf("get_books")).toHaveLength(3);
+    act(() => vi.advanceTimersByTime(2999));
+    expect(notices()).toHaveLength(2);
+    act(() => vi.advanceTimersByTime(1));
+    expect(notices()).toEqual([]);
+  });
+
+  it("shows an import error for 5000 ms, logs it and reloads", async () => {
+    const { core } = await mounted();
+    const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    vi.useFakeTimers();
+    const payload = { book_id: 3, error: "不支持的文件格式" };
+    act(() => core.emit("import-error", payload));
+    expect(notices()).toEqual(["Upload failed: 不支持的文件格式"]);
+    expect(logged).toHaveBeenCalledWith("Import error", payload);
+    expect(core.callsOf("get_books")).toHaveLength(2);
+    act(() => vi.advanceTimersByTime(4999));
+    expect(notices()).toHaveLength(1);
+    act(() => vi.advanceTimersByTime(1));
+    expect(notices()).toEqual([]);
+  });
+});
+
+describe("views", () => {
+  it("switches between the library and the analytics view by the navigation buttons", async () => {
+    libraryCore([]);
+    render(<ImmersiveApp />);
+    fireEvent.click(screen.getByRole("button", { name: "Analytics" }));
+    expect(screen.getByTestId("analytics-view")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: "Analytics" }));
+    expect(screen.getByTestId("analytics-view")).toBeInTheDocument();
+    fireEvent.click(screen.getByRole("button", { name: "Library" }));
+    expect(screen.getByTestId("library-view")).toBeInTheDocument();
+  });
+
+  it("opens a book at its saved chapter and saves the position when going back", async () => {
+    const core = libraryCore(
+      [{ book: book(1, "Story"), chapters: 5, saved: { chapter_index: 3, scroll_offset: 0 } }],
+      {
+        get_chapter_content: () => ({ content: "<p>x</p>", render_mode: "irp" }),
+        save_reading_progress: () => null,
+      },
+    );
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    render(<ImmersiveApp />);
+    await waitFor(() => expect(cards()).toHaveLength(1));
+    fireEvent.click(cards()[0]);
+    await waitFor(() => expect(screen.getByTestId("chapter-title")).toHaveTextContent("C3"));
+    expect(core.callsOf("get_chapter_content")).toEqual([{ bookId: 1, chapterId: 4 }]);
+    fireEvent.click(screen.getByRole("button", { name: "Back to Library" }));
+    await waitFor(() => expect(screen.getByTestId("library-view")).toBeInTheDocument());
+    expect(core.callsOf("save_reading_progress")).toEqual([
+      { bookId: 1, chapterIndex: 3, scrollOffset: 0 },
+    ]);
+  });
+
+  it("opens the book clicked last when an earlier opening answers later", async () => {
+    const slow = deferred<ReadingProgress | null>();
+    libraryCore(
+      [
+        { book: book(2, "Second"), chapters: 2, saved: null },
+        { book: book(1, "First"), chapters: 2, saved: null },
+      ],
+      {
+        get_chapter_content: () => ({ content: "x", render_mode: "irp" }),
+      },
+    );
+    render(<ImmersiveApp />);
+    await waitFor(() => expect(cards()).toHaveLength(2));
+    libraryCore(
+      [
+        { book: book(2, "Second"), chapters: 2, saved: null },
+        { book: book(1, "First"), chapters: 2, saved: null },
+      ],
+      {
+        get_reading_progress: ({ bookId }) => (bookId === 1 ? slow.promise : null),
+        get_chapter_content: () => ({ content: "x", render_mode: "irp" }),
+      },
+    );
+    fireEvent.click(cards()[1]);
+    fireEvent.click(cards()[0]);
+    await waitFor(() =>
+      expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent("Second"),
+    );
+    await act(async () => slow.resolve(null));
+    expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent("Second");
+  });
+});
+
+describe("first-time hint", () => {
+  async function openStory(saved: ReadingProgress | null) {
+    libraryCore([{ book: book(1, "Story"), chapters: 3, saved }], {
+      get_chapter_content: () => ({ content: "<p>x</p>", render_mode: "irp" }),
+    });
+    render(<ImmersiveApp />);
+    await waitFor(() => expect(cards()).toHaveLength(1));
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    fireEvent.click(cards()[0]);
+    await waitFor(() => expect(screen.getByTestId("chapter-title")).toBeInTheDocument());
+  }
+
+  const hint = () => screen.queryByRole("dialog", { name: "💡 Tips" });
+
+  it.each([
+    [null, true],
+    ["", true],
+    ["true", false],
+    ["false", false],
+  ])("with the stored flag %j shows the hint 1000 ms after opening: %s", async (flag, shown) => {
+    if (flag !== null) window.localStorage.setItem("hasSeenFirstTimeHint", flag);
+    await openStory(null);
+    expect(hint()).toBeNull();
+    act(() => vi.advanceTimersByTime(1000));
+    expect(hint() !== null).toBe(shown);
+  });
+
+  it("stores the flag when closed, so it never shows again", async () => {
+    await openStory(null);
+    act(() => vi.advanceTimersByTime(1000));
+    fireEvent.click(within(hint()!).getByRole("button", { name: "Close" }));
+    expect(hint()).toBeNull();
+    expect(window.localStorage.getItem("hasSeenFirstTimeHint")).toBe("true");
+  });
+
+  it("is not offered when the saved chapter lies beyond the book", async () => {
+    await openStory({ chapter_index: 9, scroll_offset: 300 });
+    expect(screen.getByTestId("chapter-title")).toHaveTextContent("C0");
+    act(() => vi.advanceTimersByTime(2000));
+    expect(hint()).toBeNull();
+  });
+});

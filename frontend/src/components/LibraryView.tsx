@@ -1,0 +1,64 @@
+// The library view: header with navigation, settings and import, and the grid of book cards
+// (or the empty-library text) in a scrolling area below.
+import { BookOpen } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import type { LibraryBook, View } from "../core/types";
+import { paletteOf, type Theme } from "../theme/palette";
+import BookCard from "./BookCard";
+import HeaderTitle from "./HeaderTitle";
+import ImportButton from "./ImportButton";
+import SettingsButton from "./SettingsButton";
+import ViewFrame from "./ViewFrame";
+import ViewHeader from "./ViewHeader";
+import ViewNavigation from "./ViewNavigation";
+
+interface LibraryViewProps {
+  books: LibraryBook[];
+  importBusy: boolean;
+  onImport: () => void;
+  onOpenBook: (book: LibraryBook) => void;
+  onNavigate: (view: View) => void;
+  onOpenSettings: () => void;
+  theme?: Theme;
+}
+
+export default function LibraryView({
+  books,
+  importBusy,
+  onImport,
+  onOpenBook,
+  onNavigate,
+  onOpenSettings,
+  theme,
+}: LibraryViewProps) {
+  const { t } = useTranslation();
+  const palette = paletteOf(theme);
+  return (
+    <ViewFrame theme={theme} testId="library-view">
+      <ViewHeader theme={theme}>
+        <HeaderTitle icon={BookOpen} title={t("nav.library")} theme={theme} />
+        <ViewNavigation current="library" onNavigate={onNavigate} theme={theme} />
+        <div className="ml-auto flex items-center gap-3">
+          <SettingsButton onClick={onOpenSettings} theme={theme} />
+          <ImportButton busy={importBusy} onClick={onImport} theme={theme} />
+        </div>
+      </ViewHeader>
+      <main className="flex-1 overflow-y-auto p-8">
+        {books.length === 0 ? (
+          <div
+            className="flex h-full items-center justify-center text-lg"
+            style={{ color: palette.secondaryText }}
+          >
+            {t("library.noBooks")}
+          </div>
+        ) : (
+          <div className="mx-auto grid max-w-7xl grid-cols-1 gap-6 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
+            {books.map((book) => (
+              <BookCard key={book.id} book={book} onClick={onOpenBook} theme={theme} />
+            ))}
+          </div>
+        )}
+      </main>
+    </ViewFrame>
+  );
+}

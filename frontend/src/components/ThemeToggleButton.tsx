@@ -1,0 +1,28 @@
+// The floating round button in the bottom right corner that flips the page's theme.
+import { Moon, Sun } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import { paletteOf, type Theme } from "../theme/palette";
+
+interface ThemeToggleButtonProps {
+  theme: Theme;
+  onToggle: () => void;
+}
+
+export default function ThemeToggleButton({ theme, onToggle }: ThemeToggleButtonProps) {
+  const { t } = useTranslation();
+  const palette = paletteOf(theme);
+  const label = theme === "dark" ? t("theme.switchToLight") : t("theme.switchToDark");
+  const Icon = theme === "dark" ? Sun : Moon;
+  return (
+    <button
+      type="button"
+      title={label}
+      aria-label={label}
+      onClick={onToggle}
+      className="fixed bottom-8 right-8 z-[9999] rounded-full p-4 shadow-lg transition-all duration-300 hover:scale-110"
+      style={{ backgroundColor: palette.themeButton, color: palette.themeButtonIcon }}
+    >
+      <Icon size={24} aria-hidden="true" />
+    </button>
+  );
+}

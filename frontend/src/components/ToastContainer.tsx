@@ -1,0 +1,59 @@
+// The notice stack in the top right corner: oldest notice on top, each with a close button.
+// Colours depend on the notice's type only, the same in both themes.
+import { AlertTriangle, CheckCircle, Info, X, XCircle, type LucideIcon } from "lucide-react";
+import type { Toast, ToastType } from "../hooks/useToast";
+
+interface ToastStyle {
+  icon: LucideIcon;
+  background: string;
+  border: string;
+  text: string;
+}
+
+const STYLES: Record<ToastType, ToastStyle> = {
+  success: { icon: CheckCircle, background: "#F0FDF4", border: "#BBF7D0", text: "#166534" },
+  error: { icon: XCircle, background: "#FEF2F2", border: "#FECACA", text: "#991B1B" },
+  info: { icon: Info, background: "#EFF6FF", border: "#BFDBFE", text: "#1E40AF" },
+  warning: { icon: AlertTriangle, background: "#FEFCE8", border: "#FEF08A", text: "#854D0E" },
+};
+
+interface ToastContainerProps {
+  toasts: Toast[];
+  onRemove: (id: string) => void;
+}
+
+export default function ToastContainer({ toasts, onRemove }: ToastContainerProps) {
+  if (toasts.length === 0) return null;
+  return (
+    <div className="fixed right-4 top-4 z-50 flex flex-col gap-2" data-testid="toast-stack">
+      {toasts.map((toast) => {
+        const style = STYLES[toast.type];
+        const Icon = style.icon;
+        return (
+          <div
+            key={toast.id}
+            role={toast.type === "error" ? "alert" : "status"}
+            data-toast-type={toast.type}
+            className="flex min-w-[300px] max-w-md items-center gap-3 rounded-lg border p-4 shadow-md"
+            style={{
+              backgroundColor: style.background,
+              borderColor: style.border,
+              color: style.text,
+            }}
+          >
+            <Icon size={20} className="shrink-0" aria-hidden="true" />
+            <span className="flex-1 break-words text-sm font-medium">{toast.message}</span>
+            <button
+              type="button"
+              aria-label="Close"
+              onClick={() => onRemove(toast.id)}
+              className="shrink-0 text-[#9CA3AF] hover:text-[#4B5563]"
+            >
+              <X size={16} aria-hidden="true" />
+            </button>
+          </div>
+        );
+      })}
+    </div>
+  );
+}

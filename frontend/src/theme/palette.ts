@@ -1,0 +1,65 @@
+// The colour of each role in the dark and the light theme. Themed components set these
+// colours on their elements explicitly; an absent theme counts as "light".
+
+export type Theme = "light" | "dark";
+
+export interface Palette {
+  pageBackground: string;
+  surface: string;
+  line: string;
+  lineHover: string;
+  primaryText: string;
+  secondaryText: string;
+  accent: string;
+  action: string;
+  actionHover: string;
+  textOnAction: string;
+  themeButton: string;
+  themeButtonIcon: string;
+  progressFill: string;
+}
+
+export const palettes: Record<Theme, Palette> = {
+  dark: {
+    pageBackground: "#2D2520",
+    surface: "#3A302A",
+    line: "#4A3D35",
+    lineHover: "#524439",
+    primaryText: "#E8DDD0",
+    secondaryText: "#B8A895",
+    accent: "#D4A574",
+    action: "#8B7355",
+    actionHover: "#9A8164",
+    textOnAction: "#FFFFFF",
+    themeButton: "#D4A574",
+    themeButtonIcon: "#2D2520",
+    progressFill: "linear-gradient(to right, #8B7355, #A67C52)",
+  },
+  light: {
+    pageBackground: "#F5F1E8",
+    surface: "#EAE4D8",
+    line: "#D4C8B8",
+    lineHover: "#C9BDAD",
+    primaryText: "#3E3530",
+    secondaryText: "#6B5D52",
+    accent: "#A67C52",
+    action: "#A67C52",
+    actionHover: "#B58A61",
+    textOnAction: "#FFFFFF",
+    themeButton: "#5A4A3A",
+    themeButtonIcon: "#F5F1E8",
+    progressFill: "linear-gradient(to right, #A67C52, #C9A06E)",
+  },
+};
+
+export function paletteOf(theme: Theme | undefined): Palette {
+  return palettes[theme ?? "light"];
+}
+
+/** Paints the document, the body and the root element in the theme's page background. */
+export function applyPageBackground(theme: Theme): void {
+  const colour = palettes[theme].pageBackground;
+  const targets = [document.documentElement, document.body, document.getElementById("root")];
+  for (const element of targets)
+    element?.style.setProperty("background-color", colour, "important");
+}

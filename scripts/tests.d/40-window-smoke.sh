@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Smoke test of the real window under a virtual X server with a window manager: the page
+# loads from the embedded files, commands and events travel between page and shell, browser
+# storage survives a restart, full screen switches, and a screenshot is not blank. The page
+# reports through the shell's test hook (QUILLSPIRE_TEST_HOOK). Never longer than ~90 s.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+source scripts/lib/window-run.sh
+rerun_under_xvfb 90 "$0" "$@"
+
+work=$2
+export XDG_DATA_HOME=$work/data
+mkdir -p "$XDG_DATA_HOME"
+openbox >/dev/null 2>&1 &
+wm=$!
+children=("$wm")
+cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap cleanup EXIT
+sleep 0.5
+
+expected_first=(origin page label module shell-command refused not-found core-command task-command
+  listen event stays-on-origin set-fullscreen)
+expected_second=("${expected_first[@]}" storage fullscreen)
+expected_first+=(size starts-windowed)
+
+# run_phase NAME: starts the program with the hook for NAME and waits for its report.
+run_phase() {
+  local phase=$1 log=$work/$1.log hook=$work/$1-hook.js
+  : >"$log"
+  { echo "const QS_PHASE = \"$phase\";"; cat "$root/tests/window/smoke_hook.js"; } >"$hook"
+  QUILLSPIRE_TEST_HOOK=$hook "$root/build/quillspire" >"$log" 2>&1 &
+  local app=$!
+  children+=("$app")
+  if ! wait_for_line "$log" "QS-SMOKE done" "$app" 30; then
+    echo "window smoke ($phase): the page did not report in time" >&2
+    return 1
+  fi
+  if [ "$phase" = second ]; then
+    import -window root "$work/screen.png"
+  fi
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+}
+
+# verify NAME CHECK...: every check passed and none failed.
+verify() {
+  local phase=$1 log=$work/$1.log status=0
+  shift
+  if grep "QS-SMOKE FAIL" "$log" >&2; then status=1; fi
+  for check in "$@"; do
+    if ! grep -q "QS-SMOKE PASS $check\$" "$log"; then
+      echo "window smoke ($phase): no pass for '$check'" >&2
+      status=1
+    fi
+  done
+  return $status
+}
+
+run_phase first
+verify first "${expected_first[@]}"
+run_phase second
+verify second "${expected_second[@]}"
+
+colours=$(convert "$work/screen.png" -format '%k' info:)
+if [ "$colours" -lt 16 ]; then
+  echo "window smoke: the screenshot is blank ($colours colours)" >&2
+  exit 1
+fi
+echo "window smoke: all checks passed; screenshot has $colours colours"

@@ -1,0 +1,42 @@
+// The command channel between the page and the shell, shared by the window and the test
+// bridge: it reads the page's message {"cmd","args"}, refuses every call from a page not of the
+// application's own origin, checks "plugin:" names against the permission table and runs the
+// shell's own command, hands every other name to the core's dispatcher, and writes the answer
+// as {"ok":VALUE} or {"error":"TEXT"}.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "config/permission_table.h"
+#include "lib/invocation.h"
+#include "lib/json.h"
+#include "lib/shell_api.h"
+#include "shell/common/shell_commands.h"
+
+namespace quillspire_lib {
+
+struct PageCall {
+  std::string command;
+  Json args = Json::object();
+};
+
+// Who is calling: the window and webview labels and the origin of the calling page.
+struct CallSource {
+  std::string window_label;
+  std::string webview_label;
+  CallOrigin origin;
+};
+
+// The page's message as the page module posts it.
+Result<PageCall> parse_page_message(const Json& message);
+
+// Answers one call; `reply` is called exactly once, on the calling thread for everything but
+// the core's task commands, which reply from a runtime worker.
+void answer_page_call(PageCall call, const CallSource& source, ShellHost& host,
+                      const CommandHandler& core, std::function<void(Answer)> reply);
+
+// {"ok":VALUE} or {"error":"TEXT"}.
+std::string encode_answer(const Answer& answer);
+
+}  // namespace quillspire_lib

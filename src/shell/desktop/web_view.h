@@ -1,0 +1,48 @@
+// The page of a window: a web view whose web context serves the embedded files under the
+// application's own scheme and keeps its browser storage under the application data directory,
+// with the command channel "quillspire", the window label injected at document start, and a
+// navigation policy that keeps the view on the application's own origin.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "lib/shell_api.h"
+#include "shell/desktop/desktop_app.h"
+
+namespace quillspire_lib::desktop {
+
+struct PageOptions {
+  std::filesystem::path storage_dir;  // browser storage and cache
+  // Test runs only: a script added at document end, with the console written to stdout.
+  std::optional<std::string> test_hook_script;
+};
+
+class PageView {
+ public:
+  PageView(DesktopApp& app, CommandHandler core, const WindowConfig& window,
+           const PageOptions& options);
+  PageView(const PageView&) = delete;
+  PageView& operator=(const PageView&) = delete;
+
+  GtkWidget* widget() const { return GTK_WIDGET(view_); }
+  void load(const std::string& url);
+  // GTK thread only.
+  void run_script(const std::string& script);
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+
+  DesktopApp& app_;
+  CommandHandler core_;
+  std::string label_;
+  WebKitWebView* view_;
+};
+
+}  // namespace quillspire_lib::desktop

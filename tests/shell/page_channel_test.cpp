@@ -1,0 +1,217 @@
+// The command channel: the permission table's decisions for the shell's own commands, the
+// refusal of pages of other origins, the program's own commands passing to the dispatcher,
+// and the shell's own command answers.
+#include "shell/common/page_channel.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/dispatcher.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace quillspire_lib;
+using quillspire_test::TestApp;
+
+class FakeHost final : public ShellHost {
+ public:
+  explicit FakeHost(App app) : context_(app_context::inner()), app_(std::move(app)) {}
+  const ApplicationContext& context() const override { return context_; }
+  App app() override { return app_; }
+  EventListeners& listeners() override { return listeners_; }
+  Result<bool> is_fullscreen(std::string_view label) override {
+    if (label != "main") return err(window_not_found_text(label));
+    return fullscreen;
+  }
+  Result<void> set_fullscreen(std::string_view label, bool value) override {
+    if (label != "main") return err(window_not_found_text(label));
+    fullscreen = value;
+    return {};
+  }
+  bool fullscreen = false;
+
+ private:
+  ApplicationContext context_;
+  App app_;
+  EventListeners listeners_;
+};
+
+class PageChannelTest : public ::testing::Test {
+ protected:
+  // Calls through the channel with the core's real dispatcher, or `core` when given.
+  Answer call(const std::string& command, Json args, const CallSource& source,
+              const CommandHandler& core = &dispatch_command) {
+    std::optional<Answer> answer;
+    std::mutex mutex;
+    std::condition_variable done;
+    answer_page_call(PageCall{command, std::move(args)}, source, host_, core, [&](Answer a) {
+      std::lock_guard lock(mutex);
+      answer.emplace(std::move(a));
+      done.notify_all();
+    });
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return answer.has_value(); });
+    return std::move(*answer);
+  }
+  Answer call_from_main(const std::string& command, Json args = Json::object()) {
+    return call(command, std::move(args), kMain);
+  }
+
+  const CallSource kMain{"main", "main", CallOrigin::local()};
+  TestApp test_app_;
+  FakeHost host_{test_app_.shared()};
+};
+
+TEST_F(PageChannelTest, RefusesShellCommandsTheTableDoesNotGrant) {
+  const char* refused[] = {
+      "plugin:window|set_title",
+      "plugin:window|close",
+      "plugin:window|set_size",
+      "plugin:shell|open",
+      "plugin:shell|execute",
+      "plugin:shell|spawn",
+      "plugin:fs|write_file",
+      "plugin:fs|remove",
+      "plugin:fs|rename",
+      "plugin:webview|print",
+      "plugin:unknown|anything",
+      "plugin:window|set_fullscreen ",
+      "plugin:",
+      "plugin:window|",
+  };
+  for (const char* name : refused) {
+    SCOPED_TRACE(name);
+    auto answer = call_from_main(name, {{"label", "main"}, {"value", true}});
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error(), std::string("Command ") + name + " not allowed by ACL");
+  }
+  EXPECT_FALSE(host_.fullscreen);
+}
+
+TEST_F(PageChannelTest, RunsGrantedShellCommands) {
+  struct Case {
+    const char* name;
+    Json args;
+    OJson expected;
+  };
+  const Case cases[] = {
+      {"plugin:window|is_fullscreen", {{"label", "main"}}, false},
+      {"plugin:window|set_fullscreen", {{"label", "main"}, {"value", true}}, nullptr},
+      {"plugin:window|is_fullscreen", {{"label", "main"}}, true},
+      {"plugin:app|version", Json::object(), "0.1.0"},
+      {"plugin:app|name", Json::object(), "Quillspire"},
+      {"plugin:app|identifier", Json::object(), "com.quillspire.app"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto answer = call_from_main(c.name, c.args);
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer.value(), c.expected);
+  }
+  EXPECT_TRUE(host_.fullscreen);
+}
+
+TEST_F(PageChannelTest, GrantedCommandsThisShellDoesNotProvideAreNotSupported) {
+  for (const char* name : {"plugin:fs|read_file", "plugin:http|fetch", "plugin:dialog|open",
+                           "plugin:window|set_fullscreen_x"}) {
+    SCOPED_TRACE(name);
+    auto answer = call_from_main(name);
+    ASSERT_FALSE(answer.ok());
+    const bool granted = host_.context().permissions.granted.contains(name);
+    EXPECT_EQ(answer.error(), granted ? not_supported_text(name) : acl_refusal_text(name));
+  }
+}
+
+TEST_F(PageChannelTest, RefusesOtherWindowsAndEveryCallOfAPageOfAnotherOrigin) {
+  const CallSource other_window{"settings", "settings", CallOrigin::local()};
+  const CallSource remote{"main", "main", CallOrigin::remote("https://example.com/")};
+  struct Case {
+    const char* name;
+    const CallSource* source;
+  };
+  const Case cases[] = {
+      {"plugin:window|is_fullscreen", &other_window},
+      {"plugin:event|listen", &other_window},
+      {"plugin:window|is_fullscreen", &remote},
+      {"plugin:event|listen", &remote},
+      {"get_books", &remote},
+      {"no_such_command", &remote},
+  };
+  int core_calls = 0;
+  const CommandHandler counting = [&](Invocation) { return ++core_calls, false; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto answer = call(c.name, {{"event", "book-added"}, {"label", "main"}}, *c.source, counting);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error(), acl_refusal_text(c.name));
+  }
+  EXPECT_EQ(core_calls, 0);
+}
+
+TEST_F(PageChannelTest, PassesTheProgramsOwnCommandsToTheDispatcherWhateverTheWindow) {
+  std::vector<std::string> seen;
+  const CommandHandler recording = [&](Invocation invocation) {
+    seen.push_back(invocation.command + " " + to_text(std::get<Json>(invocation.payload)));
+    invocation.reply(OJson("answered"));
+    return true;
+  };
+  const CallSource other_window{"settings", "settings", CallOrigin::local()};
+  auto answer = call("get_books", Json::object(), other_window, recording);
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), "answered");
+  answer = call("get_book_details", {{"id", 3}}, kMain, recording);
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(seen, (std::vector<std::string>{"get_books {}", "get_book_details {\"id\":3}"}));
+
+  auto unknown = call_from_main("no_such_command");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error(), "Command no_such_command not found");
+}
+
+TEST_F(PageChannelTest, ListensUnlistensAndEmitsEvents) {
+  const Json listen_args = {
+      {"event", "import-progress"}, {"target", {{"kind", "Any"}}}, {"handler", 7}};
+  auto first = call_from_main("plugin:event|listen", listen_args);
+  auto second = call_from_main("plugin:event|listen", listen_args);
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_NE(first.value(), second.value());
+  EXPECT_EQ(host_.listeners().count(), 2u);
+  auto gone = call_from_main("plugin:event|unlisten",
+                             {{"event", "import-progress"}, {"eventId", first.value()}});
+  ASSERT_TRUE(gone.ok());
+  EXPECT_EQ(host_.listeners().count(), 1u);
+
+  auto bad = call_from_main("plugin:event|listen", {{"event", "import progress"}});
+  ASSERT_FALSE(bad.ok());
+  EXPECT_TRUE(bad.error().starts_with("invalid args `event` for command `listen`")) << bad.error();
+  auto missing = call_from_main("plugin:window|set_fullscreen", {{"label", "main"}});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(),
+            "invalid args `value` for command `set_fullscreen`: command set_fullscreen missing "
+            "required key value");
+
+  auto emitted = call_from_main("plugin:event|emit", {{"event", "book-added"}, {"payload", 12}});
+  ASSERT_TRUE(emitted.ok());
+  auto events = test_app_.events();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "book-added");
+  EXPECT_EQ(events[0].payload, 12);
+}
+
+TEST(PageMessage, ReadsTheCallAndWritesTheAnswer) {
+  auto call = parse_page_message(Json::parse(R"({"cmd":"get_note","args":{"id":4}})"));
+  ASSERT_TRUE(call.ok());
+  EXPECT_EQ(call->command, "get_note");
+  EXPECT_EQ(call->args, Json::parse(R"({"id":4})"));
+  auto bare = parse_page_message(Json::parse(R"({"cmd":"get_books"})"));
+  ASSERT_TRUE(bare.ok());
+  EXPECT_EQ(bare->args, Json::object());
+  EXPECT_FALSE(parse_page_message(Json::parse(R"({"args":{}})")).ok());
+  EXPECT_FALSE(parse_page_message(Json::parse(R"([1])")).ok());
+
+  EXPECT_EQ(encode_answer(OJson::parse(R"({"b":1,"a":[true]})")), R"({"ok":{"b":1,"a":[true]}})");
+  EXPECT_EQ(encode_answer(OJson(nullptr)), R"({"ok":null})");
+  EXPECT_EQ(encode_answer(err("用户取消操作")), R"({"error":"用户取消操作"})");
+}
+
+}  // namespace

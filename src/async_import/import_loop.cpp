@@ -3,10 +3,11 @@
 // a failing book task can leave the count of active imports wrong.
 #include "async_import/import_loop.h"
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "async_import/book_task.h"
+#include "lib/diagnostic.h"
 
 namespace quillspire_lib::async_import {
 
@@ -34,7 +35,7 @@ void take_tasks(const std::shared_ptr<const LoopState>& loop) {
   while (true) {
     auto next = loop->queue->dequeue();
     if (!next) {
-      std::fprintf(stderr, "获取任务失败: %s\n", next.error().c_str());
+      write_diagnostic_line("获取任务失败: " + next.error());
       return;
     }
     if (!next->has_value()) break;
@@ -57,7 +58,7 @@ void run_import_loop(const App& app, std::shared_ptr<const ImportQueue> queue, B
 void process_import_queue(const App& app) {
   auto queue = app->try_state<ImportQueue>();
   if (!queue) {
-    std::fprintf(stderr, "获取任务失败: %s\n", kQueueMissingText);
+    write_diagnostic_line(std::string("获取任务失败: ") + kQueueMissingText);
     return;
   }
   run_import_loop(app, std::move(queue), &run_book_task);

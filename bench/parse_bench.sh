@@ -34,7 +34,8 @@ mean_ms() {
 peak_kib() { /usr/bin/time -f '%M' "$bench" "$1" 2>&1 >/dev/null | tail -1; }
 
 printf '%-46s %10s %10s %12s %s\n' file bytes "parse ms" "peak KiB" "chapters"
-mapfile -t files < <(ls -S "$corpus"/*.txt "$corpus"/*.md "$corpus"/*.pdf 2>/dev/null | grep -v '/README.md$')
+mapfile -t files < <(ls -S "$corpus"/*.txt "$corpus"/*.md "$corpus"/*.pdf "$corpus"/*.epub 2>/dev/null |
+  grep -v '/README.md$')
 for file in "${files[@]}"; do
   line=$("$bench" -n "$repeat" "$file" 2>/dev/null || true)
   if [[ "$line" == *$'\terror\t'* ]]; then

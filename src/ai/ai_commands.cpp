@@ -1,28 +1,56 @@
-// The AI commands.
+// The seven AI commands. Each runs as a task on the runtime's worker thread, which it holds
+// for the whole request: database work, then one blocking call to the service.
 #include "ai/ai_commands.h"
 
+#include "ai/ai_config_store.h"
+#include "ai/llm_client.h"
+#include "ai/note_assistant.h"
+#include "ai/reading_assistant.h"
 #include "lib/not_available.h"
+#include "lib/note_key.h"
+#include "lib/note_store.h"
+#include "lib/paths.h"
 
 namespace quillspire_lib::commands {
 
-Result<std::string> summarize_note(AppHandle&, int32_t) {
-  return not_available("summarize_note");
+namespace {
+
+Result<std::string> assist_with_note(AppHandle& app, int32_t note_id, const char* action) {
+  QS_TRY(connection, open_library(app));
+  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(note, get_note_by_id_with_decrypt(connection, note_id, key));
+  const AIRequest request{note.content.value_or(std::string{}), note.title, note.highlighted_text,
+                          action};
+  return quillspire_lib::call_ai_assistant(app, request);
 }
-Result<std::string> generate_questions(AppHandle&, int32_t) {
-  return not_available("generate_questions");
+
+}  // namespace
+
+Result<std::string> summarize_note(AppHandle& app, int32_t note_id) {
+  return assist_with_note(app, note_id, "summarize");
 }
-Result<std::string> expand_note(AppHandle&, int32_t) {
-  return not_available("expand_note");
+Result<std::string> generate_questions(AppHandle& app, int32_t note_id) {
+  return assist_with_note(app, note_id, "questions");
 }
-Result<std::string> get_ai_suggestion(AppHandle&, int32_t) {
-  return not_available("get_ai_suggestion");
+Result<std::string> expand_note(AppHandle& app, int32_t note_id) {
+  return assist_with_note(app, note_id, "expand");
 }
-Result<std::string> call_ai_assistant(AppHandle&, AIRequest) {
-  return not_available("call_ai_assistant");
+Result<std::string> get_ai_suggestion(AppHandle& app, int32_t note_id) {
+  return assist_with_note(app, note_id, "suggestions");
 }
-Result<std::string> explain_text(AppHandle&, std::string, int32_t, uint64_t) {
-  return not_available("explain_text");
+
+Result<std::string> call_ai_assistant(AppHandle& app, AIRequest request) {
+  return quillspire_lib::call_ai_assistant(app, request);
 }
+
+// bookId and chapterIndex are taken (and so checked) by the dispatcher, not used here.
+Result<std::string> explain_text(AppHandle& app, std::string selected_text, int32_t, uint64_t) {
+  QS_TRY(connection, open_library(app));
+  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(config, get_active_ai_config(connection, key));
+  return call_llm_api(config, explain_messages(selected_text));
+}
+
 Result<std::string> chat_with_ai(AppHandle&, std::string, int32_t, uint64_t,
                                  std::optional<std::vector<ChatMessage>>) {
   return not_available("chat_with_ai");

@@ -1,8 +1,26 @@
-// Reading ai_config rows: the stored API key is decrypted under the note key, and a key that
-// does not decrypt (stored in plain text) is used as it is, silently.
+// ai_config rows as AIConfig values. The stored key is the note cipher's text under the note
+// key; a stored value that does not decrypt was saved in plain text and is used as it is.
 #include "ai/ai_config_store.h"
 
+#include "ai/provider_family.h"
+
 namespace quillspire_lib {
+
+namespace {
+
+constexpr const char* kActiveConfigQuery =
+    "SELECT id, platform, api_key, base_url, model, temperature, max_tokens, is_active \n"
+    "         FROM ai_config WHERE is_active = 1 LIMIT 1";
+
+std::optional<std::string> plain_key(std::optional<std::string> stored,
+                                     const encryption::Key& key) {
+  if (!stored || stored->empty()) return stored;
+  auto plain = encryption::decrypt_content(*stored, key);
+  if (!plain.ok()) return stored;
+  return std::move(*plain.value);
+}
+
+}  // namespace
 
 Result<AIConfig> read_ai_config_row(const db::Statement& row, const encryption::Key& key) {
   AIConfig config;
@@ -14,18 +32,23 @@ Result<AIConfig> read_ai_config_row(const db::Statement& row, const encryption::
   QS_TRY(temperature, row.get_f64(5));
   QS_TRY(max_tokens, row.get_i32(6));
   QS_TRY(is_active, row.get_i32(7));
-  if (api_key && !api_key->empty()) {
-    auto plain = encryption::decrypt_content(*api_key, key);
-    if (plain.ok()) api_key = std::move(*plain.value);
-  }
   config.id = id;
   config.platform = std::move(platform);
-  config.api_key = std::move(api_key);
+  config.api_key = plain_key(std::move(api_key), key);
   config.base_url = std::move(base_url);
   config.model = std::move(model);
   config.temperature = temperature;
   config.max_tokens = max_tokens;
   config.is_active = is_active == 1;
+  return config;
+}
+
+Result<AIConfig> get_active_ai_config(db::Connection& connection, const encryption::Key& key) {
+  auto config = db::query_row(connection, kActiveConfigQuery, {},
+                              [&](db::Statement& row) { return read_ai_config_row(row, key); });
+  // The database's own text is not shown: every failure here means "nothing usable".
+  if (!config) return err("未找到激活的 AI 配置");
+  if (!config->api_key || config->api_key->empty()) return err(kMissingKeyText);
   return config;
 }
 

@@ -1,10 +1,27 @@
-// The setup step.
+// The setup step: the import queue as the only managed state, then the trash purge thread.
 #include "lib/setup.h"
+
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "import_queue/import_queue.h"
+#include "lib/cleanup_task.h"
 
 namespace quillspire_lib {
 
-Result<void> setup_app(AppHandle&) {
-  // The import queue and the trash purge are registered here once they exist.
+namespace {
+constexpr std::size_t kMaxConcurrentImports = 3;
+}  // namespace
+
+Result<void> setup_app(AppHandle& app) {
+  app.manage<import_queue::ImportQueue>(
+      std::make_shared<import_queue::ImportQueue>(kMaxConcurrentImports));
+  try {
+    start_cleanup_task(app.shared_from_this());
+  } catch (const std::system_error& e) {
+    return err(std::string("failed to spawn thread: ") + e.what());
+  }
   return {};
 }
 

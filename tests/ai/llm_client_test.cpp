@@ -26,7 +26,7 @@ const Messages kConversation = {{{"role", "system"}, {"content", "S"}},
                                 {{"role", "user"}, {"content", "B"}}};
 
 // Short limits keep the failing cases fast; one command test keeps the real ones.
-const http::Limits kQuick{2000ms, 1500ms, 16 * 1024 * 1024};
+const http::Limits kQuick{2000ms, 2500ms, 16 * 1024 * 1024};
 
 const std::string kTimeoutText = "请求超时：API 响应时间过长（超过30秒），请检查网络连接或稍后重试";
 const std::string kConnectText = "连接失败：无法连接到 API 服务器，请检查网络连接和 Base URL 配置";
@@ -226,6 +226,14 @@ TEST(LlmClientTest, AnswerBodyOverTheCapIsADecodingFailure) {
   auto under = call_llm_api(config_for("openai", fake.base_url()), kConversation, small);
   ASSERT_TRUE(under.ok()) << under.error();
   EXPECT_EQ(under.value(), answer_text);
+
+  // The default cap is 16 MiB.
+  fake.set_behaviour(Behaviour::answer(200, std::string(16 * 1024 * 1024 + 1, ' ')));
+  http::Limits standard;
+  standard.total = std::chrono::seconds(10);
+  auto huge = call_llm_api(config_for("openai", fake.base_url()), kConversation, standard);
+  ASSERT_FALSE(huge.ok());
+  EXPECT_EQ(huge.error(), "解析响应失败: error decoding response body");
 }
 
 TEST(LlmClientTest, ErrorBodyIsDecodedByItsDeclaredCharset) {

@@ -2,6 +2,7 @@
 // fails with the message for a PDF without text. Skipped when the corpus is not there.
 #include <gtest/gtest.h>
 
+#include "parser/epub_package.h"
 #include "parser/mod.h"
 #include "parser/parser_fixtures.h"
 #include "parser/pdf_parser.h"
@@ -42,6 +43,14 @@ TEST(Corpus, EveryBookParsesIntoChaptersOrIsExplained) {
        {"Chapter 1. Scope of This Document", "Chapter 2. Applying to Become a Member",
         "Chapter 2. Applying to Become a Member"}},
       {"md_zh_chinese-poetry-README.md", 12, {"chinese-poetry", "安装", "使用"}},
+      {"epub2_pandoc_emma_cover.epub", 59, {"Emma", "VOLUME I", "CHAPTER I"}},
+      // Every table-of-contents entry is a chapter, sections of one file included.
+      {"epub3_debian-policy.epub",
+       372,
+       {"Debian Policy Manual", "About this manual", "About this manual"}},
+      {"epub3_pandoc_pride-and-prejudice_cover.epub",
+       62,
+       {"Pride and Prejudice", "Chapter 1", "Chapter 2"}},
   };
   ParserRouter router;
   db::Connection connection;
@@ -69,6 +78,29 @@ TEST(Corpus, EveryBookParsesIntoChaptersOrIsExplained) {
     auto result = (*router.route(scan))->parse(scan, 1, connection);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), kPdfNoTextMessage);
+  }
+}
+
+TEST(Corpus, EpubBooksGiveTitleCreatorAndCover) {
+  const auto corpus = corpus_dir();
+  if (!corpus) GTEST_SKIP() << "no shared/corpus beside the checkout";
+  const struct {
+    std::string file;
+    std::string title, creator;
+    std::size_t cover_bytes;  // 0: none
+  } cases[] = {
+      {"epub2_pandoc_emma_cover.epub", "Emma", "Jane Austen", 27398},
+      {"epub3_debian-policy.epub", "Debian Policy Manual", "The Debian Policy Mailing List", 0},
+      {"epub3_pandoc_pride-and-prejudice_cover.epub", "Pride and Prejudice", "Jane Austen", 80796},
+  };
+  for (const auto& c : cases) {
+    const auto path = *corpus / c.file;
+    if (!std::filesystem::exists(path)) continue;
+    auto metadata = read_epub_metadata(path);
+    ASSERT_TRUE(metadata) << c.file << ": " << metadata.error();
+    EXPECT_EQ(metadata->title, c.title);
+    EXPECT_EQ(metadata->creator, c.creator);
+    EXPECT_EQ(metadata->cover_image ? metadata->cover_image->size() : 0, c.cover_bytes) << c.file;
   }
 }
 

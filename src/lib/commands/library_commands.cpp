@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "irp/chapter_store.h"
+#include "irp/markdown_text.h"
 #include "lib/commands/chapter_html.h"
 #include "lib/paths.h"
 
@@ -111,7 +112,7 @@ Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*boo
              ", has_raw_html: " + (chapter.raw_html ? "true" : "false"));
   Result<std::string> content = std::string();
   if (chapter.render_mode == "markdown") {
-    content = stored_text_content(chapter);
+    content = irp::markdown_chapter_text(conn, chapter);
   } else if (chapter.render_mode == "html") {
     content = html_chapter_content(chapter);
   } else {

@@ -5,6 +5,8 @@
 #include <array>
 #include <cctype>
 
+#include "lib/percent_decode.h"
+
 namespace quillspire_lib {
 
 namespace {
@@ -95,36 +97,11 @@ std::string_view media_type_by_content(std::span<const uint8_t> bytes) {
   return {};
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// A malformed escape is kept as written.
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_digit(text[i + 1]), low = hex_digit(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 // The request path as a table key: one trailing "/" dropped, escapes decoded, the leading
 // "/" dropped, an empty path taken as the page, then "/" before it and "\" turned into "/".
 std::string key_of(std::string_view path) {
   if (path.ends_with('/')) path.remove_suffix(1);
-  std::string decoded = percent_decoded(path);
+  std::string decoded = percent_decode(path);
   if (decoded.starts_with('/')) decoded.erase(0, 1);
   if (decoded.empty()) decoded = "index.html";
   std::replace(decoded.begin(), decoded.end(), '\\', '/');

@@ -1,0 +1,103 @@
+// Storing a parsed book. The chapters and blocks go through the chapter store on one
+// connection inside one transaction; a failure anywhere rolls the whole book back.
+#include "async_import/book_store.h"
+
+#include <limits>
+
+#include "irp/chapter_store.h"
+#include "irp/markdown_text.h"
+#include "lib/diagnostic.h"
+
+namespace quillspire_lib::async_import {
+
+namespace {
+
+void log_saving_chapter(std::size_t index, const parser::ChapterData& chapter) {
+  write_diagnostic_line(
+      "[DEBUG] Saving chapter " + std::to_string(index) + ": title='" + chapter.title +
+      "', render_mode='" + chapter.render_mode +
+      "', has_raw_html=" + (chapter.raw_html ? "true" : "false") +
+      ", raw_html_len=" + std::to_string(chapter.raw_html ? chapter.raw_html->size() : 0));
+}
+
+Result<void> store_chapter(db::Connection& conn, int32_t book_id, int32_t index,
+                           const parser::ChapterData& chapter,
+                           const std::optional<std::string>& raw_html) {
+  QS_TRY(wide_id, irp::create_chapter_with_html_and_level(
+                      conn, book_id, chapter.title, index, chapter.confidence_level, raw_html,
+                      chapter.render_mode, chapter.heading_level));
+  write_diagnostic_line("[DEBUG] Chapter saved with id: " + std::to_string(wide_id));
+  if (chapter.render_mode != "irp") return {};  // other modes keep no blocks
+  QS_TRY(chapter_id, narrow_row_id(wide_id, "章节"));
+  for (std::size_t j = 0; j < chapter.blocks.size(); ++j) {
+    const parser::BlockData& block = chapter.blocks[j];
+    QS_TRY(block_id, irp::create_block(conn, chapter_id, static_cast<int32_t>(j), block.block_type,
+                                       block.runs));
+    (void)block_id;
+  }
+  return {};
+}
+
+Result<void> complete_row(db::Connection& conn, int32_t book_id, const parser::ParseResult& result,
+                          const std::optional<BookMetadata>& metadata) {
+  const db::Value status = db::Value::of("completed");
+  const db::Value quality = db::Value::of(parser::parse_quality_name(result.quality));
+  const db::Value blocks = db::Value::of(static_cast<int64_t>(result.total_blocks));
+  const db::Value id = db::Value::of(book_id);
+  Result<int64_t> done = int64_t{0};
+  if (!metadata) {
+    done = db::execute_with(
+        conn,
+        "UPDATE books SET parse_status = ?1, parse_quality = ?2, total_blocks = ?3 WHERE id = ?4",
+        {status, quality, blocks, id});
+  } else if (metadata->cover_data_url) {
+    done =
+        db::execute_with(conn,
+                         "UPDATE books SET title = ?1, author = ?2, parse_status = ?3, "
+                         "parse_quality = ?4, total_blocks = ?5, cover_image = ?6 WHERE id = ?7",
+                         {db::Value::of(metadata->title), db::Value::of(metadata->author), status,
+                          quality, blocks, db::Value::of(*metadata->cover_data_url), id});
+  } else {
+    done = db::execute_with(conn,
+                            "UPDATE books SET title = ?1, author = ?2, parse_status = ?3, "
+                            "parse_quality = ?4, total_blocks = ?5 WHERE id = ?6",
+                            {db::Value::of(metadata->title), db::Value::of(metadata->author),
+                             status, quality, blocks, id});
+  }
+  if (!done) return done.take_error();
+  return {};
+}
+
+}  // namespace
+
+Result<int32_t> narrow_row_id(int64_t id, const char* what) {
+  if (id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max()) {
+    return err(std::string(what) + " ID 超出范围: " + std::to_string(id));
+  }
+  return static_cast<int32_t>(id);
+}
+
+Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
+                               const parser::ParseResult& result,
+                               const std::optional<BookMetadata>& metadata) {
+  if (result.chapters.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+    return err("章节数超出范围: " + std::to_string(result.chapters.size()));
+  }
+  QS_TRY(transaction, db::Transaction::begin(conn));
+  // Chapters of an earlier, failed or abandoned attempt at this book go first; their blocks
+  // follow them through the foreign key.
+  QS_TRY(cleared, db::execute_with(conn, "DELETE FROM chapters WHERE book_id = ?1",
+                                   {db::Value::of(book_id)}));
+  (void)cleared;
+  irp::MarkdownTextOnce markdown;
+  for (std::size_t i = 0; i < result.chapters.size(); ++i) {
+    const parser::ChapterData& chapter = result.chapters[i];
+    log_saving_chapter(i, chapter);
+    QS_TRY_VOID(store_chapter(conn, book_id, static_cast<int32_t>(i), chapter,
+                              markdown.stored_text(chapter.render_mode, chapter.raw_html)));
+  }
+  QS_TRY_VOID(complete_row(conn, book_id, result, metadata));
+  return transaction.commit();
+}
+
+}  // namespace quillspire_lib::async_import

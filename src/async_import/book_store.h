@@ -1,0 +1,33 @@
+// The storing phase of a book task: every chapter of a parse result with its blocks, then the
+// book's completed row, in one transaction, so a library holds a book whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "db/connection.h"
+#include "lib/result.h"
+#include "parser/mod.h"
+
+namespace quillspire_lib::async_import {
+
+// What an EPUB package adds to the completed row.
+struct BookMetadata {
+  std::string title;
+  std::string author;
+  std::optional<std::string> cover_data_url;
+};
+
+// Replaces whatever chapters an earlier attempt left for the book, stores the result's
+// chapters in parser order (blocks only for "irp" chapters) and marks the row "completed".
+// A Markdown book's text is stored once (irp/markdown_text.h).
+Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
+                               const parser::ParseResult& result,
+                               const std::optional<BookMetadata>& metadata);
+
+// A row id from the database as a 32-bit id; a value beyond that range is an error, never
+// wrapped. `what` names the row for the error text.
+Result<int32_t> narrow_row_id(int64_t id, const char* what);
+
+}  // namespace quillspire_lib::async_import

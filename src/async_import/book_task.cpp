@@ -1,0 +1,75 @@
+// The book task. Its connection lives only inside process_single_import, so the failure path
+// always writes the failed status on a fresh connection, after the storing transaction (if
+// any) has rolled back.
+#include "async_import/book_task.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "async_import/book_store.h"
+#include "async_import/epub_metadata.h"
+#include "async_import/import_events.h"
+#include "lib/diagnostic.h"
+#include "lib/paths.h"
+#include "parser/mod.h"
+
+namespace quillspire_lib::async_import {
+
+namespace {
+
+Result<void> set_parse_status(db::Connection& conn, int32_t book_id, const std::string& status) {
+  auto done = db::execute_with(conn, "UPDATE books SET parse_status = ?1 WHERE id = ?2",
+                               {db::Value::of(status), db::Value::of(book_id)});
+  if (!done) return done.take_error();
+  return {};
+}
+
+void record_failure(AppHandle& app, int32_t book_id, const std::string& error) {
+  write_diagnostic_line("导入任务失败 (book_id: " + std::to_string(book_id) + "): " + error);
+  if (auto conn = open_library(app)) (void)set_parse_status(*conn, book_id, "failed: " + error);
+  (void)emit_import_error(app, book_id, error);
+}
+
+// Parses the book and stores it; the connection is closed when this returns.
+Result<void> parse_and_store(AppHandle& app, const import_queue::ImportTask& task) {
+  const int32_t book_id = task.book_id;
+  const std::filesystem::path path(task.file_path);
+  QS_TRY(conn, open_library(app));
+  QS_TRY_VOID(set_parse_status(conn, book_id, "parsing"));
+  QS_TRY_VOID(emit_import_progress(app, book_id, kParsingStage));
+  const parser::ParserRouter router;
+  QS_TRY(book_parser, router.route(path));
+  QS_TRY(result, book_parser->parse(path, book_id, conn));
+  QS_TRY_VOID(emit_import_progress(app, book_id, kSavingStage));
+  // Read before the transaction starts, so the write lock is not held over file work.
+  const std::optional<BookMetadata> metadata = read_epub_metadata(path);
+  return store_parsed_book(conn, book_id, result, metadata);
+}
+
+}  // namespace
+
+Result<void> process_single_import(AppHandle& app, const import_queue::ImportTask& task) {
+  QS_TRY_VOID(parse_and_store(app, task));
+  // The book is stored and its row says "completed": a page that misses the last event still
+  // finds the book on its next reload, so this failure is reported and nothing else.
+  if (auto sent = emit_import_progress(app, task.book_id, kCompletedStage); !sent) {
+    write_diagnostic_line("[WARNING] import-progress 'completed' not sent for book_id " +
+                          std::to_string(task.book_id) + ": " + sent.error());
+  }
+  return {};
+}
+
+void run_book_task(const App& app, const import_queue::ImportTask& task) {
+  Result<void> done;
+  try {
+    done = process_single_import(*app, task);
+  } catch (const std::exception& e) {
+    done = err(e.what());
+  } catch (...) {
+    done = err("unknown error");
+  }
+  if (!done) record_failure(*app, task.book_id, done.error());
+}
+
+}  // namespace quillspire_lib::async_import

@@ -1,0 +1,108 @@
+// Acceptance. Whether a book may be queued is decided under the queue's admission lock, from
+// the row lookup to the enqueue, so two imports of one path never both pass.
+#include "async_import/import_book_async.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "async_import/book_names.h"
+#include "async_import/book_store.h"
+#include "async_import/import_loop.h"
+#include "async_import/pdf_precheck.h"
+#include "import_queue/import_queue.h"
+#include "lib/paths.h"
+#include "parser/mod.h"
+
+namespace quillspire_lib::async_import {
+
+namespace {
+
+namespace fs = std::filesystem;
+using import_queue::ImportQueue;
+using import_queue::ImportTask;
+
+// An import that did not finish: its task failed, or the process ended while it waited or ran.
+bool unfinished_status(const std::string& status) {
+  return status == "pending" || status == "parsing" || status.starts_with("failed: ");
+}
+
+// The id of the path's row when that row may be imported again.
+std::optional<int32_t> abandoned_row(db::Connection& conn, const ImportQueue& queue,
+                                     const std::string& path_text) {
+  struct Row {
+    int32_t id;
+    std::optional<std::string> status;
+  };
+  auto row = db::query_row(conn, "SELECT id, parse_status FROM books WHERE file_path = ?1",
+                           {db::Value::of(path_text)}, [](db::Statement& stmt) -> Result<Row> {
+                             QS_TRY(id, stmt.get_i32(0));
+                             QS_TRY(status, stmt.get_opt_text(1));
+                             return Row{id, std::move(status)};
+                           });
+  if (!row || !row->status || !unfinished_status(*row->status)) return std::nullopt;
+  if (queue.holds(row->id)) return std::nullopt;
+  return row->id;
+}
+
+Result<int32_t> reset_row(db::Connection& conn, int32_t book_id, const std::string& title) {
+  QS_TRY(changed,
+         db::execute_with(
+             conn, "UPDATE books SET title = ?1, author = ?2, parse_status = ?3 WHERE id = ?4",
+             {db::Value::of(title), db::Value::of(kUnknownAuthor), db::Value::of("pending"),
+              db::Value::of(book_id)}));
+  (void)changed;
+  return book_id;
+}
+
+Result<int32_t> insert_row(db::Connection& conn, const std::string& path_text,
+                           const std::string& title) {
+  // An id the commands cannot carry is refused and its row rolled back, never wrapped.
+  QS_TRY(transaction, db::Transaction::begin(conn));
+  QS_TRY(inserted, db::execute_with(conn,
+                                    "INSERT INTO books (title, author, file_path, parse_status) "
+                                    "VALUES (?1, ?2, ?3, ?4)",
+                                    {db::Value::of(title), db::Value::of(kUnknownAuthor),
+                                     db::Value::of(path_text), db::Value::of("pending")}));
+  (void)inserted;
+  QS_TRY(book_id, narrow_row_id(conn.last_insert_rowid(), "书籍"));
+  QS_TRY_VOID(transaction.commit());
+  return book_id;
+}
+
+Result<int32_t> admit(AppHandle& app, const ImportQueue& queue, const std::string& path_text,
+                      const std::string& title) {
+  const auto admission = queue.lock_admission();
+  QS_TRY(conn, open_library(app));
+  const std::optional<int32_t> again = abandoned_row(conn, queue, path_text);
+  QS_TRY(book_id, again ? reset_row(conn, *again, title) : insert_row(conn, path_text, title));
+  ImportTask task;
+  task.file_path = path_text;
+  task.book_id = book_id;
+  QS_TRY_VOID(queue.enqueue(std::move(task)));
+  return book_id;
+}
+
+}  // namespace
+
+Result<int32_t> import_book_async(const App& app, const std::string& path_text) {
+  // A NUL would cut the path short in every system call and name another file.
+  if (path_text.find('\0') != std::string::npos) return err(kFileMissingText);
+  const fs::path path(path_text);
+  std::error_code ec;
+  (void)fs::status(path, ec);
+  if (ec) return err(kFileMissingText);
+
+  const std::string extension = parser::file_extension(path).value_or("");
+  if (!parser::ParserRouter().supports(extension)) return err(kUnsupportedFormatText);
+  // Exactly "pdf": a file named Scan.PDF is parsed as a PDF without the pre-check.
+  if (extension == "pdf") QS_TRY_VOID(check_pdf_text_layer(path));
+
+  auto queue = app->try_state<ImportQueue>();
+  if (!queue) return err(kQueueMissingText);
+  QS_TRY(book_id, admit(*app, *queue, path_text, file_stem_title(path)));
+  process_import_queue(app);
+  return book_id;
+}
+
+}  // namespace quillspire_lib::async_import

@@ -1,0 +1,226 @@
+// The AI commands through the dispatcher, against the fake provider: what each sends, what
+// each answers, and that failures before the request send nothing.
+#include "ai/ai_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "ai/note_assistant.h"
+#include "ai_test_helpers.h"
+#include "ai_test_library.h"
+#include "fake_provider.h"
+
+namespace {
+
+using namespace quillspire_lib;
+using quillspire_test::Behaviour;
+using quillspire_test::FakeProvider;
+
+const std::string kExplainSystem =
+    "你是一个专业的阅读助手，能够简洁准确地解释文字含义。请用2-3行文字回答。";
+const std::string kExplainUser = "请简洁地解释以下词汇或短语的含义（2-3行以内）：\\n\\n";
+const std::string kChatHead =
+    "你是一个专业的阅读助手。用户正在阅读一本书的某个章节。\\n\\n当前章节内容：\\n";
+const std::string kChatTail =
+    "\\n\\n请严格基于以上章节内容回答用户的问题。如果问题超出章节内容范围，请礼貌地说明。";
+const std::string kTimeoutText = "请求超时：API 响应时间过长（超过30秒），请检查网络连接或稍后重试";
+
+std::string api_error(const std::string& status, const std::string& body) {
+  return "API 错误 (" + status + "): " + body + "。请检查 API Key 和配置是否正确";
+}
+
+Json explain_args(const std::string& text) {
+  return {{"selectedText", text}, {"bookId", 1}, {"chapterIndex", 0}};
+}
+
+class AiCommandsTest : public quillspire_test::AiLibraryTest {};
+
+TEST_F(AiCommandsTest, ExplainTextAnswersTheModelsTextForEachFamily) {
+  struct Case {
+    std::string platform;
+    std::string base_path;
+    std::string target;
+    std::string body;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"openai", "/v1", "/v1/chat/completions",
+       R"({"model":"m-1","messages":[{"content":")" + kExplainSystem +
+           R"(","role":"system"},{"content":")" + kExplainUser +
+           R"(词","role":"user"}],"temperature":0.7,"max_tokens":2000})",
+       quillspire_test::openai_answer("解释\n")},
+      {"openai-cn", "/v1", "/v1/chat/completions",
+       R"({"model":"m-1","messages":[{"content":")" + kExplainSystem +
+           R"(","role":"system"},{"content":")" + kExplainUser +
+           R"(词","role":"user"}],"temperature":0.7,"max_tokens":2000})",
+       quillspire_test::openai_answer("解释\n")},
+      {"anthropic", "", "/v1/messages",
+       R"({"model":"m-1","max_tokens":2000,"system":")" + kExplainSystem +
+           R"(","messages":[{"role":"user","content":")" + kExplainUser +
+           R"(词"}],"temperature":0.7})",
+       quillspire_test::anthropic_answer("解释\n")},
+      {"google", "", "/v1beta/models/m-1:generateContent?key=sk-test",
+       R"({"contents":[{"parts":[{"text":")" + kExplainSystem + "\\n\\n" + kExplainUser +
+           R"(词"}]}],"generationConfig":{"maxOutputTokens":2000,"temperature":0.7}})",
+       quillspire_test::google_answer("解释\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    FakeProvider fake(Behaviour::answer(200, c.answer));
+    activate(c.platform, fake.base_url() + c.base_path);
+    EXPECT_EQ(ok("explain_text", explain_args("词")), "解释\n");
+    ASSERT_EQ(fake.requests().size(), 1u);
+    quillspire_test::expect_request(fake.requests()[0], fake.port(), c.target,
+                                    quillspire_test::family_headers(c.platform), c.body);
+  }
+}
+
+TEST_F(AiCommandsTest, ExplainTextAnswersTheTextOfEachFailure) {
+  struct Case {
+    const char* why;
+    Behaviour behaviour;
+    std::string platform;
+    std::string base;  // "" : the fake's address; otherwise used as stored
+    std::string key;
+    std::string expected;
+    bool reaches_service;
+  };
+  const std::string fake_base;
+  const std::vector<Case> cases = {
+      {"401 with a body", Behaviour::answer(401, "no such key"), "openai", fake_base, "sk-test",
+       api_error("401 Unauthorized", "no such key"), true},
+      {"429", Behaviour::answer(429, "slow down"), "anthropic", fake_base, "sk-test",
+       api_error("429 Too Many Requests", "slow down"), true},
+      {"500 cut short", Behaviour::cut_short(500, "half", 50), "google", fake_base, "sk-test",
+       api_error("500 Internal Server Error", ""), true},
+      {"non-JSON", Behaviour::answer(200, "<html></html>"), "openai", fake_base, "sk-test",
+       "解析响应失败: error decoding response body", true},
+      {"empty choices", Behaviour::answer(200, R"({"choices":[]})"), "openai", fake_base, "sk-test",
+       "未获取到响应内容", true},
+      {"closed without an answer", Behaviour::close(), "openai", fake_base, "sk-test",
+       "请求错误：请求格式有误，请检查 API 配置", true},
+      {"garbage reply", Behaviour::garbage(), "google", fake_base, "sk-test",
+       "请求错误：请求格式有误，请检查 API 配置", true},
+      {"empty base address", Behaviour::answer(200, "{}"), "openai", "-", "sk-test",
+       "请求失败: builder error", false},
+      {"file:// base address", Behaviour::answer(200, "{}"), "anthropic", "file:///tmp", "sk-test",
+       "请求失败: builder error", false},
+      {"key with a line feed", Behaviour::answer(200, "{}"), "openai", fake_base, "sk\nx",
+       "请求失败: builder error", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    FakeProvider fake(c.behaviour);
+    const std::string base = c.base.empty() ? fake.base_url() : c.base == "-" ? "" : c.base;
+    activate(c.platform, base, c.key);
+    EXPECT_EQ(error("explain_text", explain_args("x")), c.expected);
+    EXPECT_EQ(fake.requests().size(), c.reaches_service ? 1u : 0u);
+  }
+}
+
+TEST_F(AiCommandsTest, ExplainTextRefusesWhatCannotBeReached) {
+  quillspire_test::RefusedPort refused;
+  activate("openai", "http://127.0.0.1:" + std::to_string(refused.port()));
+  const std::string connect_text =
+      "连接失败：无法连接到 API 服务器，请检查网络连接和 Base URL 配置";
+  EXPECT_EQ(error("explain_text", explain_args("x")), connect_text);
+
+  FakeProvider tls(Behaviour::answer(200, quillspire_test::openai_answer("a")),
+                   quillspire_test::make_self_signed_identity());
+  activate("openai", tls.base_url());
+  EXPECT_EQ(error("explain_text", explain_args("x")), connect_text);
+  EXPECT_TRUE(tls.requests().empty());
+}
+
+// SLOW (about 30 s): the only test that waits for the real total limit of a request.
+TEST_F(AiCommandsTest, SlowSilentServerRunsIntoTheRealThirtySecondLimit) {
+  FakeProvider fake(Behaviour::silence());
+  activate("openai", fake.base_url());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(error("explain_text", explain_args("x")), kTimeoutText);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::seconds(29));
+  EXPECT_LT(waited, std::chrono::seconds(40));
+}
+
+TEST_F(AiCommandsTest, ExplainTextWithAnEmptySelectionSendsTheHeadAlone) {
+  FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer("")));
+  activate("openai", fake.base_url());
+  EXPECT_EQ(ok("explain_text", explain_args("")), "");
+  ASSERT_EQ(fake.requests().size(), 1u);
+  EXPECT_NE(fake.requests()[0].body.find(R"({"content":")" + kExplainUser + R"(","role":"user"})"),
+            std::string::npos);
+}
+
+TEST_F(AiCommandsTest, ArgumentErrorsAndMissingConfigurationSendNothing) {
+  FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer("a")));
+  EXPECT_TRUE(error("explain_text", {{"selectedText", "x"}, {"bookId", 1}, {"chapterIndex", -1}})
+                  .starts_with("invalid args `chapterIndex` for command `explain_text`"));
+  // A new library has no active configuration.
+  for (const char* command : {"explain_text", "summarize_note", "call_ai_assistant"}) {
+    const Json args = {
+        {"selectedText", "x"},
+        {"userMessage", "q"},
+        {"bookId", 999},
+        {"chapterIndex", 0},
+        {"noteId", add_note("n")},
+        {"request", {{"note_content", "c"}, {"note_title", "t"}, {"action", "expand"}}}};
+    EXPECT_EQ(error(command, args), "未找到激活的 AI 配置") << command;
+  }
+  activate("openai", fake.base_url());
+  EXPECT_TRUE(error("summarize_note", {{"noteId", 424242}}).starts_with("获取笔记失败: "));
+  exec("UPDATE ai_config SET api_key = '' WHERE is_active = 1");
+  EXPECT_EQ(error("explain_text", explain_args("x")), "API key 未配置");
+  EXPECT_TRUE(fake.requests().empty());
+}
+
+TEST_F(AiCommandsTest, NoteCommandsSendThePromptOfTheirAction) {
+  FakeProvider fake(Behaviour::answer(200, quillspire_test::anthropic_answer("好")));
+  activate("anthropic", fake.base_url());
+  const int32_t with_text = add_note("标题", {{"content", "正文"}, {"highlighted_text", "摘录"}});
+  const int32_t bare = add_note("空");
+  ok("delete_note", {{"id", bare}});  // a note in the trash can still be used
+  struct Case {
+    std::string command;
+    std::string action;
+    int32_t note;
+    std::string title, content;
+    std::optional<std::string> highlight;
+  };
+  const std::vector<Case> cases = {
+      {"summarize_note", "summarize", with_text, "标题", "正文", "摘录"},
+      {"generate_questions", "questions", with_text, "标题", "正文", "摘录"},
+      {"expand_note", "expand", with_text, "标题", "正文", "摘录"},
+      {"get_ai_suggestion", "suggestions", bare, "空", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::size_t before = fake.requests().size();
+    EXPECT_EQ(ok(c.command, {{"noteId", c.note}}), "好");
+    ASSERT_EQ(fake.requests().size(), before + 1);
+    const Json body = Json::parse(fake.requests().back().body);
+    const Json expected = {
+        {"model", "m-1"},
+        {"max_tokens", 2000},
+        {"messages",
+         {{{"role", "user"},
+           {"content", build_prompt(c.action, c.title, c.content, c.highlight)}}}},
+        {"temperature", 0.7}};
+    EXPECT_EQ(body, expected);
+  }
+}
+
+TEST_F(AiCommandsTest, CallAiAssistantSendsTheRequestsFields) {
+  FakeProvider fake(Behaviour::answer(200, quillspire_test::google_answer("分析")));
+  activate("google", fake.base_url());
+  EXPECT_EQ(ok("call_ai_assistant", {{"request",
+                                      {{"note_content", "C"},
+                                       {"note_title", "T"},
+                                       {"highlighted_text", "H"},
+                                       {"action", "Summarize"}}}}),
+            "分析");
+  ASSERT_EQ(fake.requests().size(), 1u);
+  EXPECT_EQ(Json::parse(fake.requests()[0].body)["contents"][0]["parts"][0]["text"],
+            "请分析以下笔记：\n\n标题：T\n\n内容：C");
+}
+
+}  // namespace

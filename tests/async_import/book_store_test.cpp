@@ -1,0 +1,151 @@
+// Storing a parse result: order and blocks, the completed row, a Markdown book's text kept
+// once, and a failure half-way that leaves nothing of the book behind.
+#include "async_import/book_store.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "db/schema.h"
+#include "support/test_support.h"
+
+namespace {
+
+using namespace quillspire_lib;
+using async_import::BookMetadata;
+using async_import::narrow_row_id;
+using async_import::store_parsed_book;
+using parser::ChapterData;
+using parser::ParseResult;
+
+class BookStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = db::init_db(dir_.path() / "library.db");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    conn_ = std::move(opened).value();
+    ASSERT_TRUE(conn_
+                    .execute("INSERT INTO books (id, title, author, file_path, parse_status) "
+                             "VALUES (7, 'stem', '未知作者', '/b/stem.txt', 'parsing')")
+                    .ok());
+  }
+
+  template <class T>
+  std::vector<T> column(const std::string& sql) {
+    auto values = db::query_list(conn_, sql, {}, [](db::Statement& row) -> Result<T> {
+      if constexpr (std::is_same_v<T, std::string>) {
+        auto text = row.get_opt_text(0);
+        if (!text) return text.take_error();
+        return text->value_or("NULL");
+      } else {
+        return row.get_i64(0);
+      }
+    });
+    EXPECT_TRUE(values.ok()) << values.error();
+    return values.ok() ? *values : std::vector<T>{};
+  }
+
+  quillspire_test::TempDir dir_;
+  db::Connection conn_;
+};
+
+ChapterData chapter(std::string title, std::string mode, std::vector<std::string> paragraphs,
+                    std::optional<std::string> raw = std::nullopt) {
+  ChapterData data;
+  data.title = std::move(title);
+  data.render_mode = std::move(mode);
+  data.confidence_level = "explicit";
+  data.raw_html = std::move(raw);
+  for (auto& text : paragraphs) data.blocks.push_back({"paragraph", {{std::move(text), {}}}});
+  return data;
+}
+
+TEST_F(BookStore, StoresChaptersInOrderAndBlocksOnlyForIrpChapters) {
+  ParseResult result;
+  result.chapters = {chapter("一", "irp", {"a", "b"}), chapter("二", "html", {"x"}, "<p>x</p>"),
+                     chapter("三", "irp", {"c"})};
+  result.total_blocks = 3;
+  result.quality = parser::ParseQuality::Light;
+  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+
+  EXPECT_EQ(column<std::string>("SELECT title FROM chapters ORDER BY chapter_index"),
+            (std::vector<std::string>{"一", "二", "三"}));
+  EXPECT_EQ(column<std::string>("SELECT c.title || ':' || b.block_index || ':' || b.runs_json "
+                                "FROM blocks b JOIN chapters c ON c.id = b.chapter_id "
+                                "ORDER BY b.id"),
+            (std::vector<std::string>{R"(一:0:[{"text":"a","marks":[]}])",
+                                      R"(一:1:[{"text":"b","marks":[]}])",
+                                      R"(三:0:[{"text":"c","marks":[]}])"}));
+  EXPECT_EQ(column<std::string>("SELECT title || '|' || author || '|' || parse_status || '|' || "
+                                "parse_quality || '|' || total_blocks || '|' || "
+                                "IFNULL(cover_image, 'NULL') FROM books"),
+            (std::vector<std::string>{"stem|未知作者|completed|Light|3|NULL"}));
+}
+
+TEST_F(BookStore, EpubMetadataCompletesTheRow) {
+  const struct {
+    std::optional<std::string> cover;
+    const char* row;
+  } cases[] = {
+      {std::nullopt, "Emma|Jane Austen|completed|Native|NULL"},
+      {"data:image/png;base64,AAAA",
+       "Emma|Jane Austen|completed|Native|data:image/png;base64,AAAA"},
+  };
+  for (const auto& c : cases) {
+    ParseResult result;
+    result.chapters = {chapter("一", "html", {}, "<p/>")};
+    ASSERT_TRUE(
+        store_parsed_book(conn_, 7, result, BookMetadata{"Emma", "Jane Austen", c.cover}).ok());
+    EXPECT_EQ(column<std::string>("SELECT title || '|' || author || '|' || parse_status || '|' || "
+                                  "parse_quality || '|' || IFNULL(cover_image, 'NULL') FROM books"),
+              std::vector<std::string>{c.row});
+  }
+}
+
+TEST_F(BookStore, AMarkdownBookKeepsItsTextOnce) {
+  const std::string text = "# A\n\nalpha\n\n# B\n\nbeta\n\n# C\n";
+  ParseResult result;
+  result.chapters = {chapter("A", "markdown", {}, text), chapter("B", "markdown", {}, text),
+                     chapter("C", "markdown", {}, text)};
+  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  EXPECT_EQ(column<std::string>("SELECT IFNULL(raw_html, 'NULL') FROM chapters ORDER BY id"),
+            (std::vector<std::string>{text, "NULL", "NULL"}));
+}
+
+TEST_F(BookStore, AFailureHalfWayLeavesNothingOfTheBook) {
+  // An earlier attempt's chapter, which a successful store would replace.
+  ASSERT_TRUE(conn_
+                  .execute("INSERT INTO chapters (book_id, title, chapter_index) "
+                           "VALUES (7, 'old', 0)")
+                  .ok());
+  ASSERT_TRUE(conn_
+                  .execute("CREATE TRIGGER full AFTER INSERT ON blocks WHEN NEW.block_index = 1 "
+                           "AND (SELECT COUNT(*) FROM chapters) >= 2 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                  .ok());
+  ParseResult result;
+  result.chapters = {chapter("一", "irp", {"a", "b"}), chapter("二", "irp", {"c", "d"})};
+  auto stored = store_parsed_book(conn_, 7, result, std::nullopt);
+  ASSERT_FALSE(stored.ok());
+  EXPECT_EQ(stored.error(), "database or disk is full");
+  EXPECT_EQ(column<std::string>("SELECT title FROM chapters"), std::vector<std::string>{"old"});
+  EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM blocks"), std::vector<int64_t>{0});
+  EXPECT_EQ(column<std::string>("SELECT parse_status FROM books"),
+            std::vector<std::string>{"parsing"});
+
+  ASSERT_TRUE(conn_.execute("DROP TRIGGER full").ok());
+  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  EXPECT_EQ(column<std::string>("SELECT title FROM chapters ORDER BY chapter_index"),
+            (std::vector<std::string>{"一", "二"}));
+}
+
+TEST(NarrowRowId, RefusesIdsBeyondThirtyTwoBits) {
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  EXPECT_EQ(*narrow_row_id(kMax, "书籍"), kMax);
+  EXPECT_EQ(*narrow_row_id(kMin, "书籍"), kMin);
+  EXPECT_EQ(narrow_row_id(kMax + 1, "书籍").error(), "书籍 ID 超出范围: 2147483648");
+  EXPECT_EQ(narrow_row_id(kMin - 1, "章节").error(), "章节 ID 超出范围: -2147483649");
+}
+
+}  // namespace

@@ -1,0 +1,281 @@
+// Acceptance and the book task through the import_book command: the refusals, the PDF text
+// layer threshold, imports again after a failure, the final event, and the id range.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "async_import/import_fixtures.h"
+#include "lib/setup.h"
+#include "parser/epub_fixture.h"
+
+namespace quillspire_test {
+namespace {
+
+using namespace quillspire_lib;
+
+constexpr const char* kAdvice =
+    "\n"
+    "\n"
+    "可能原因：\n"
+    "1. 这是扫描版 PDF（图片格式），需要 OCR 识别\n"
+    "2. PDF 文件已加密或受保护\n";
+constexpr const char* kSuggestion =
+    "\n"
+    "\n"
+    "建议：\n"
+    "- 使用文字版 PDF\n"
+    "- 或使用 OCR 工具转换后再导入";
+
+TEST(ImportBook, RefusesBeforeAnyRowIsWritten) {
+  ImportFixture f;
+  write_file(f.books() / "notes.docx", "x");
+  write_file(f.books() / "README", "x");
+  write_file(f.books() / "broken.pdf", "not a pdf at all");
+  // Narrow letters keep the one line on the page.
+  write_file(f.books() / "thin.pdf", make_text_pdf({{{std::string(99, 'i')}}}));
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {(f.books() / "missing.txt").string(), "文件不存在"},
+      {(f.books() / "a").string() + std::string(1, '\0') + "b.txt", "文件不存在"},
+      {(f.books() / "notes.docx").string(), "不支持的文件格式"},
+      {(f.books() / "README").string(), "不支持的文件格式"},
+      {(f.books() / "thin.pdf").string(),
+       std::string("此 PDF 文件无法提取有效文本内容（仅提取到 99 "
+                   "个字符）。") +
+           kAdvice + "3. PDF 格式不标准" + kSuggestion},
+  };
+  for (const auto& c : cases) {
+    auto answer = f.import(c.path);
+    ASSERT_FALSE(answer.ok()) << c.path;
+    EXPECT_EQ(answer.error(), c.error);
+  }
+  auto broken = f.import((f.books() / "broken.pdf").string());
+  ASSERT_FALSE(broken.ok());
+  EXPECT_TRUE(broken.error().starts_with("PDF 解析失败: ")) << broken.error();
+  EXPECT_TRUE(broken.error().ends_with(std::string("。") + kAdvice + "3. PDF 格式损坏或不标准" +
+                                       kSuggestion))
+      << broken.error();
+  f.wait();
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM books"), 0);
+  EXPECT_TRUE(f.events().empty());
+}
+
+TEST(ImportBook, APdfWithAHundredCharactersIsAccepted) {
+  ImportFixture f;
+  write_file(f.books() / "enough.pdf", make_text_pdf({{{std::string(100, 'i')}}}));
+  // The pre-check compares the extension exactly; the router does not.
+  write_file(f.books() / "Scan.PDF", make_text_pdf({{{std::string(10, 'i')}}}));
+  for (const char* name : {"enough.pdf", "Scan.PDF"}) {
+    auto answer = f.import((f.books() / name).string());
+    EXPECT_TRUE(answer.ok()) << name << ": " << answer.error();
+  }
+}
+
+TEST(ImportBook, AFailedBookCanBeImportedAgainUnderItsId) {
+  ImportFixture f;
+  const fs::path book = f.books() / "poems.md";
+  write_file(book, "# One\n\xff\xfe broken\n");
+  auto first = f.import(book.string());
+  ASSERT_TRUE(first.ok()) << first.error();
+  f.wait();
+  const int32_t id = first.value().get<int32_t>();
+  const auto failed = f.parse_status(id);
+  ASSERT_TRUE(failed && failed->starts_with("failed: 读取文件失败: ")) << failed.value_or("NULL");
+  const auto events = f.events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().name, "import-error");
+  EXPECT_EQ("failed: " + events.back().payload["error"].get<std::string>(), *failed);
+
+  write_file(book, "# One\n\nfirst\n\n# Two\n\nsecond\n");
+  auto again = f.import(book.string());
+  ASSERT_TRUE(again.ok()) << again.error();
+  EXPECT_EQ(again.value(), first.value());
+  f.wait();
+  EXPECT_EQ(f.parse_status(id), "completed");
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM books"), 1);
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM chapters"), 2);
+
+  auto completed = f.import(book.string());
+  ASSERT_FALSE(completed.ok());
+  EXPECT_EQ(completed.error(), "UNIQUE constraint failed: books.file_path");
+}
+
+TEST(ImportBook, ARowLeftByAnEndedProcessIsImportedAgain) {
+  for (const char* status : {"pending", "parsing"}) {
+    ImportFixture f;
+    const fs::path book = f.books() / "book.txt";
+    write_file(book, "Chapter 1\n\nSome text.\n");
+    f.add_book_row(5, book, status);
+    auto answer = f.import(book.string());
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer.value(), 5);
+    f.wait();
+    EXPECT_EQ(f.parse_status(5), "completed");
+  }
+}
+
+// Several imports of one failed path at the same moment: one is accepted, the others are
+// refused, and the book is imported once.
+TEST(ImportBook, ConcurrentImportsOfAFailedPathAcceptOne) {
+  ImportFixture f;
+  const fs::path book = f.books() / "book.txt";
+  write_file(book, "Chapter 1\n\nSome text.\n");
+  f.add_book_row(3, book, "failed: earlier");
+  std::vector<std::future<Answer>> answers;
+  for (int i = 0; i < 4; ++i) {
+    answers.push_back(std::async(std::launch::async, [&] { return f.import(book.string()); }));
+  }
+  int accepted = 0;
+  for (auto& answer : answers) {
+    Answer a = answer.get();
+    if (a.ok()) {
+      ++accepted;
+    } else {
+      EXPECT_EQ(a.error(), "UNIQUE constraint failed: books.file_path");
+    }
+  }
+  EXPECT_EQ(accepted, 1);
+  f.wait();
+  int parsing_events = 0;
+  for (const auto& event : f.events()) {
+    parsing_events += event.name == "import-progress" && event.payload["status"] == "parsing";
+  }
+  EXPECT_EQ(parsing_events, 1);
+  EXPECT_EQ(f.parse_status(3), "completed");
+}
+
+TEST(ImportBook, AMissedCompletionEventLeavesTheBookCompleted) {
+  TempDir dir, books;
+  HeadlessOptions options;
+  options.data_dir = dir.path() / "data";
+  std::mutex mutex;
+  std::vector<std::string> seen;
+  options.event_sink = [&](const std::string& name, const OJson& payload) -> Result<void> {
+    std::lock_guard lock(mutex);
+    seen.push_back(name);
+    if (name == "import-progress" && payload["status"] == "completed") {
+      return err("the page went away");
+    }
+    return {};
+  };
+  options.worker_threads = 2;
+  auto app = std::make_shared<HeadlessApp>(options);
+  ASSERT_TRUE(setup_app(*app).ok());
+  write_file(books.path() / "book.txt", "Chapter 1\n\nSome text.\n");
+  auto answer = call_command(app, "import_book", Json{{"filePath", (books.path() / "book.txt")}});
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  app->wait_until_idle();
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"import-progress", "import-progress", "import-progress"}));
+  auto conn = db::Connection::open(dir.path() / "data" / "library.db");
+  ASSERT_TRUE(conn.ok());
+  auto status = db::query_row(*conn, "SELECT parse_status FROM books", {},
+                              [](db::Statement& row) { return row.get_text(0); });
+  EXPECT_EQ(status.ok() ? *status : status.error(), "completed");
+}
+
+TEST(ImportBook, ABookIdBeyondThirtyTwoBitsIsRefusedAndRolledBack) {
+  ImportFixture f;
+  write_file(f.books() / "book.txt", "text");
+  auto conn = f.library();
+  ASSERT_TRUE(conn.execute("INSERT INTO books (id, title, file_path) "
+                           "VALUES (2147483647, 'last', '/elsewhere.txt')")
+                  .ok());
+  auto answer = f.import((f.books() / "book.txt").string());
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), "书籍 ID 超出范围: 2147483648");
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM books"), 1);
+}
+
+}  // namespace
+}  // namespace quillspire_test
+
+namespace quillspire_test {
+namespace {
+
+// Each heading of a Markdown book is a chapter showing the whole text, which the library keeps
+// once: the database grows with the file, not with the file times its headings.
+TEST(ImportBook, AMarkdownBookIsStoredOnceAndServedWholeForEveryChapter) {
+  ImportFixture f;
+  std::string text = "Preface before any heading.\n\n";
+  for (int h = 1; h <= 20; ++h) {
+    text += "## Section " + std::to_string(h) + "\n\n" + std::string(20000, 'm') + "\n\n";
+  }
+  write_file(f.books() / "book.md", text);
+  auto id = f.import((f.books() / "book.md").string());
+  ASSERT_TRUE(id.ok()) << id.error();
+  f.wait();
+  EXPECT_EQ(f.count("SELECT SUM(LENGTH(raw_html)) FROM chapters"),
+            static_cast<int64_t>(text.size()));
+
+  auto chapters = call_command(f.app(), "get_book_details", Json{{"id", id.value()}});
+  ASSERT_TRUE(chapters.ok()) << chapters.error();
+  ASSERT_EQ(chapters.value().size(), 20u);
+  for (const auto& chapter : chapters.value()) {
+    auto content = call_command(
+        f.app(), "get_chapter_content",
+        Json{{"bookId", id.value()}, {"chapterId", std::stoi(chapter["id"].get<std::string>())}});
+    ASSERT_TRUE(content.ok()) << content.error();
+    EXPECT_EQ(content.value()["render_mode"], "markdown");
+    ASSERT_EQ(content.value()["content"], text) << chapter.dump();
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_test
+
+namespace quillspire_test {
+namespace {
+
+// An EPUB's row is completed with its package's title, creator and cover; the extension is
+// compared exactly, so a ".Epub" file keeps the names of its acceptance.
+TEST(ImportBook, AnEpubCompletesItsRowFromThePackage) {
+  const struct {
+    const char* file;
+    const char* metadata;
+    bool with_cover;
+    std::string title, author;
+    std::optional<std::string> cover;
+  } cases[] = {
+      {"emma.epub", "<dc:title>Emma</dc:title><dc:creator>Jane Austen</dc:creator>", true, "Emma",
+       "Jane Austen", "data:image/png;base64,/9j/4AA="},
+      {"plain.epub", "", false, "plain", "未知作者", std::nullopt},
+      {"Book.Epub", "<dc:title>Emma</dc:title><dc:creator>Jane Austen</dc:creator>", true, "Book",
+       "未知作者", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ImportFixture f;
+    PackageDocument package;
+    package.metadata = c.metadata;
+    package.manifest = {{"c1", "c1.xhtml"}};
+    if (c.with_cover) package.manifest.push_back({"cov", "cover.jpg", "image/jpeg", "cover-image"});
+    package.spine = {"c1"};
+    const fs::path path = f.books() / c.file;
+    write_epub(path, "content.opf", package,
+               {{"c1.xhtml", xhtml("<h1>One</h1><p>text</p>")},
+                {"cover.jpg", std::string("\xff\xd8\xff\xe0\x00", 5)}});
+    auto id = f.import(path.string());
+    ASSERT_TRUE(id.ok()) << id.error();
+    f.wait();
+    EXPECT_EQ(f.parse_status(id.value()), "completed");
+    auto books = call_command(f.app(), "get_books", Json::object());
+    ASSERT_TRUE(books.ok()) << books.error();
+    ASSERT_EQ(books.value().size(), 1u);
+    const auto& book = books.value()[0];
+    EXPECT_EQ(book["title"], c.title);
+    EXPECT_EQ(book["author"], c.author);
+    if (c.cover) {
+      EXPECT_EQ(book["cover_image"], *c.cover);
+    } else {
+      EXPECT_TRUE(book["cover_image"].is_null());
+    }
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM chapters"), 1);
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_test

@@ -1,0 +1,60 @@
+// Import test fixtures.
+#include "async_import/import_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "lib/paths.h"
+#include "lib/setup.h"
+
+namespace quillspire_test {
+
+using namespace quillspire_lib;
+
+ImportFixture::ImportFixture() {
+  auto setup = setup_app(test_.app());
+  EXPECT_TRUE(setup.ok());
+}
+
+ImportFixture::~ImportFixture() {
+  wait();
+}
+
+Answer ImportFixture::import(const std::string& path) {
+  return call_command(app(), "import_book", Json{{"filePath", path}});
+}
+
+db::Connection ImportFixture::library() {
+  auto conn = open_library(test_.app());
+  EXPECT_TRUE(conn.ok()) << conn.error();
+  return conn.ok() ? std::move(conn).value() : db::Connection();
+}
+
+std::optional<std::string> ImportFixture::parse_status(int32_t book_id) {
+  auto conn = library();
+  auto status =
+      db::query_row(conn, "SELECT parse_status FROM books WHERE id = ?1", {db::Value::of(book_id)},
+                    [](db::Statement& row) { return row.get_opt_text(0); });
+  return status.ok() ? *status : std::nullopt;
+}
+
+int64_t ImportFixture::count(const std::string& sql) {
+  auto conn = library();
+  auto n = db::query_row(conn, sql, {}, [](db::Statement& row) { return row.get_i64(0); });
+  EXPECT_TRUE(n.ok()) << n.error();
+  return n.ok() ? *n : -1;
+}
+
+void ImportFixture::add_book_row(int32_t book_id, const fs::path& path,
+                                 const std::string& parse_status) {
+  auto conn = library();
+  auto added = db::execute_with(conn,
+                                "INSERT INTO books (id, title, author, file_path, parse_status) "
+                                "VALUES (?1, ?2, '未知作者', ?3, ?4)",
+                                {db::Value::of(book_id), db::Value::of(path.stem().string()),
+                                 db::Value::of(path.string()), db::Value::of(parse_status)});
+  ASSERT_TRUE(added.ok()) << added.error();
+}
+
+}  // namespace quillspire_test

@@ -1,6 +1,7 @@
 // The Markdown parser. Headings are found by bytes, line by line, so a heading inside a fenced
-// code block counts like any other; text before the first heading stays in every chapter's
-// Markdown.
+// code block counts like any other; text before the first heading stays in the book's Markdown.
+// Every chapter shows the whole text, but only the first chapter carries it: a copy per heading
+// would make a book of n headings cost n times its size in memory and in the library.
 #include "parser/md_parser.h"
 
 #include "parser/book_file.h"
@@ -13,12 +14,12 @@ constexpr std::size_t kMaxHeadingLevel = 6;
 constexpr const char* kNotUtf8Text = "stream did not contain valid UTF-8";
 
 ChapterData markdown_chapter(std::string title, const char* confidence, int32_t level,
-                             const std::string& text) {
+                             std::optional<std::string> text) {
   ChapterData chapter;
   chapter.title = std::move(title);
   chapter.confidence_level = confidence;
   chapter.render_mode = "markdown";
-  chapter.raw_html = text;
+  chapter.raw_html = std::move(text);
   chapter.heading_level = level;
   return chapter;
 }
@@ -40,8 +41,10 @@ ParseResult parse_markdown_text(const std::string& text) {
   result.quality = ParseQuality::Native;
   for (std::string_view line : split_lines(text)) {
     if (auto heading = markdown_heading(line)) {
-      result.chapters.push_back(
-          markdown_chapter(std::move(heading->title), "explicit", heading->level, text));
+      std::optional<std::string> own_text;
+      if (result.chapters.empty()) own_text = text;
+      result.chapters.push_back(markdown_chapter(std::move(heading->title), "explicit",
+                                                 heading->level, std::move(own_text)));
     }
   }
   if (result.chapters.empty()) {

@@ -53,7 +53,12 @@ TEST(MarkdownParser, MakesOneChapterPerHeadingWithTheWholeText) {
     EXPECT_EQ(chapter.heading_level, levels[i]);
     EXPECT_EQ(chapter.confidence_level, "explicit");
     EXPECT_EQ(chapter.render_mode, "markdown");
-    EXPECT_EQ(chapter.raw_html, text);
+    // The first chapter carries the book's text; the others show it from there.
+    if (i == 0) {
+      EXPECT_EQ(chapter.raw_html, text);
+    } else {
+      EXPECT_FALSE(chapter.raw_html);
+    }
     EXPECT_TRUE(chapter.blocks.empty());
   }
   EXPECT_EQ(result.total_blocks, 0U);

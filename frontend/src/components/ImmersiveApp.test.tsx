@@ -262,34 +262,27 @@ describe("views", () => {
 
   it("opens the book clicked last when an earlier opening answers later", async () => {
     const slow = deferred<ReadingProgress | null>();
+    let opening = false;
     libraryCore(
       [
         { book: book(2, "Second"), chapters: 2, saved: null },
         { book: book(1, "First"), chapters: 2, saved: null },
       ],
       {
+        // While the library loads every answer is immediate; the first opening then waits.
+        get_reading_progress: ({ bookId }) => (opening && bookId === 1 ? slow.promise : null),
         get_chapter_content: () => ({ content: "x", render_mode: "irp" }),
       },
     );
     render(<ImmersiveApp />);
     await waitFor(() => expect(cards()).toHaveLength(2));
-    libraryCore(
-      [
-        { book: book(2, "Second"), chapters: 2, saved: null },
-        { book: book(1, "First"), chapters: 2, saved: null },
-      ],
-      {
-        get_reading_progress: ({ bookId }) => (bookId === 1 ? slow.promise : null),
-        get_chapter_content: () => ({ content: "x", render_mode: "irp" }),
-      },
-    );
+    opening = true;
     fireEvent.click(cards()[1]);
     fireEvent.click(cards()[0]);
-    await waitFor(() =>
-      expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent("Second"),
-    );
+    const title = () => screen.getByRole("heading", { level: 1 });
+    await waitFor(() => expect(title()).toHaveTextContent("Second"));
     await act(async () => slow.resolve(null));
-    expect(screen.getByRole("heading", { level: 1 })).toHaveTextContent("Second");
+    expect(title()).toHaveTextContent("Second");
   });
 });
 

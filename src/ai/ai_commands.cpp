@@ -6,10 +6,10 @@
 #include "ai/llm_client.h"
 #include "ai/note_assistant.h"
 #include "ai/reading_assistant.h"
-#include "lib/not_available.h"
 #include "lib/note_key.h"
 #include "lib/note_store.h"
 #include "lib/paths.h"
+#include "parser/chapter_plain_text.h"
 
 namespace quillspire_lib::commands {
 
@@ -51,9 +51,18 @@ Result<std::string> explain_text(AppHandle& app, std::string selected_text, int3
   return call_llm_api(config, explain_messages(selected_text));
 }
 
-Result<std::string> chat_with_ai(AppHandle&, std::string, int32_t, uint64_t,
-                                 std::optional<std::vector<ChatMessage>>) {
-  return not_available("chat_with_ai");
+Result<std::string> chat_with_ai(AppHandle& app, std::string user_message, int32_t book_id,
+                                 uint64_t chapter_index,
+                                 std::optional<std::vector<ChatMessage>> chat_history) {
+  QS_TRY(connection, open_library(app));
+  QS_TRY(key, get_encryption_key(app));
+  // The configuration comes first: without one the book file is never read.
+  QS_TRY(config, get_active_ai_config(connection, key));
+  auto chapter_text = get_chapter_plain_text(app, book_id, chapter_index);
+  if (!chapter_text) return err("获取章节上下文失败: " + chapter_text.error());
+  return call_llm_api(
+      config, chat_messages(chapter_text.value(), chat_history.value_or(std::vector<ChatMessage>{}),
+                            user_message));
 }
 
 }  // namespace quillspire_lib::commands

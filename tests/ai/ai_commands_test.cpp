@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ai/note_assistant.h"
 #include "ai_test_helpers.h"
 #include "ai_test_library.h"
 #include "fake_provider.h"
+#include "parser/epub_fixture.h"
 
 namespace {
 
@@ -32,7 +35,34 @@ Json explain_args(const std::string& text) {
   return {{"selectedText", text}, {"bookId", 1}, {"chapterIndex", 0}};
 }
 
-class AiCommandsTest : public quillspire_test::AiLibraryTest {};
+class AiCommandsTest : public quillspire_test::AiLibraryTest {
+ protected:
+  // A book whose EPUB file holds these chapter documents in its reading order.
+  int32_t add_epub_book(const std::vector<std::string>& chapters) {
+    quillspire_test::PackageDocument package;
+    std::vector<quillspire_test::ZipEntry> files;
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+      const std::string id = "c" + std::to_string(i);
+      package.manifest.push_back({id, id + ".xhtml"});
+      package.spine.push_back(id);
+      files.push_back({"OEBPS/" + id + ".xhtml", chapters[i]});
+    }
+    const auto path = files_.path() / ("book" + std::to_string(++books_) + ".epub");
+    quillspire_test::write_epub(path, "OEBPS/content.opf", package, files);
+    return add_book_row(path);
+  }
+  int32_t add_book_row(const std::filesystem::path& path) {
+    auto connection = db();
+    auto added = db::execute_with(connection,
+                                  "INSERT INTO books (title, file_path, parse_status) "
+                                  "VALUES ('b', ?1, 'completed')",
+                                  {db::Value::of(path.string())});
+    EXPECT_TRUE(added) << added.error();
+    return static_cast<int32_t>(connection.last_insert_rowid());
+  }
+  quillspire_test::TempDir files_;
+  int books_ = 0;
+};
 
 TEST_F(AiCommandsTest, ExplainTextAnswersTheModelsTextForEachFamily) {
   struct Case {
@@ -155,8 +185,9 @@ TEST_F(AiCommandsTest, ArgumentErrorsAndMissingConfigurationSendNothing) {
   FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer("a")));
   EXPECT_TRUE(error("explain_text", {{"selectedText", "x"}, {"bookId", 1}, {"chapterIndex", -1}})
                   .starts_with("invalid args `chapterIndex` for command `explain_text`"));
-  // A new library has no active configuration.
-  for (const char* command : {"explain_text", "summarize_note", "call_ai_assistant"}) {
+  // A new library has no active configuration; the chat reports it before the book.
+  for (const char* command :
+       {"explain_text", "chat_with_ai", "summarize_note", "call_ai_assistant"}) {
     const Json args = {
         {"selectedText", "x"},
         {"userMessage", "q"},
@@ -221,6 +252,94 @@ TEST_F(AiCommandsTest, CallAiAssistantSendsTheRequestsFields) {
   ASSERT_EQ(fake.requests().size(), 1u);
   EXPECT_EQ(Json::parse(fake.requests()[0].body)["contents"][0]["parts"][0]["text"],
             "请分析以下笔记：\n\n标题：T\n\n内容：C");
+}
+
+TEST_F(AiCommandsTest, ChatSendsTheChapterTextAndTheHistoryInOrder) {
+  const int32_t book = add_epub_book(
+      {"<html><body><p>First</p></body></html>",
+       "<?xml version=\"1.0\"?><html><body><p>Hello</p><p>W&amp;lt;orld</p></body></html>"});
+  const Json history = Json::array({{{"role", "user"}, {"content", "q1"}},
+                                    {{"role", "assistant"}, {"content", "a1"}},
+                                    {{"role", "user"}, {"content", "q2"}}});
+  const std::string system = kChatHead + "Hello W<orld" + kChatTail;
+  struct Case {
+    std::string platform;
+    std::string target;
+    std::string body;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"openai", "/chat/completions",
+       R"({"model":"m-1","messages":[{"content":")" + system +
+           R"(","role":"system"},{"content":"q1","role":"user"},)"
+           R"({"content":"a1","role":"assistant"},{"content":"q2","role":"user"},)"
+           R"({"content":"q3","role":"user"}],"temperature":0.7,"max_tokens":2000})",
+       quillspire_test::openai_answer("答")},
+      // The chapter goes in the service's own system field; the turns keep their roles.
+      {"anthropic", "/v1/messages",
+       R"({"model":"m-1","max_tokens":2000,"system":")" + system +
+           R"(","messages":[{"role":"user","content":"q1"},{"role":"assistant","content":"a1"},)"
+           R"({"role":"user","content":"q2"},{"role":"user","content":"q3"}],"temperature":0.7})",
+       quillspire_test::anthropic_answer("答")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    FakeProvider fake(Behaviour::answer(200, c.answer));
+    activate(c.platform, fake.base_url());
+    EXPECT_EQ(ok("chat_with_ai", {{"userMessage", "q3"},
+                                  {"bookId", book},
+                                  {"chapterIndex", 1},
+                                  {"chatHistory", history}}),
+              "答");
+    ASSERT_EQ(fake.requests().size(), 1u);
+    quillspire_test::expect_request(fake.requests()[0], fake.port(), c.target,
+                                    quillspire_test::family_headers(c.platform), c.body);
+  }
+}
+
+TEST_F(AiCommandsTest, ChatWithoutHistorySendsSystemAndQuestion) {
+  std::string long_text;
+  for (int i = 0; i < 1100; ++i) long_text += "字";
+  const int32_t book = add_epub_book({"<html><body><p>" + long_text + "</p></body></html>"});
+  FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer("答")));
+  activate("openai", fake.base_url());
+  for (const Json& history : {Json(nullptr), Json::array()}) {
+    EXPECT_EQ(
+        ok("chat_with_ai",
+           {{"userMessage", "q"}, {"bookId", book}, {"chapterIndex", 0}, {"chatHistory", history}}),
+        "答");
+  }
+  EXPECT_EQ(ok("chat_with_ai", {{"userMessage", "q"}, {"bookId", book}, {"chapterIndex", 0}}),
+            "答");
+  const auto requests = fake.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].body, requests[1].body);
+  EXPECT_EQ(requests[0].body, requests[2].body);
+  const Json messages = Json::parse(requests[0].body)["messages"];
+  ASSERT_EQ(messages.size(), 2u);
+  const std::string system = messages[0]["content"];
+  EXPECT_NE(system.find(long_text.substr(0, 3000) + "...\n\n"), std::string::npos);
+  EXPECT_EQ(system.find(long_text.substr(0, 3003)), std::string::npos);
+  EXPECT_EQ(messages[1], Json({{"content", "q"}, {"role", "user"}}));
+}
+
+TEST_F(AiCommandsTest, ChatOnABookWithoutThatEpubChapterSendsNothing) {
+  FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer("答")));
+  activate("openai", fake.base_url());
+  const auto text_path = files_.path() / "plain.txt";
+  std::ofstream(text_path) << "第一章\n正文\n";
+  const int32_t text_book = add_book_row(text_path);
+  const int32_t epub_book = add_epub_book({"<html><body><p>only</p></body></html>"});
+  const std::string prefix = "获取章节上下文失败: ";
+  EXPECT_TRUE(
+      error("chat_with_ai", {{"userMessage", "q"}, {"bookId", text_book}, {"chapterIndex", 0}})
+          .starts_with(prefix));
+  EXPECT_EQ(
+      error("chat_with_ai", {{"userMessage", "q"}, {"bookId", epub_book}, {"chapterIndex", 1}}),
+      prefix + "无法设置章节 1");
+  EXPECT_EQ(error("chat_with_ai", {{"userMessage", "q"}, {"bookId", 4242}, {"chapterIndex", 0}}),
+            prefix + "找不到书籍");
+  EXPECT_TRUE(fake.requests().empty());
 }
 
 }  // namespace

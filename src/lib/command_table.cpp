@@ -82,7 +82,7 @@ const std::vector<CommandSpec>& command_table() {
 const CommandSpec* find_command(std::string_view name) {
   static const auto index = [] {
     std::unordered_map<std::string_view, const CommandSpec*> by_name;
-    for (const auto& spec : command_table()) by_name.emplace(spec.name, &spec);
+    for (const auto& entry : command_table()) by_name.emplace(entry.name, &entry);
     return by_name;
   }();
   auto it = index.find(name);

@@ -20,28 +20,28 @@ std::string command_not_found_text(const std::string& name) {
 
 namespace {
 
-Answer run_guarded(const CommandSpec& spec, AppHandle& app, const Payload& payload) {
+Answer run_guarded(const CommandSpec& entry, AppHandle& app, const Payload& payload) {
   try {
-    return spec.run(app, payload, spec.name);
+    return entry.run(app, payload, entry.name);
   } catch (const std::exception& e) {
     return err(e.what());
   } catch (...) {
-    return err("command " + std::string(spec.name) + " failed with an unknown error");
+    return err("command " + std::string(entry.name) + " failed with an unknown error");
   }
 }
 
 }  // namespace
 
 bool dispatch_command(Invocation invocation) {
-  const CommandSpec* spec = find_command(invocation.command);
-  if (spec == nullptr) return false;
-  if (spec->mode == CommandMode::Sync) {
-    invocation.reply(run_guarded(*spec, *invocation.app, invocation.payload));
+  const CommandSpec* entry = find_command(invocation.command);
+  if (entry == nullptr) return false;
+  if (entry->mode == CommandMode::Sync) {
+    invocation.reply(run_guarded(*entry, *invocation.app, invocation.payload));
     return true;
   }
   App app = invocation.app;
   auto moved = std::make_shared<Invocation>(std::move(invocation));
-  app->spawn([spec, moved] { moved->reply(run_guarded(*spec, *moved->app, moved->payload)); });
+  app->spawn([entry, moved] { moved->reply(run_guarded(*entry, *moved->app, moved->payload)); });
   return true;
 }
 

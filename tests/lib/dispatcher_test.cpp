@@ -22,9 +22,9 @@ TEST(CommandTable, HoldsTheThirtyNineCommandsWithTheirModes) {
       "generate_questions", "expand_note",  "get_ai_suggestion",
       "call_ai_assistant",  "explain_text", "chat_with_ai"};
   std::set<std::string_view> names;
-  for (const auto& spec : command_table()) {
-    names.insert(spec.name);
-    EXPECT_EQ(spec.mode == CommandMode::Task, tasks.count(spec.name) == 1) << spec.name;
+  for (const auto& entry : command_table()) {
+    names.insert(entry.name);
+    EXPECT_EQ(entry.mode == CommandMode::Task, tasks.count(entry.name) == 1) << entry.name;
   }
   EXPECT_EQ(names.size(), 39u);
   EXPECT_EQ(command_table().size(), 39u);

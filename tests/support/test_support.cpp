@@ -51,7 +51,9 @@ TestApp::TestApp() {
   app_ = std::make_shared<HeadlessApp>(std::move(options));
 }
 
-TestApp::~TestApp() { app_->wait_until_idle(); }
+TestApp::~TestApp() {
+  app_->wait_until_idle();
+}
 
 std::vector<RecordedEvent> TestApp::events() {
   std::lock_guard lock(mutex_);

@@ -3,7 +3,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./index.css";
 import { setupTranslations } from "./i18n/setup";
-import App from "./App";
+import App from "./app/App";
 
 setupTranslations();
 

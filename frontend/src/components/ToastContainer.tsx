@@ -1,7 +1,7 @@
 // The notice stack in the top right corner: oldest notice on top, each with a close button.
 // Colours depend on the notice's type only, the same in both themes.
 import { AlertTriangle, CheckCircle, Info, X, XCircle, type LucideIcon } from "lucide-react";
-import type { Toast, ToastType } from "../hooks/useToast";
+import type { Toast, ToastType } from "./useToast";
 
 interface ToastStyle {
   icon: LucideIcon;

@@ -4,7 +4,7 @@ import { cleanup } from "@testing-library/react";
 import i18n from "i18next";
 import { afterEach, beforeEach } from "vitest";
 import { setTransport } from "../core/api";
-import { resetToastsForTests } from "../hooks/useToast";
+import { resetToastsForTests } from "../components/useToast";
 import { setupTranslations } from "../i18n/setup";
 
 setupTranslations();

@@ -1,7 +1,7 @@
 // The AI configuration dialog's input rules and saving, against a fake core.
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { readMaxTokens, readTemperature } from "../ai/configInput";
+import { readMaxTokens, readTemperature } from "./configInput";
 import type { AIConfig } from "../core/types";
 import { deferred, installFakeCore } from "../test/fakeCore";
 import AiConfigDialog from "./AiConfigDialog";

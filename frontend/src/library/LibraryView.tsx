@@ -5,12 +5,12 @@ import { useTranslation } from "react-i18next";
 import type { LibraryBook, View } from "../core/types";
 import { paletteOf, type Theme } from "../theme/palette";
 import BookCard from "./BookCard";
-import HeaderTitle from "./HeaderTitle";
+import HeaderTitle from "../components/HeaderTitle";
 import ImportButton from "./ImportButton";
-import SettingsButton from "./SettingsButton";
-import ViewFrame from "./ViewFrame";
-import ViewHeader from "./ViewHeader";
-import ViewNavigation from "./ViewNavigation";
+import SettingsButton from "../components/SettingsButton";
+import ViewFrame from "../components/ViewFrame";
+import ViewHeader from "../components/ViewHeader";
+import ViewNavigation from "../components/ViewNavigation";
 
 interface LibraryViewProps {
   books: LibraryBook[];

@@ -1,9 +1,9 @@
 // Drawn when no view fits the state (the reading view without an open book): "Error" centred
 // on the page background, with the notice stack.
 import { useTranslation } from "react-i18next";
-import type { Toast } from "../hooks/useToast";
+import type { Toast } from "../components/useToast";
 import { paletteOf, type Theme } from "../theme/palette";
-import ToastContainer from "./ToastContainer";
+import ToastContainer from "../components/ToastContainer";
 
 interface FallbackScreenProps {
   toasts: Toast[];

@@ -4,10 +4,10 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { cssVars } from "../theme/cssVars";
 import type { Theme } from "../theme/palette";
-import AiConfigDialog from "./AiConfigDialog";
-import CloseButton from "./CloseButton";
+import AiConfigDialog from "../ai/AiConfigDialog";
+import CloseButton from "../components/CloseButton";
 import LanguageSwitcher from "./LanguageSwitcher";
-import ModalOverlay from "./ModalOverlay";
+import ModalOverlay from "../components/ModalOverlay";
 
 type Tab = "ai" | "general";
 

@@ -3,11 +3,11 @@ import { BarChart3 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { View } from "../core/types";
 import { paletteOf, type Theme } from "../theme/palette";
-import HeaderTitle from "./HeaderTitle";
-import SettingsButton from "./SettingsButton";
-import ViewFrame from "./ViewFrame";
-import ViewHeader from "./ViewHeader";
-import ViewNavigation from "./ViewNavigation";
+import HeaderTitle from "../components/HeaderTitle";
+import SettingsButton from "../components/SettingsButton";
+import ViewFrame from "../components/ViewFrame";
+import ViewHeader from "../components/ViewHeader";
+import ViewNavigation from "../components/ViewNavigation";
 
 interface AnalyticsViewProps {
   onNavigate: (view: View) => void;

@@ -3,7 +3,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import App from "./App";
-import { installFakeCore } from "./test/fakeCore";
+import { installFakeCore } from "../test/fakeCore";
 
 function appCore(fullscreen: { value: boolean }, fail = false) {
   return installFakeCore({

@@ -3,8 +3,8 @@
 import { Eye, EyeOff, Save } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { AIConfig } from "../core/types";
-import { defaultBaseUrl, defaultModel } from "../ai/platforms";
-import { readBaseUrl, readMaxTokens, readTemperature } from "../ai/configInput";
+import { defaultBaseUrl, defaultModel } from "./platforms";
+import { readBaseUrl, readMaxTokens, readTemperature } from "./configInput";
 
 interface AiConfigFormProps {
   config: AIConfig;

@@ -14,17 +14,17 @@ import type {
   Tag,
   View,
 } from "../core/types";
-import { useLatestGate } from "../hooks/useLatestGate";
-import { useToast } from "../hooks/useToast";
+import { useLatestGate } from "../core/useLatestGate";
+import { useToast } from "../components/useToast";
 import { fetchLibraryBooks } from "../library/libraryBooks";
 import { loadChapterContent, loadChapterList, saveReadingPosition } from "../reading/chapters";
 import type { Theme } from "../theme/palette";
-import AnalyticsView from "./AnalyticsView";
+import AnalyticsView from "../analytics/AnalyticsView";
 import FallbackScreen from "./FallbackScreen";
-import LibraryView from "./LibraryView";
-import ReadingView from "./ReadingView";
-import SettingsDialog from "./SettingsDialog";
-import ToastContainer from "./ToastContainer";
+import LibraryView from "../library/LibraryView";
+import ReadingView from "../reading/ReadingView";
+import SettingsDialog from "../settings/SettingsDialog";
+import ToastContainer from "../components/ToastContainer";
 
 /** What the reading view's chapter area offers the frame. */
 export interface ReaderHandle {

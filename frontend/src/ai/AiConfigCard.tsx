@@ -3,7 +3,7 @@
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { AIConfig } from "../core/types";
-import { platformLabel } from "../ai/platforms";
+import { platformLabel } from "./platforms";
 
 interface AiConfigCardProps {
   config: AIConfig;

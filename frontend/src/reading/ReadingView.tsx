@@ -4,15 +4,15 @@
 import { ArrowLeft } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook } from "../core/types";
-import type { Toast } from "../hooks/useToast";
+import type { Toast } from "../components/useToast";
 import { cssVars } from "../theme/cssVars";
 import { paletteOf, type Theme } from "../theme/palette";
-import FirstTimeHintDialog from "./FirstTimeHintDialog";
-import SettingsButton from "./SettingsButton";
-import SettingsDialog from "./SettingsDialog";
-import ToastContainer from "./ToastContainer";
-import ViewFrame from "./ViewFrame";
-import ViewHeader from "./ViewHeader";
+import FirstTimeHintDialog from "../settings/FirstTimeHintDialog";
+import SettingsButton from "../components/SettingsButton";
+import SettingsDialog from "../settings/SettingsDialog";
+import ToastContainer from "../components/ToastContainer";
+import ViewFrame from "../components/ViewFrame";
+import ViewHeader from "../components/ViewHeader";
 
 interface ReadingViewProps {
   book: LibraryBook;

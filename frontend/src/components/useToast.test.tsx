@@ -1,7 +1,7 @@
 // Notice timings and ids: each type's lifetime, persistent notices, closing by the button.
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import ToastContainer from "../components/ToastContainer";
+import ToastContainer from "./ToastContainer";
 import { useToast, type ToastType } from "./useToast";
 
 let api: ReturnType<typeof useToast>;

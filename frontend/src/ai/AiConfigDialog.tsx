@@ -4,12 +4,12 @@ import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { invoke } from "../core/api";
 import type { AIConfig } from "../core/types";
-import { isBlankKey } from "../ai/configInput";
-import { useLatestGate } from "../hooks/useLatestGate";
+import { isBlankKey } from "./configInput";
+import { useLatestGate } from "../core/useLatestGate";
 import AiConfigCard from "./AiConfigCard";
 import AiConfigForm from "./AiConfigForm";
-import CloseButton from "./CloseButton";
-import ModalOverlay from "./ModalOverlay";
+import CloseButton from "../components/CloseButton";
+import ModalOverlay from "../components/ModalOverlay";
 
 interface AiConfigDialogProps {
   isOpen: boolean;

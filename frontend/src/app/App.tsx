@@ -1,10 +1,10 @@
 // The root component: owns the colour theme (light at every start, never stored), the floating
 // theme button and the global F11 key, and draws the application frame.
 import { useEffect, useState } from "react";
-import ImmersiveApp from "./components/ImmersiveApp";
-import ThemeToggleButton from "./components/ThemeToggleButton";
-import { useFullscreenKey } from "./hooks/useFullscreenKey";
-import { applyPageBackground, type Theme } from "./theme/palette";
+import ImmersiveApp from "./ImmersiveApp";
+import ThemeToggleButton from "./ThemeToggleButton";
+import { useFullscreenKey } from "./useFullscreenKey";
+import { applyPageBackground, type Theme } from "../theme/palette";
 
 export default function App() {
   const [theme, setTheme] = useState<Theme>("light");

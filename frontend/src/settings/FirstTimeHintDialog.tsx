@@ -4,8 +4,8 @@ import { Keyboard, Sparkles, type LucideIcon } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { cssVars } from "../theme/cssVars";
 import type { Theme } from "../theme/palette";
-import CloseButton from "./CloseButton";
-import ModalOverlay from "./ModalOverlay";
+import CloseButton from "../components/CloseButton";
+import ModalOverlay from "../components/ModalOverlay";
 
 interface HintColours {
   panel: string;

@@ -52,10 +52,13 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const [, setCategories] = useState<Category[]>([]);
   const [, setTags] = useState<Tag[]>([]);
   const readerRef = useRef<ReaderHandle | null>(null);
+  // The latest list and reading mode for the async opening and the key handler.
   const booksRef = useRef<LibraryBook[]>(books);
-  booksRef.current = books;
   const readingModeRef = useRef(readingMode);
-  readingModeRef.current = readingMode;
+  useEffect(() => {
+    booksRef.current = books;
+    readingModeRef.current = readingMode;
+  }, [books, readingMode]);
 
   const bookLoads = useLatestGate();
   const openings = useLatestGate();

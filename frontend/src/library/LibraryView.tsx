@@ -1,5 +1,5 @@
 // The library view: header with navigation, settings and import, and the grid of book cards
-// (or the empty-library text) in a scrolling area below.
+// (or, once the first load has answered, the empty-library text) in a scrolling area below.
 import { BookOpen } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook, View } from "../core/types";
@@ -14,6 +14,8 @@ import ViewNavigation from "../components/ViewNavigation";
 
 interface LibraryViewProps {
   books: LibraryBook[];
+  /** Whether the list has been loaded once; the empty-library text waits for it. */
+  loaded: boolean;
   importBusy: boolean;
   onImport: () => void;
   onOpenBook: (book: LibraryBook) => void;
@@ -24,6 +26,7 @@ interface LibraryViewProps {
 
 export default function LibraryView({
   books,
+  loaded,
   importBusy,
   onImport,
   onOpenBook,
@@ -44,20 +47,20 @@ export default function LibraryView({
         </div>
       </ViewHeader>
       <main className="flex-1 overflow-y-auto p-8">
-        {books.length === 0 ? (
+        {books.length > 0 ? (
+          <div className="mx-auto grid max-w-7xl grid-cols-1 gap-6 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
+            {books.map((book) => (
+              <BookCard key={book.id} book={book} onClick={onOpenBook} theme={theme} />
+            ))}
+          </div>
+        ) : loaded ? (
           <div
             className="flex h-full items-center justify-center text-lg"
             style={{ color: palette.secondaryText }}
           >
             {t("library.noBooks")}
           </div>
-        ) : (
-          <div className="mx-auto grid max-w-7xl grid-cols-1 gap-6 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
-            {books.map((book) => (
-              <BookCard key={book.id} book={book} onClick={onOpenBook} theme={theme} />
-            ))}
-          </div>
-        )}
+        ) : null}
       </main>
     </ViewFrame>
   );

@@ -74,7 +74,7 @@ describe("library list", () => {
       true,
     ],
   ])(
-    "shows the empty-library text only once the first load has answered (%s): %s",
+    "shows Loading... until the first load has answered, then the empty-library text for %s: %s",
     async (_, answer, empty) => {
       vi.spyOn(console, "error").mockImplementation(() => undefined);
       const list = deferred<void>();
@@ -88,11 +88,13 @@ describe("library list", () => {
       await act(async () => undefined);
       expect(screen.getByTestId("library-view")).toBeInTheDocument();
       expect(screen.queryByText("No books in library")).toBeNull();
+      expect(screen.getByText("Loading...")).toBeInTheDocument();
       await act(async () => list.resolve());
       await waitFor(() =>
         expect(screen.queryByText("No books in library") !== null || cards().length > 0).toBe(true),
       );
       expect(screen.queryByText("No books in library") !== null).toBe(empty);
+      expect(screen.queryByText("Loading...")).toBeNull();
     },
   );
 

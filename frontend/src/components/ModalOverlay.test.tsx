@@ -1,5 +1,6 @@
-// Dialog focus: taken on opening, kept inside on Tab and Shift+Tab and against focus moved
-// outside, handed from a dialog to the one opened over it and back, returned on closing.
+// Dialog focus: taken by the panel on opening, kept inside on Tab and Shift+Tab and against
+// focus moved outside, handed from a dialog to the one opened over it and back, returned on
+// closing.
 import { render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useState } from "react";
@@ -64,19 +65,21 @@ async function openOuter() {
 describe("dialog focus", () => {
   it("takes the focus on opening and gives it back on closing", async () => {
     const user = await openOuter();
-    expect(focused()).toBe("outer close");
+    expect(screen.getByRole("dialog", { name: "outer" })).toHaveFocus();
     await user.click(screen.getByRole("button", { name: "outer close" }));
     expect(screen.queryByRole("dialog")).toBeNull();
     expect(focused()).toBe("open");
   });
 
   it.each([
+    ["Tab from the panel", null, "{Tab}", "outer close"],
+    ["Shift+Tab from the panel", null, "{Shift>}{Tab}{/Shift}", "outer last"],
     ["Tab from the last control", "outer last", "{Tab}", "outer close"],
     ["Shift+Tab from the first control", "outer close", "{Shift>}{Tab}{/Shift}", "outer last"],
     ["an ordinary Tab", "outer close", "{Tab}", "outer field"],
   ])("keeps %s inside the dialog", async (_, from, keys, to) => {
     const user = await openOuter();
-    screen.getByRole("button", { name: from }).focus();
+    if (from) screen.getByRole("button", { name: from }).focus();
     await user.keyboard(keys);
     expect(focused()).toBe(to);
   });
@@ -84,17 +87,17 @@ describe("dialog focus", () => {
   it("brings focus moved behind the dialog back into it", async () => {
     await openOuter();
     screen.getByRole("button", { name: "behind", hidden: true }).focus();
-    expect(focused()).toBe("outer close");
+    expect(screen.getByRole("dialog", { name: "outer" })).toHaveFocus();
   });
 
   it("hands the focus to a dialog opened over it and takes it back when that one closes", async () => {
     const user = await openOuter();
     await user.click(screen.getByRole("button", { name: "open inner" }));
-    expect(focused()).toBe("inner close");
+    expect(screen.getByRole("dialog", { name: "inner" })).toHaveFocus();
     await user.keyboard("{Shift>}{Tab}{/Shift}");
     expect(focused()).toBe("inner last");
     screen.getByRole("button", { name: "outer last" }).focus();
-    expect(focused()).toBe("inner close");
+    expect(screen.getByRole("dialog", { name: "inner" })).toHaveFocus();
     await user.click(screen.getByRole("button", { name: "inner close" }));
     expect(focused()).toBe("open inner");
   });

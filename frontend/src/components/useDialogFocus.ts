@@ -1,6 +1,7 @@
-// Focus of a modal dialog: it takes the focus when it opens, keeps Tab and Shift+Tab inside
-// while it is open (the topmost dialog, when one opens over another), and gives the focus back
-// to where it was when it closes.
+// Focus of a modal dialog: the panel itself takes the focus when it opens (so the dialog is
+// announced by its label and no control is preselected), Tab and Shift+Tab stay inside while
+// it is open (the topmost dialog, when one opens over another), and the focus goes back to
+// where it was when it closes.
 import { useEffect, type KeyboardEvent, type RefObject } from "react";
 
 const FOCUSABLE = [
@@ -21,15 +22,11 @@ function focusables(panel: HTMLElement): HTMLElement[] {
   );
 }
 
-function focusFirst(panel: HTMLElement): void {
-  (focusables(panel)[0] ?? panel).focus();
-}
-
 // Focus that lands outside the topmost dialog (a click on a control drawn above the overlay, a
 // programmatic focus) is brought back into it.
 function onFocusIn(event: FocusEvent): void {
   const top = openPanels[openPanels.length - 1];
-  if (top && event.target instanceof Node && !top.contains(event.target)) focusFirst(top);
+  if (top && event.target instanceof Node && !top.contains(event.target)) top.focus();
 }
 
 export function useDialogFocus(panelRef: RefObject<HTMLElement | null>) {
@@ -39,13 +36,13 @@ export function useDialogFocus(panelRef: RefObject<HTMLElement | null>) {
     const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
     openPanels.push(panel);
     if (openPanels.length === 1) document.addEventListener("focusin", onFocusIn);
-    focusFirst(panel);
+    panel.focus();
     return () => {
       openPanels.splice(openPanels.indexOf(panel), 1);
       if (openPanels.length === 0) document.removeEventListener("focusin", onFocusIn);
       const top = openPanels[openPanels.length - 1];
       if (before?.isConnected && (!top || top.contains(before))) before.focus();
-      else if (top) focusFirst(top);
+      else top?.focus();
     };
   }, [panelRef]);
 
@@ -60,8 +57,9 @@ export function useDialogFocus(panelRef: RefObject<HTMLElement | null>) {
     const first = list[0];
     const last = list[list.length - 1];
     const current = document.activeElement;
+    const onPanel = current === panelRef.current;
     const inside = current instanceof Node && panelRef.current.contains(current);
-    if (event.shiftKey && (current === first || !inside)) {
+    if (event.shiftKey && (current === first || onPanel || !inside)) {
       event.preventDefault();
       last.focus();
     } else if (!event.shiftKey && (current === last || !inside)) {

@@ -2,7 +2,6 @@
 // reading percentage. A control of its own: reached with Tab, opened with a click, Enter or
 // Space. Redrawn only when its book, click handler or theme changes.
 import { memo, useState, type KeyboardEvent } from "react";
-import { cssVars } from "../theme/cssVars";
 import { BookOpen } from "lucide-react";
 import type { LibraryBook } from "../core/types";
 import { paletteOf, type Theme } from "../theme/palette";
@@ -36,15 +35,12 @@ function BookCard({ book, onClick, theme }: BookCardProps) {
       onKeyDown={onKeyDown}
       onMouseEnter={() => setHovered(true)}
       onMouseLeave={() => setHovered(false)}
-      className="cursor-pointer overflow-hidden rounded-xl border outline-none transition-all duration-200 focus-visible:ring-2 focus-visible:ring-[var(--focus)] focus-visible:ring-offset-2 focus-visible:ring-offset-[var(--page)]"
-      style={cssVars(
-        { "--focus": palette.action, "--page": palette.pageBackground },
-        {
-          backgroundColor: palette.surface,
-          borderColor: hovered ? palette.action : palette.line,
-          boxShadow: hovered ? SHADOW_HOVER : SHADOW_REST,
-        },
-      )}
+      className="cursor-pointer overflow-hidden rounded-xl border transition-all duration-200"
+      style={{
+        backgroundColor: palette.surface,
+        borderColor: hovered ? palette.action : palette.line,
+        boxShadow: hovered ? SHADOW_HOVER : SHADOW_REST,
+      }}
     >
       <div className="relative h-64 overflow-hidden">
         {book.coverImage ? (

@@ -1,5 +1,6 @@
 // The library view: header with navigation, settings and import, and the grid of book cards
-// (or, once the first load has answered, the empty-library text) in a scrolling area below.
+// in a scrolling area below; without cards, "Loading..." until the first load has answered (shown
+// only if that takes a moment), then the empty-library text.
 import { BookOpen } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook, View } from "../core/types";
@@ -53,14 +54,17 @@ export default function LibraryView({
               <BookCard key={book.id} book={book} onClick={onOpenBook} theme={theme} />
             ))}
           </div>
-        ) : loaded ? (
+        ) : (
           <div
-            className="flex h-full items-center justify-center text-lg"
+            className={
+              "flex h-full items-center justify-center text-lg" +
+              (loaded ? "" : " animate-appear-late")
+            }
             style={{ color: palette.secondaryText }}
           >
-            {t("library.noBooks")}
+            {loaded ? t("library.noBooks") : t("common.loading")}
           </div>
-        ) : null}
+        )}
       </main>
     </ViewFrame>
   );

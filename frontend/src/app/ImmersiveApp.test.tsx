@@ -229,7 +229,18 @@ describe("import events", () => {
 
 describe("views", () => {
   it("switches between the library and the analytics view by the navigation buttons", async () => {
-    libraryCore([]);
+    libraryCore([], {
+      get_note_statistics: () => ({
+        total_notes: 0,
+        today_created: 0,
+        week_created: 0,
+        avg_daily_created: 0,
+        total_duration_seconds: 0,
+        avg_session_duration_seconds: 0,
+      }),
+      get_category_statistics: () => [],
+      get_tag_statistics: () => [],
+    });
     render(<ImmersiveApp />);
     fireEvent.click(screen.getByRole("button", { name: "Analytics" }));
     expect(screen.getByTestId("analytics-view")).toBeInTheDocument();

@@ -30,7 +30,8 @@ export default function AnalyticsDashboard() {
   return (
     <div data-testid="analytics-dashboard" className="min-h-full bg-gray-50">
       <DashboardHeader range={range} onRangeChange={changeRange} />
-      <div className="space-y-6 p-6">
+      {/* Room below the last panel, so it scrolls clear of the floating theme button. */}
+      <div className="space-y-6 p-6 pb-28">
         <div className="grid grid-cols-1 gap-6 md:grid-cols-2 lg:grid-cols-4">
           <CounterCard
             icon={FileText}

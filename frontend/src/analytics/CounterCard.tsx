@@ -7,7 +7,7 @@ interface CounterCardProps {
   iconClass: string;
   caption: string;
   value: string | number;
-  /** A long text value (a duration) in a somewhat smaller type than a count. */
+  /** A long text value (a duration) in a somewhat smaller type than a count, on the same line height. */
   compact?: boolean;
   testId?: string;
 }
@@ -26,7 +26,7 @@ export default function CounterCard({
         <h3 className="text-sm text-gray-600">{caption}</h3>
         <p
           data-testid={testId}
-          className={`mt-1 font-bold text-gray-900 ${compact ? "text-2xl" : "text-3xl"}`}
+          className={`mt-1 font-bold text-gray-900 ${compact ? "text-xl" : "text-3xl"} leading-9`}
         >
           {value}
         </p>

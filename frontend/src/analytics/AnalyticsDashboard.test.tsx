@@ -5,6 +5,7 @@ import i18n from "i18next";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { CategoryStatistics, NoteStatistics, TagStatistics } from "../core/types";
 import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { noteStatistics } from "../test/noteStatistics";
 import AnalyticsDashboard from "./AnalyticsDashboard";
 
 const STATISTICS_COMMANDS = [
@@ -14,15 +15,6 @@ const STATISTICS_COMMANDS = [
 ] as const;
 type StatisticsCommand = (typeof STATISTICS_COMMANDS)[number];
 
-const statistics = (fields: Partial<NoteStatistics> = {}): NoteStatistics => ({
-  total_notes: 0,
-  today_created: 0,
-  week_created: 0,
-  avg_daily_created: 0,
-  total_duration_seconds: 0,
-  avg_session_duration_seconds: 0,
-  ...fields,
-});
 const category = (id: number, name: string, count: number): CategoryStatistics => ({
   category_id: id,
   category_name: name,
@@ -42,7 +34,7 @@ interface Answers {
 
 function statisticsCore(answers: Answers = {}, extra: Record<string, CommandHandler> = {}) {
   return installFakeCore({
-    get_note_statistics: () => answers.statistics ?? statistics(),
+    get_note_statistics: () => answers.statistics ?? noteStatistics(),
     get_category_statistics: () => answers.categories ?? [],
     get_tag_statistics: () => answers.tags ?? [],
     ...extra,
@@ -97,7 +89,7 @@ afterEach(() => vi.restoreAllMocks());
 describe("what the dashboard shows", () => {
   it("shows the counters, the averages and both count lists of one load", async () => {
     statisticsCore({
-      statistics: statistics({
+      statistics: noteStatistics({
         total_notes: 12,
         today_created: 2,
         week_created: 5,
@@ -170,7 +162,7 @@ describe("what the dashboard shows", () => {
     ["fewer notes in the range than in a category: the bar fills its track", 2, ["100%", "50%"]],
   ])("category bars with %s", async (_, totalNotes, widths) => {
     statisticsCore({
-      statistics: statistics({ total_notes: totalNotes }),
+      statistics: noteStatistics({ total_notes: totalNotes }),
       categories: [category(1, "概念", 5), category(3, "疑问", 1)],
     });
     render(<AnalyticsDashboard />);
@@ -232,12 +224,12 @@ describe("loads", () => {
   });
 
   const OLD = {
-    statistics: statistics({ total_notes: 1 }),
+    statistics: noteStatistics({ total_notes: 1 }),
     categories: [category(1, "概念", 1)],
     tags: [tag(1, "old", 1)],
   };
   const NEW = {
-    statistics: statistics({ total_notes: 4 }),
+    statistics: noteStatistics({ total_notes: 4 }),
     categories: [category(2, "观点", 4)],
     tags: [tag(2, "new", 4)],
   };
@@ -330,7 +322,7 @@ describe("loads", () => {
       fireEvent.change(startInput(), { target: { value: "2024-02-01" } });
       await settle();
       const earlier = {
-        statistics: statistics({ total_notes: 9 }),
+        statistics: noteStatistics({ total_notes: 9 }),
         categories: [category(3, "疑问", 9)],
         tags: [tag(3, "stale", 9)],
       };

@@ -1,12 +1,18 @@
 // The dashboard's header bar: its title, and the date range that limits the note counts.
 import { BarChart3 } from "lucide-react";
+import { Fragment } from "react";
 import { useTranslation } from "react-i18next";
-import type { DateRange } from "./statisticsLoad";
+import { NO_RANGE, type DateRange } from "./statisticsLoad";
 
 interface DashboardHeaderProps {
   range: DateRange;
   onRangeChange: (next: DateRange) => void;
 }
+
+const BOUNDS = [
+  { bound: "start", label: "notes.startDate" },
+  { bound: "end", label: "notes.endDate" },
+] as const;
 
 const dateInputClass =
   "rounded-md border border-gray-300 bg-white px-3 py-1.5 text-sm text-gray-900 " +
@@ -24,30 +30,25 @@ export default function DashboardHeader({ range, onRangeChange }: DashboardHeade
         </h2>
       </div>
       <div className="flex flex-wrap items-center gap-2">
-        <input
-          type="date"
-          className={dateInputClass}
-          value={range.start}
-          placeholder={t("notes.startDate")}
-          aria-label={t("notes.startDate")}
-          title={t("notes.startDate")}
-          onChange={(e) => onRangeChange({ ...range, start: e.target.value })}
-        />
-        <span className="text-sm text-gray-500">{t("analytics.to")}</span>
-        <input
-          type="date"
-          className={dateInputClass}
-          value={range.end}
-          placeholder={t("notes.endDate")}
-          aria-label={t("notes.endDate")}
-          title={t("notes.endDate")}
-          onChange={(e) => onRangeChange({ ...range, end: e.target.value })}
-        />
+        {BOUNDS.map(({ bound, label }, index) => (
+          <Fragment key={bound}>
+            {index > 0 && <span className="text-sm text-gray-500">{t("analytics.to")}</span>}
+            <input
+              type="date"
+              className={dateInputClass}
+              value={range[bound]}
+              placeholder={t(label)}
+              aria-label={t(label)}
+              title={t(label)}
+              onChange={(e) => onRangeChange({ ...range, [bound]: e.target.value })}
+            />
+          </Fragment>
+        ))}
         {rangeSet && (
           <button
             type="button"
             className="whitespace-nowrap rounded-md px-3 py-1.5 text-sm font-medium text-indigo-600 hover:bg-indigo-50 focus:outline-none focus-visible:ring-2 focus-visible:ring-indigo-300"
-            onClick={() => onRangeChange({ start: "", end: "" })}
+            onClick={() => onRangeChange(NO_RANGE)}
           >
             {t("analytics.clearFilter")}
           </button>

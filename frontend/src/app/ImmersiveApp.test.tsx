@@ -4,6 +4,7 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Book, ChapterInfo, ReadingProgress } from "../core/types";
 import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { noteStatistics } from "../test/noteStatistics";
 import ImmersiveApp from "./ImmersiveApp";
 
 interface FakeBook {
@@ -230,14 +231,7 @@ describe("import events", () => {
 describe("views", () => {
   it("switches between the library and the analytics view by the navigation buttons", async () => {
     libraryCore([], {
-      get_note_statistics: () => ({
-        total_notes: 0,
-        today_created: 0,
-        week_created: 0,
-        avg_daily_created: 0,
-        total_duration_seconds: 0,
-        avg_session_duration_seconds: 0,
-      }),
+      get_note_statistics: () => noteStatistics(),
       get_category_statistics: () => [],
       get_tag_statistics: () => [],
     });

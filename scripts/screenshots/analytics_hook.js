@@ -156,6 +156,11 @@
     }
     const [start, end] =
       language === "en" ? ["Start Date", "End Date"] : ["开始日期", "结束日期"];
+    // An empty field being typed in shows its digits instead of the placeholder.
+    document.querySelector(`input[aria-label="${start}"]`).focus();
+    await sleep(300);
+    await shoot(`${size}-${language}-dark-start-focused`);
+    document.activeElement.blur();
     setDate(start, "2000-01-01");
     setDate(end, "2000-01-31");
     await sleep(800);

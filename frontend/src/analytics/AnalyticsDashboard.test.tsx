@@ -209,7 +209,12 @@ describe("loads", () => {
     render(<AnalyticsDashboard />);
     await screen.findByText("Data Analytics");
     expect(clearButton()).toBeNull();
+    // An empty field draws its placeholder over itself; a set one shows its date.
+    const drawnPlaceholders = () =>
+      ["Start Date", "End Date"].filter((text) => screen.queryByText(text) !== null);
+    expect(drawnPlaceholders()).toEqual(["Start Date", "End Date"]);
     fireEvent.change(startInput(), { target: { value: "2024-03-01" } });
+    expect(drawnPlaceholders()).toEqual(["End Date"]);
     fireEvent.change(endInput(), { target: { value: "2024-03-31" } });
     await settle();
     const before = core.callsOf("get_note_statistics").length;
@@ -221,6 +226,7 @@ describe("loads", () => {
     expect(startInput()).toHaveValue("");
     expect(endInput()).toHaveValue("");
     expect(clearButton()).toBeNull();
+    expect(drawnPlaceholders()).toEqual(["Start Date", "End Date"]);
   });
 
   const OLD = {

@@ -2,6 +2,7 @@
 import { BarChart3 } from "lucide-react";
 import { Fragment } from "react";
 import { useTranslation } from "react-i18next";
+import DateInput from "./DateInput";
 import { NO_RANGE, type DateRange } from "./statisticsLoad";
 
 interface DashboardHeaderProps {
@@ -13,10 +14,6 @@ const BOUNDS = [
   { bound: "start", label: "notes.startDate" },
   { bound: "end", label: "notes.endDate" },
 ] as const;
-
-const dateInputClass =
-  "rounded-md border border-gray-300 bg-white px-3 py-1.5 text-sm text-gray-900 " +
-  "focus:border-indigo-500 focus:outline-none focus:ring-2 focus:ring-indigo-200";
 
 export default function DashboardHeader({ range, onRangeChange }: DashboardHeaderProps) {
   const { t } = useTranslation();
@@ -33,14 +30,10 @@ export default function DashboardHeader({ range, onRangeChange }: DashboardHeade
         {BOUNDS.map(({ bound, label }, index) => (
           <Fragment key={bound}>
             {index > 0 && <span className="text-sm text-gray-500">{t("analytics.to")}</span>}
-            <input
-              type="date"
-              className={dateInputClass}
+            <DateInput
               value={range[bound]}
               placeholder={t(label)}
-              aria-label={t(label)}
-              title={t(label)}
-              onChange={(e) => onRangeChange({ ...range, [bound]: e.target.value })}
+              onChange={(value) => onRangeChange({ ...range, [bound]: value })}
             />
           </Fragment>
         ))}

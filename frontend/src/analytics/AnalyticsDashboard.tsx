@@ -3,11 +3,11 @@
 // fixed light scheme, whatever the page's theme.
 import { Calendar, Clock, FileText, TrendingUp, type LucideIcon } from "lucide-react";
 import { useTranslation } from "react-i18next";
+import type { NoteStatistics } from "../core/types";
 import AverageStatistics from "./AverageStatistics";
 import CategoryCounts from "./CategoryCounts";
 import CounterCard from "./CounterCard";
 import DashboardHeader from "./DashboardHeader";
-import type { NoteStatistics } from "../core/types";
 import { formatDuration, type Translate } from "./formatDuration";
 import TagCounts from "./TagCounts";
 import { useNoteStatistics } from "./useNoteStatistics";

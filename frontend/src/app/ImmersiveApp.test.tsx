@@ -4,6 +4,7 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Book, ChapterInfo, ReadingProgress } from "../core/types";
 import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { noteStatistics } from "../test/noteStatistics";
 import ImmersiveApp from "./ImmersiveApp";
 
 interface FakeBook {
@@ -264,7 +265,11 @@ describe("import events", () => {
 
 describe("views", () => {
   it("switches between the library and the analytics view by the navigation buttons", async () => {
-    libraryCore([]);
+    libraryCore([], {
+      get_note_statistics: () => noteStatistics(),
+      get_category_statistics: () => [],
+      get_tag_statistics: () => [],
+    });
     render(<ImmersiveApp />);
     fireEvent.click(screen.getByRole("button", { name: "Analytics" }));
     expect(screen.getByTestId("analytics-view")).toBeInTheDocument();

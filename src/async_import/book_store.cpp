@@ -4,9 +4,9 @@
 
 #include <limits>
 
+#include "base/diagnostic.h"
 #include "irp/chapter_store.h"
 #include "irp/markdown_text.h"
-#include "lib/diagnostic.h"
 
 namespace quillspire_lib::async_import {
 

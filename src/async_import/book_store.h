@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "db/connection.h"
-#include "lib/result.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::async_import {

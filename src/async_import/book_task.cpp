@@ -10,7 +10,7 @@
 #include "async_import/book_store.h"
 #include "async_import/epub_metadata.h"
 #include "async_import/import_events.h"
-#include "lib/diagnostic.h"
+#include "base/diagnostic.h"
 #include "lib/paths.h"
 #include "parser/mod.h"
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace quillspire_lib::db {
 

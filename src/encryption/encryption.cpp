@@ -17,8 +17,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/utf8.h"
 #include "encryption/base64.h"
-#include "lib/utf8.h"
 
 namespace quillspire_lib::encryption {
 

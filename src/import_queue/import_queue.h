@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/result.h"
 #include "import_queue/import_task.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::import_queue {
 

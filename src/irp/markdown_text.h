@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "db/connection.h"
 #include "irp/model.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::irp {
 

@@ -1,10 +1,10 @@
 // The note key and the decryption of loaded notes.
 #pragma once
 
+#include "base/app_handle.h"
+#include "base/records.h"
+#include "base/result.h"
 #include "encryption/encryption.h"
-#include "lib/app_handle.h"
-#include "lib/records.h"
-#include "lib/result.h"
 
 namespace quillspire_lib {
 

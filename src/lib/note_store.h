@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/records.h"
+#include "base/result.h"
 #include "db/connection.h"
 #include "encryption/encryption.h"
-#include "lib/records.h"
-#include "lib/result.h"
 
 namespace quillspire_lib {
 

@@ -3,9 +3,9 @@
 // It lets one statement match, filter, sort and page on what the user wrote.
 #pragma once
 
+#include "base/result.h"
 #include "db/connection.h"
 #include "encryption/encryption.h"
-#include "lib/result.h"
 
 namespace quillspire_lib {
 

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "base/app_handle.h"
+#include "base/result.h"
 #include "db/connection.h"
-#include "lib/app_handle.h"
-#include "lib/result.h"
 
 namespace quillspire_lib {
 

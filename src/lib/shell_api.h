@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "base/app_handle.h"
+#include "base/invocation.h"
+#include "base/result.h"
 #include "config/app_context.h"
-#include "lib/app_handle.h"
-#include "lib/invocation.h"
-#include "lib/result.h"
 
 namespace quillspire_lib {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/result.h"
 #include "db/connection.h"
-#include "lib/result.h"
 
 namespace quillspire_lib {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 struct zip;
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "lib/percent_decode.h"
+#include "base/percent_decode.h"
 
 namespace quillspire_lib::parser {
 

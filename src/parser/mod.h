@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/result.h"
 #include "db/connection.h"
 #include "irp/model.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::parser {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "base/json.h"
 #include "db/connection.h"
-#include "lib/json.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {

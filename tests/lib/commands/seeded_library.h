@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/json.h"
 #include "db/connection.h"
-#include "lib/json.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {

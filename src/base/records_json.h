@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/json.h"
-#include "lib/json_decode.h"
-#include "lib/records.h"
+#include "base/json.h"
+#include "base/json_decode.h"
+#include "base/records.h"
 
 namespace quillspire_lib {
 

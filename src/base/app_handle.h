@@ -16,8 +16,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "lib/json.h"
-#include "lib/result.h"
+#include "base/json.h"
+#include "base/result.h"
 
 namespace quillspire_lib {
 

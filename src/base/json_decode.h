@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "lib/json.h"
-#include "lib/result.h"
+#include "base/json.h"
+#include "base/result.h"
 
 namespace quillspire_lib::json_decode {
 

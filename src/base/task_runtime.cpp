@@ -1,6 +1,6 @@
 // Worker pool over standalone asio: tasks are posted to a thread pool, delayed tasks wait on
 // a timer of the same pool.
-#include "lib/task_runtime.h"
+#include "base/task_runtime.h"
 
 #define ASIO_STANDALONE
 #include <asio.hpp>

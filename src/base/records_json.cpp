@@ -1,5 +1,5 @@
 // Encoders of the records the core sends. Field order is the JSON key order.
-#include "lib/records_json.h"
+#include "base/records_json.h"
 
 namespace quillspire_lib {
 

@@ -2,7 +2,7 @@
 // received forms with their exact messages.
 #include <gtest/gtest.h>
 
-#include "lib/records_json.h"
+#include "base/records_json.h"
 
 namespace quillspire_lib {
 namespace {

@@ -1,5 +1,5 @@
 // UTF-8 well-formedness.
-#include "lib/utf8.h"
+#include "base/utf8.h"
 
 #include <cstdint>
 

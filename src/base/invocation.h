@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "lib/app_handle.h"
-#include "lib/json.h"
-#include "lib/result.h"
+#include "base/app_handle.h"
+#include "base/json.h"
+#include "base/result.h"
 
 namespace quillspire_lib {
 

@@ -1,5 +1,5 @@
 // Resolution of the per-user application data directory, shared by every shell.
-#include "lib/app_handle.h"
+#include "base/app_handle.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Percent-decoding.
-#include "lib/percent_decode.h"
+#include "base/percent_decode.h"
 
 namespace quillspire_lib {
 

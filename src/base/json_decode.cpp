@@ -1,5 +1,5 @@
 // Scalar decoders and the texts of decoding failures.
-#include "lib/json_decode.h"
+#include "base/json_decode.h"
 
 #include <limits>
 

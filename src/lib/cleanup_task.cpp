@@ -7,7 +7,7 @@
 
 #include "db/schema.h"
 #include "lib/paths.h"
-#include "lib/trash.h"
+#include "notes/trash.h"
 
 namespace quillspire_lib {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/library_fixture.h"
-#include "lib/note_key.h"
+#include "notes/note_key.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "lib/commands/ai_config_commands.h"
 
 #include "ai/ai_config_store.h"
-#include "lib/note_key.h"
 #include "lib/paths.h"
+#include "notes/note_key.h"
 
 namespace quillspire_lib::commands {
 

@@ -3,10 +3,10 @@
 // neither a new note behind nor an updated note without its old links.
 #include "lib/commands/note_change_commands.h"
 
-#include "lib/note_key.h"
-#include "lib/note_store.h"
 #include "lib/paths.h"
-#include "lib/trash.h"
+#include "notes/note_key.h"
+#include "notes/note_store.h"
+#include "notes/trash.h"
 
 namespace quillspire_lib::commands {
 

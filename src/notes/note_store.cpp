@@ -1,9 +1,9 @@
 // Note and tag row reading and the single-note loader.
-#include "lib/note_store.h"
+#include "notes/note_store.h"
 
 #include <string>
 
-#include "lib/note_key.h"
+#include "notes/note_key.h"
 
 namespace quillspire_lib {
 

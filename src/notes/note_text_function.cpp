@@ -1,5 +1,5 @@
 // The note_text SQL function.
-#include "lib/note_text_function.h"
+#include "notes/note_text_function.h"
 
 #include <sqlite3.h>
 

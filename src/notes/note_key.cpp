@@ -1,6 +1,6 @@
 // The note key from the data directory, and the in-place decryption of a loaded note with
 // its fallback: a text that does not decrypt was stored unencrypted and is kept as it is.
-#include "lib/note_key.h"
+#include "notes/note_key.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // The trash purge statement.
-#include "lib/trash.h"
+#include "notes/trash.h"
 
 namespace quillspire_lib {
 

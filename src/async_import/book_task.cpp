@@ -11,7 +11,7 @@
 #include "async_import/epub_metadata.h"
 #include "async_import/import_events.h"
 #include "base/diagnostic.h"
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::async_import {

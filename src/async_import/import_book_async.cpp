@@ -10,8 +10,8 @@
 #include "async_import/book_store.h"
 #include "async_import/import_loop.h"
 #include "async_import/pdf_precheck.h"
+#include "db/paths.h"
 #include "import_queue/import_queue.h"
-#include "lib/paths.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::async_import {

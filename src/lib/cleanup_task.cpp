@@ -5,8 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "db/paths.h"
 #include "db/schema.h"
-#include "lib/paths.h"
 #include "notes/trash.h"
 
 namespace quillspire_lib {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "lib/paths.h"
+#include "db/paths.h"
 
 namespace quillspire_lib {
 

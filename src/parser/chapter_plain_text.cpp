@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "parser/epub_package.h"
 #include "parser/text_util.h"
 

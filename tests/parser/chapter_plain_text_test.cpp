@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "parser/epub_fixture.h"
 #include "support/test_support.h"
 

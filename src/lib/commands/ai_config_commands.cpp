@@ -4,7 +4,7 @@
 #include "lib/commands/ai_config_commands.h"
 
 #include "ai/ai_config_store.h"
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "notes/note_key.h"
 
 namespace quillspire_lib::commands {

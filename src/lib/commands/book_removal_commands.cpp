@@ -4,7 +4,7 @@
 #include "lib/commands/book_removal_commands.h"
 
 #include "asset_manager/asset_manager.h"
-#include "lib/paths.h"
+#include "db/paths.h"
 
 namespace quillspire_lib::commands {
 

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "notes/note_store.h"
 
 namespace quillspire_lib::commands {

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "db/paths.h"
 #include "irp/chapter_store.h"
 #include "irp/markdown_text.h"
 #include "lib/commands/chapter_html.h"
-#include "lib/paths.h"
 
 namespace quillspire_lib::commands {
 

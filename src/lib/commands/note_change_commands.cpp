@@ -3,7 +3,7 @@
 // neither a new note behind nor an updated note without its old links.
 #include "lib/commands/note_change_commands.h"
 
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "notes/note_key.h"
 #include "notes/note_store.h"
 #include "notes/trash.h"

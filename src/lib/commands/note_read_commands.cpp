@@ -3,7 +3,7 @@
 // last row.
 #include "lib/commands/note_read_commands.h"
 
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "notes/note_key.h"
 #include "notes/note_store.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "notes/note_key.h"
 #include "notes/note_store.h"
 #include "notes/note_text_function.h"

@@ -1,5 +1,5 @@
 // Data directory resolution and the per-operation database open.
-#include "lib/paths.h"
+#include "db/paths.h"
 
 #include <system_error>
 

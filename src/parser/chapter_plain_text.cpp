@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "db/paths.h"
-#include "parser/epub_package.h"
+#include "parser/epub/epub_package.h"
 #include "parser/text_util.h"
 
 namespace quillspire_lib {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "db/paths.h"
-#include "parser/epub_fixture.h"
+#include "parser/epub/epub_fixture.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {

@@ -1,5 +1,5 @@
 // Local-name matching and text collection over pugixml trees.
-#include "parser/epub_xml.h"
+#include "parser/epub/epub_xml.h"
 
 namespace quillspire_lib::parser {
 

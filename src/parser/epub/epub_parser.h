@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "parser/epub_archive.h"
-#include "parser/epub_nav.h"
+#include "parser/epub/epub_archive.h"
+#include "parser/epub/epub_nav.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::parser {

@@ -1,5 +1,5 @@
 // Bounded reading of the EPUB's ZIP container over libzip.
-#include "parser/epub_archive.h"
+#include "parser/epub/epub_archive.h"
 
 #include <zip.h>
 

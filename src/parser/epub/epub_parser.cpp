@@ -1,10 +1,10 @@
 // Chapters of an EPUB book from its table of contents or, failing that, from its spine.
-#include "parser/epub_parser.h"
+#include "parser/epub/epub_parser.h"
 
 #include <cstdio>
 
-#include "parser/epub_html.h"
-#include "parser/epub_package.h"
+#include "parser/epub/epub_html.h"
+#include "parser/epub/epub_package.h"
 
 namespace quillspire_lib::parser {
 

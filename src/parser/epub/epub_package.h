@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/result.h"
-#include "parser/epub_archive.h"
-#include "parser/epub_nav.h"
+#include "parser/epub/epub_archive.h"
+#include "parser/epub/epub_nav.h"
 
 namespace quillspire_lib::parser {
 

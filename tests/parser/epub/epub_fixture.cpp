@@ -1,5 +1,5 @@
 // EPUB test fixtures.
-#include "parser/epub_fixture.h"
+#include "parser/epub/epub_fixture.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>

@@ -1,6 +1,6 @@
 // Reading of the NCX (pugixml, compared by local names) and of the navigation document
 // (gumbo) into the navigation tree.
-#include "parser/epub_nav.h"
+#include "parser/epub/epub_nav.h"
 
 #include <pugixml.hpp>
 
@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "parser/epub_href.h"
-#include "parser/epub_html.h"
-#include "parser/epub_xml.h"
+#include "parser/epub/epub_href.h"
+#include "parser/epub/epub_html.h"
+#include "parser/epub/epub_xml.h"
 
 namespace quillspire_lib::parser {
 

@@ -1,8 +1,8 @@
 // Reading of META-INF/container.xml, the package document and its navigation.
-#include "parser/epub_package.h"
+#include "parser/epub/epub_package.h"
 
-#include "parser/epub_href.h"
-#include "parser/epub_xml.h"
+#include "parser/epub/epub_href.h"
+#include "parser/epub/epub_xml.h"
 #include "parser/text_decoding.h"
 #include "parser/text_util.h"
 

@@ -1,5 +1,5 @@
 // Percent-decoding and resolution of package hrefs to archive paths.
-#include "parser/epub_href.h"
+#include "parser/epub/epub_href.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Gumbo over chapter markup, with two guards against what XHTML feeds an HTML5 parser: a
 // self-closing raw-text element ("<title/>") is written out as a start and an end tag, so it
 // does not swallow the rest of the document, and markup nested beyond reason is not parsed.
-#include "parser/epub_html.h"
+#include "parser/epub/epub_html.h"
 
 #include <algorithm>
 #include <array>

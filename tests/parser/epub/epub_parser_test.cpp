@@ -1,13 +1,13 @@
 // EpubParser over EPUB files written by the tests: table-of-contents order, target lookup,
 // warnings, spine titles, read bounds, and the corpus books beside the checkout.
-#include "parser/epub_parser.h"
+#include "parser/epub/epub_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "parser/epub_fixture.h"
-#include "parser/epub_package.h"
+#include "parser/epub/epub_fixture.h"
+#include "parser/epub/epub_package.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {

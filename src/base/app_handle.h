@@ -67,6 +67,9 @@ class AppHandle : public std::enable_shared_from_this<AppHandle> {
 
 using App = std::shared_ptr<AppHandle>;
 
+// The application identifier, which also names the per-user data directory.
+inline constexpr const char* kAppIdentifier = "com.quillspire.app";
+
 // The data directory as the shell resolves it on Linux: $XDG_DATA_HOME (when set and
 // absolute), else ~/.local/share, joined with the application identifier.
 Result<std::filesystem::path> resolve_app_data_dir(const std::string& identifier);

@@ -31,4 +31,7 @@ struct Invocation {
   std::function<void(Answer)> reply;
 };
 
+// What hands a call to the core (the dispatcher): false when the name is no command.
+using CommandHandler = std::function<bool(Invocation)>;
+
 }  // namespace quillspire_lib

@@ -69,9 +69,6 @@ struct ApplicationContext {
   PermissionTable permissions;
 };
 
-// The application identifier, which also names the per-user data directory.
-inline constexpr const char* kAppIdentifier = "com.quillspire.app";
-
 namespace app_context {
 // Builds the context from constant data. Called once, on the context-building thread.
 ApplicationContext inner();

@@ -14,7 +14,6 @@
 namespace quillspire_lib {
 
 using SetupStep = std::function<Result<void>(AppHandle&)>;
-using CommandHandler = std::function<bool(Invocation)>;
 
 class ShellApp {
  public:

@@ -11,7 +11,6 @@
 #include "base/invocation.h"
 #include "base/json.h"
 #include "config/permission_table.h"
-#include "lib/shell_api.h"
 #include "shell/common/shell_commands.h"
 
 namespace quillspire_lib {

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/shell_api.h"
 #include "shell/common/app_origin.h"
 #include "shell/desktop/desktop_app.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/shell_api.h"
 #include "shell/desktop/web_view.h"
 
 namespace quillspire_lib {

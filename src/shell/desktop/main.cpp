@@ -1,5 +1,5 @@
 // The process entry.
-#include "lib/run.h"
+#include "shell/desktop/run.h"
 
 int main() {
   quillspire_lib::run();

@@ -1,5 +1,5 @@
 // Start-up sequence.
-#include "lib/run.h"
+#include "shell/desktop/run.h"
 
 #include <pthread.h>
 

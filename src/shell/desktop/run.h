@@ -2,7 +2,7 @@
 // (8 MiB stack), builds the application and runs its event loop.
 #pragma once
 
-#include "lib/shell_api.h"
+#include "shell/desktop/shell_api.h"
 
 namespace quillspire_lib {
 

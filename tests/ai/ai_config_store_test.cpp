@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 #include "notes/note_key.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Categories and tags: the listing orders, tag creation, the readable tag dump and the
 // repair of the built-in categories.
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
 namespace {

@@ -1,6 +1,6 @@
 // The note search: the match on the decrypted content and marked passage, the filters, the
 // sort orders and the paging of the one statement.
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
 namespace {

@@ -1,5 +1,5 @@
 // The library test fixture.
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 
 #include "db/schema.h"
 

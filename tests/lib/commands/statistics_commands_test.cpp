@@ -1,5 +1,5 @@
 // Note statistics over notes and actions seeded with fixed dates, and the action log.
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
 namespace {

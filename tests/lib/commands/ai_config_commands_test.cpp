@@ -1,7 +1,7 @@
 // AI configuration records: the listing in platform order with plain keys, and saving a row
 // with its key encrypted, which makes it the only active row.
 #include "encryption/encryption.h"
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
 namespace {

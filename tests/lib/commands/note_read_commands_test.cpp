@@ -2,7 +2,7 @@
 // key-file failure that every note reader answers.
 #include <fstream>
 
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
 namespace {

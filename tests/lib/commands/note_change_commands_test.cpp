@@ -1,6 +1,6 @@
 // Changing notes: what create and update store, that each changes a note whole or not at all,
 // and the trash: delete, restore, permanent delete and the 30-day purge.
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
 namespace {

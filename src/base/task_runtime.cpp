@@ -1,6 +1,7 @@
 // Worker pool over standalone asio: tasks are posted to a thread pool, delayed tasks wait on
 // a timer of the same pool.
 #include "base/task_runtime.h"
+#include "base/diagnostic.h"
 
 #define ASIO_STANDALONE
 #include <asio.hpp>
@@ -29,9 +30,9 @@ void TaskRuntime::run_guarded(const std::function<void()>& task) {
   try {
     task();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "task failed: %s\n", e.what());
+    write_diagnostic_line(std::string("task failed: ") + e.what());
   } catch (...) {
-    std::fprintf(stderr, "task failed with an unknown error\n");
+    write_diagnostic_line("task failed with an unknown error");
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/diagnostic.h"
 #include "db/paths.h"
 
 namespace quillspire_lib {
@@ -18,8 +19,7 @@ void decrypt_field(std::optional<std::string>& field, const encryption::Key& key
     field = std::move(*plain.value);
     return;
   }
-  const std::string line = diagnostic + plain.error->display() + ", 可能未加密\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  write_diagnostic_line(diagnostic + plain.error->display() + ", 可能未加密");
 }
 
 }  // namespace

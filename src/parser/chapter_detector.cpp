@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/diagnostic.h"
 #include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
@@ -156,7 +157,8 @@ ChapterDetector::ChapterDetector() {
     pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source), PCRE2_ZERO_TERMINATED,
                                      PCRE2_UTF | PCRE2_UCP, &error_code, &error_offset, nullptr);
     if (code == nullptr) {
-      std::fprintf(stderr, "heading pattern %s does not compile (code %d)\n", source, error_code);
+      write_diagnostic_line(std::string("heading pattern ") + source + " does not compile (code " +
+                            std::to_string(error_code) + ")");
       std::abort();
     }
     patterns_.emplace_back(code);

@@ -1,6 +1,7 @@
 // PCRE2 in UTF mode with Unicode properties.
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "reading_unit/pattern.h"
+#include "base/diagnostic.h"
 
 #include <pcre2.h>
 
@@ -21,8 +22,8 @@ Pattern::Pattern(std::string source) : source_(std::move(source)) {
   if (!code_) {
     PCRE2_UCHAR message[256];
     pcre2_get_error_message(error, message, sizeof message);
-    std::fprintf(stderr, "invalid pattern %s at %zu: %s\n", source_.c_str(),
-                 static_cast<std::size_t>(offset), reinterpret_cast<const char*>(message));
+    write_diagnostic_line("invalid pattern " + source_ + " at " + std::to_string(offset) + ": " +
+                          reinterpret_cast<const char*>(message));
     std::abort();
   }
 }

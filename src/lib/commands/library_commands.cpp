@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/diagnostic.h"
 #include "db/paths.h"
 #include "irp/chapter_store.h"
 #include "irp/markdown_text.h"
@@ -16,11 +17,6 @@ namespace quillspire_lib::commands {
 namespace {
 
 constexpr const char* kBookNotFound = "找不到书籍";
-
-void diagnostic(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stderr);
-  std::fflush(stderr);
-}
 
 // (index + 1) / count * 100, truncated toward zero into 32 bits and capped at 100. The sum is
 // formed in 64 bits so that the largest stored index cannot wrap around to a negative one.
@@ -56,16 +52,19 @@ std::string stored_text_content(const irp::Chapter& chapter) {
 
 Result<std::string> html_chapter_content(const irp::Chapter& chapter) {
   std::string content = stored_text_content(chapter);
-  diagnostic("[DEBUG] Returning HTML content, length: " + std::to_string(content.size()));
+  write_diagnostic_line("[DEBUG] Returning HTML content, length: " +
+                        std::to_string(content.size()));
   if (content.empty()) {
-    diagnostic("[WARNING] HTML content is empty for chapter_id: " + std::to_string(chapter.id));
+    write_diagnostic_line("[WARNING] HTML content is empty for chapter_id: " +
+                          std::to_string(chapter.id));
   }
   return content;
 }
 
 Result<std::string> block_chapter_content(db::Connection& conn, int32_t chapter_id) {
   QS_TRY(blocks, irp::get_blocks_by_chapter(conn, chapter_id));
-  diagnostic("[DEBUG] Generating HTML from " + std::to_string(blocks.size()) + " blocks");
+  write_diagnostic_line("[DEBUG] Generating HTML from " + std::to_string(blocks.size()) +
+                        " blocks");
   return render_blocks_to_html(blocks);
 }
 
@@ -107,9 +106,9 @@ Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*boo
                                                    int32_t chapter_id) {
   QS_TRY(conn, open_library(app));
   QS_TRY(chapter, irp::get_chapter_by_id(conn, chapter_id));
-  diagnostic("[DEBUG] get_chapter_content - chapter_id: " + std::to_string(chapter.id) +
-             ", render_mode: " + chapter.render_mode +
-             ", has_raw_html: " + (chapter.raw_html ? "true" : "false"));
+  write_diagnostic_line("[DEBUG] get_chapter_content - chapter_id: " + std::to_string(chapter.id) +
+                        ", render_mode: " + chapter.render_mode +
+                        ", has_raw_html: " + (chapter.raw_html ? "true" : "false"));
   Result<std::string> content = std::string();
   if (chapter.render_mode == "markdown") {
     content = irp::markdown_chapter_text(conn, chapter);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/diagnostic.h"
 #include "parser/epub/epub_html.h"
 #include "parser/epub/epub_package.h"
 
@@ -10,10 +11,8 @@ namespace quillspire_lib::parser {
 
 namespace {
 
-// One whole line per write, so lines of parallel imports do not interleave.
 void warn(const std::string& text) {
-  const std::string line = "警告: " + text + "\n";
-  std::fwrite(line.data(), 1, line.size(), stderr);
+  write_diagnostic_line("警告: " + text);
 }
 
 std::string normalised_path(std::string_view path) {

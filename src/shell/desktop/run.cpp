@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "base/diagnostic.h"
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
 
@@ -37,8 +38,7 @@ void* build_context_body(void* raw) {
 }
 
 [[noreturn]] void fatal(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
-  std::fflush(stderr);
+  write_diagnostic_line(message);
   std::exit(101);
 }
 

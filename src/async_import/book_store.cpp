@@ -31,9 +31,8 @@ Result<void> store_chapter(db::Connection& conn, int32_t book_id, int32_t index,
   QS_TRY(chapter_id, narrow_row_id(wide_id, "章节"));
   for (std::size_t j = 0; j < chapter.blocks.size(); ++j) {
     const parser::BlockData& block = chapter.blocks[j];
-    QS_TRY(block_id, irp::create_block(conn, chapter_id, static_cast<int32_t>(j), block.block_type,
-                                       block.runs));
-    (void)block_id;
+    QS_TRY_VOID(
+        irp::create_block(conn, chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
   }
   return {};
 }
@@ -86,9 +85,8 @@ Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
   QS_TRY(transaction, db::Transaction::begin(conn));
   // Chapters of an earlier, failed or abandoned attempt at this book go first; their blocks
   // follow them through the foreign key.
-  QS_TRY(cleared, db::execute_with(conn, "DELETE FROM chapters WHERE book_id = ?1",
-                                   {db::Value::of(book_id)}));
-  (void)cleared;
+  QS_TRY_VOID(
+      db::execute_with(conn, "DELETE FROM chapters WHERE book_id = ?1", {db::Value::of(book_id)}));
   irp::MarkdownTextOnce markdown;
   for (std::size_t i = 0; i < result.chapters.size(); ++i) {
     const parser::ChapterData& chapter = result.chapters[i];

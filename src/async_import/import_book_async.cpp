@@ -46,12 +46,10 @@ std::optional<int32_t> abandoned_row(db::Connection& conn, const ImportQueue& qu
 }
 
 Result<int32_t> reset_row(db::Connection& conn, int32_t book_id, const std::string& title) {
-  QS_TRY(changed,
-         db::execute_with(
-             conn, "UPDATE books SET title = ?1, author = ?2, parse_status = ?3 WHERE id = ?4",
-             {db::Value::of(title), db::Value::of(kUnknownAuthor), db::Value::of("pending"),
-              db::Value::of(book_id)}));
-  (void)changed;
+  QS_TRY_VOID(db::execute_with(
+      conn, "UPDATE books SET title = ?1, author = ?2, parse_status = ?3 WHERE id = ?4",
+      {db::Value::of(title), db::Value::of(kUnknownAuthor), db::Value::of("pending"),
+       db::Value::of(book_id)}));
   return book_id;
 }
 
@@ -59,12 +57,11 @@ Result<int32_t> insert_row(db::Connection& conn, const std::string& path_text,
                            const std::string& title) {
   // An id the commands cannot carry is refused and its row rolled back, never wrapped.
   QS_TRY(transaction, db::Transaction::begin(conn));
-  QS_TRY(inserted, db::execute_with(conn,
-                                    "INSERT INTO books (title, author, file_path, parse_status) "
-                                    "VALUES (?1, ?2, ?3, ?4)",
-                                    {db::Value::of(title), db::Value::of(kUnknownAuthor),
-                                     db::Value::of(path_text), db::Value::of("pending")}));
-  (void)inserted;
+  QS_TRY_VOID(db::execute_with(conn,
+                               "INSERT INTO books (title, author, file_path, parse_status) "
+                               "VALUES (?1, ?2, ?3, ?4)",
+                               {db::Value::of(title), db::Value::of(kUnknownAuthor),
+                                db::Value::of(path_text), db::Value::of("pending")}));
   QS_TRY(book_id, narrow_row_id(conn.last_insert_rowid(), "书籍"));
   QS_TRY_VOID(transaction.commit());
   return book_id;

@@ -65,6 +65,7 @@ class [[nodiscard]] Result<void> {
   if (!var##_result) return var##_result.take_error(); \
   auto var = std::move(var##_result).value()
 
+// Propagates the failure of a Result-returning expression whose value is not needed.
 #define QS_TRY_VOID(expr)                                            \
   do {                                                               \
     auto qs_try_void_result = (expr);                                \

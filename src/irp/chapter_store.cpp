@@ -56,8 +56,7 @@ Result<Block> read_block(const db::Statement& row) {
 
 Result<int64_t> insert(db::Connection& conn, const char* sql,
                        const std::vector<db::Value>& params) {
-  QS_TRY(changed, db::execute_with(conn, sql, params));
-  (void)changed;
+  QS_TRY_VOID(db::execute_with(conn, sql, params));
   return conn.last_insert_rowid();
 }
 

@@ -124,13 +124,12 @@ Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*boo
 Result<void> save_reading_progress(AppHandle& app, int32_t book_id, int32_t chapter_index,
                                    int32_t scroll_offset) {
   QS_TRY(conn, open_library(app));
-  QS_TRY(changed, db::execute_with(conn,
-                                   "INSERT OR REPLACE INTO reading_progress "
-                                   "(book_id, chapter_index, scroll_offset, updated_at) "
-                                   "VALUES (?1, ?2, ?3, datetime('now'))",
-                                   {db::Value::of(book_id), db::Value::of(chapter_index),
-                                    db::Value::of(scroll_offset)}));
-  (void)changed;
+  QS_TRY_VOID(db::execute_with(
+      conn,
+      "INSERT OR REPLACE INTO reading_progress "
+      "(book_id, chapter_index, scroll_offset, updated_at) "
+      "VALUES (?1, ?2, ?3, datetime('now'))",
+      {db::Value::of(book_id), db::Value::of(chapter_index), db::Value::of(scroll_offset)}));
   return {};
 }
 

@@ -1,26 +1,36 @@
-// Result<T>: a value or an error text. Every fallible operation of the core returns one;
-// error texts are the system's own user-facing messages, so they are plain strings.
+// Result<T>: a value or an error. Every fallible operation of the core returns one; error
+// texts are the system's own user-facing messages, so the usual error is a plain text. A
+// module whose callers tell its failures apart (the cipher) names its own error type E.
 #pragma once
 
+#include <concepts>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace quillspire_lib {
 
+// What a caller may tell apart in an error without reading its text.
+enum class ErrorKind {
+  Failure,
+  NoRows,  // a query that must find a row found none (db::query_row)
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::Failure;
 };
 
 inline Error err(std::string message) {
   return Error{std::move(message)};
 }
 
-template <class T>
+template <class T, class E = Error>
 class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+  Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -33,28 +43,32 @@ class [[nodiscard]] Result {
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
 
-  const std::string& error() const { return std::get<1>(state_).message; }
+  // The error text; with an error type of its own, the error itself.
+  const std::string& error() const requires std::same_as<E, Error> { return failure().message; }
+  const E& error() const requires(!std::same_as<E, Error>) { return failure(); }
+  const E& failure() const { return std::get<1>(state_); }
   // The error as a value of another Result type, for passing a failure on unchanged.
-  Error take_error() { return std::move(std::get<1>(state_)); }
+  E take_error() { return std::move(std::get<1>(state_)); }
 
  private:
-  std::variant<T, Error> state_;
+  std::variant<T, E> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
-  Result(Error error) : error_(std::move(error.message)), failed_(true) {}
+  Result(E error) : error_(std::move(error)) {}
 
-  bool ok() const { return !failed_; }
+  bool ok() const { return !error_.has_value(); }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const { return error_; }
-  Error take_error() { return Error{std::move(error_)}; }
+  const std::string& error() const requires std::same_as<E, Error> { return error_->message; }
+  const E& error() const requires(!std::same_as<E, Error>) { return *error_; }
+  const E& failure() const { return *error_; }
+  E take_error() { return std::move(*error_); }
 
  private:
-  std::string error_;
-  bool failed_ = false;
+  std::optional<E> error_;
 };
 
 }  // namespace quillspire_lib

@@ -16,10 +16,10 @@ void decrypt_field(std::optional<std::string>& field, const encryption::Key& key
   if (!field || field->empty()) return;
   auto plain = encryption::decrypt_content(*field, key);
   if (plain.ok()) {
-    field = std::move(*plain.value);
+    field = std::move(plain).value();
     return;
   }
-  write_diagnostic_line(diagnostic + plain.error->display() + ", 可能未加密");
+  write_diagnostic_line(diagnostic + plain.error().display() + ", 可能未加密");
 }
 
 }  // namespace
@@ -28,8 +28,8 @@ Result<encryption::Key> get_encryption_key(AppHandle& app) {
   auto dir = ensure_app_data_dir(app);
   if (!dir) return dir.take_error();
   auto key = encryption::get_or_create_key(*dir / "encryption.key");
-  if (!key.ok()) return err("获取加密密钥失败: " + key.error->display());
-  return std::move(*key.value);
+  if (!key.ok()) return err("获取加密密钥失败: " + key.error().display());
+  return std::move(key).value();
 }
 
 Result<void> decrypt_note_content(Note& note, const encryption::Key& key) {

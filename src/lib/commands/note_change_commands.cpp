@@ -18,8 +18,8 @@ Result<db::Value> stored_text(const std::optional<std::string>& text, const encr
                               const std::string& prefix) {
   if (!text || text->empty()) return db::Value::null();
   auto sealed = encryption::encrypt_content(*text, key);
-  if (!sealed.ok()) return err(prefix + sealed.error->display());
-  return db::Value::of(std::move(*sealed.value));
+  if (!sealed.ok()) return err(prefix + sealed.error().display());
+  return db::Value::of(std::move(sealed).value());
 }
 
 Result<void> with_prefix(Result<int64_t> outcome, const std::string& prefix) {

@@ -71,7 +71,7 @@ TEST_F(AIConfigTest, SavedKeyIsStoredEncryptedListedPlainAndTheRowIsTheOnlyActiv
   const std::string stored = *text("SELECT api_key FROM ai_config WHERE platform = 'openai'");
   EXPECT_EQ(stored.find("sk-"), std::string::npos);
   auto key = quillspire_lib::encryption::get_or_create_key(app_.data_dir() / "encryption.key");
-  EXPECT_EQ(*quillspire_lib::encryption::decrypt_content(stored, *key.value).value, "sk-秘密");
+  EXPECT_EQ(*quillspire_lib::encryption::decrypt_content(stored, *key), "sk-秘密");
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_config WHERE platform = 'openai' AND "
                   "updated_at >= created_at"),
             1);

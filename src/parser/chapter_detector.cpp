@@ -2,9 +2,6 @@
 // Unicode decimal digit (full-width ones included) and \s any Unicode white space.
 #include "parser/chapter_detector.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +43,6 @@ constexpr std::size_t kMinGapBlocks = 3;
 constexpr std::size_t kMaxShortLineBytes = 49;
 constexpr std::size_t kMinLongParagraphBytes = 201;
 constexpr const char* kWholeBookTitle = "全文";
-
-struct MatchDataFree {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
 
 std::string_view first_run_trimmed(const BlockData& block) {
   return trim_white_space(block.runs.front().text);
@@ -145,29 +138,21 @@ std::vector<ChapterInfo> short_lines_before_long_paragraphs(const std::vector<Bl
 
 }  // namespace
 
-void ChapterDetector::PatternFree::operator()(pcre2_real_code_8* code) const {
-  pcre2_code_free(code);
-}
-
 ChapterDetector::ChapterDetector() {
   patterns_.reserve(kHeadingPatterns.size());
   for (const char* source : kHeadingPatterns) {
-    int error_code = 0;
-    PCRE2_SIZE error_offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source), PCRE2_ZERO_TERMINATED,
-                                     PCRE2_UTF | PCRE2_UCP, &error_code, &error_offset, nullptr);
-    if (code == nullptr) {
+    auto compiled = Regex::compile(source);
+    if (!compiled) {
       write_diagnostic_line(std::string("heading pattern ") + source + " does not compile (code " +
-                            std::to_string(error_code) + ")");
+                            std::to_string(compiled.error().code) + ")");
       std::abort();
     }
-    patterns_.emplace_back(code);
+    patterns_.push_back(std::move(compiled).value());
   }
 }
 
 std::vector<ChapterInfo> ChapterDetector::explicit_starts(
     const std::vector<BlockData>& blocks) const {
-  std::unique_ptr<pcre2_match_data, MatchDataFree> match(pcre2_match_data_create(1, nullptr));
   std::vector<ChapterInfo> starts;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const BlockData& block = blocks[i];
@@ -175,10 +160,8 @@ std::vector<ChapterInfo> ChapterDetector::explicit_starts(
     if (block.runs.empty()) continue;
     const std::string_view text = first_run_trimmed(block);
     if (text.size() > kMaxHeadingBytes) continue;
-    for (const Pattern& pattern : patterns_) {
-      const int result = pcre2_match(pattern.get(), reinterpret_cast<PCRE2_SPTR>(text.data()),
-                                     text.size(), 0, 0, match.get(), nullptr);
-      if (result >= 0) {
+    for (const Regex& pattern : patterns_) {
+      if (pattern.matches(text)) {
         starts.push_back({std::string(text), "explicit", i});
         break;
       }

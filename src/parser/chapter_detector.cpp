@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/diagnostic.h"
+#include "base/stored_values.h"
 #include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
@@ -65,13 +66,13 @@ ChapterData irp_chapter(std::string title, std::string confidence) {
   ChapterData chapter;
   chapter.title = std::move(title);
   chapter.confidence_level = std::move(confidence);
-  chapter.render_mode = "irp";
+  chapter.render_mode = to_text(RenderMode::Irp);
   return chapter;
 }
 
 std::vector<ChapterData> whole_book(std::vector<BlockData> blocks) {
   std::vector<ChapterData> chapters;
-  chapters.push_back(irp_chapter(kWholeBookTitle, "linear"));
+  chapters.push_back(irp_chapter(kWholeBookTitle, to_text(ConfidenceLevel::Linear)));
   chapters.back().blocks = std::move(blocks);
   return chapters;
 }
@@ -114,7 +115,7 @@ std::vector<ChapterInfo> starts_after_gaps(const std::vector<BlockData>& blocks)
       std::string title = text.size() <= kMaxGapTitleBytes
                               ? std::string(text)
                               : "章节 " + std::to_string(starts.size() + 1);
-      starts.push_back({std::move(title), "inferred", i});
+      starts.push_back({std::move(title), to_text(ConfidenceLevel::Inferred), i});
     }
     empty_run = 0;
   }
@@ -131,7 +132,8 @@ std::vector<ChapterInfo> short_lines_before_long_paragraphs(const std::vector<Bl
     if (line.runs.empty()) continue;
     const std::size_t line_size = block_size(line);
     if (line_size < 1 || line_size > kMaxShortLineBytes) continue;
-    starts.push_back({std::string(first_run_trimmed(line)), "inferred", i - 1});
+    starts.push_back(
+        {std::string(first_run_trimmed(line)), to_text(ConfidenceLevel::Inferred), i - 1});
   }
   return starts;
 }
@@ -162,7 +164,7 @@ std::vector<ChapterInfo> ChapterDetector::explicit_starts(
     if (text.size() > kMaxHeadingBytes) continue;
     for (const Regex& pattern : patterns_) {
       if (pattern.matches(text)) {
-        starts.push_back({std::string(text), "explicit", i});
+        starts.push_back({std::string(text), to_text(ConfidenceLevel::Explicit), i});
         break;
       }
     }

@@ -33,8 +33,8 @@ BlockData create_paragraph_block(std::string text);
 struct ChapterData {
   std::string title;
   std::vector<BlockData> blocks;
-  std::string confidence_level;  // "explicit", "inferred" or "linear"
-  std::string render_mode;       // "irp", "html" or "markdown"
+  std::string confidence_level;  // to_text of a ConfidenceLevel (base/stored_values.h)
+  std::string render_mode;       // to_text of a RenderMode
   std::optional<std::string> raw_html;
   std::optional<int32_t> heading_level;
 };

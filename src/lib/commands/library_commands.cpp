@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/diagnostic.h"
+#include "base/stored_values.h"
 #include "db/paths.h"
 #include "irp/chapter_store.h"
 #include "irp/markdown_text.h"
@@ -94,7 +95,7 @@ Result<std::vector<ChapterInfo>> get_book_details(AppHandle& app, int32_t id) {
       db::query_row(conn, "SELECT parse_status FROM books WHERE id = ?1", {db::Value::of(id)},
                     [](db::Statement& row) { return row.get_text(0); });
   if (!status) return err(kBookNotFound);
-  if (*status != "completed") return std::vector<ChapterInfo>{};
+  if (from_text<ParseStatus>(*status) != ParseStatus::Completed) return std::vector<ChapterInfo>{};
   QS_TRY(chapters, irp::get_chapters_by_book(conn, id));
   std::vector<ChapterInfo> infos;
   infos.reserve(chapters.size());
@@ -110,9 +111,10 @@ Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*boo
                         ", render_mode: " + chapter.render_mode +
                         ", has_raw_html: " + (chapter.raw_html ? "true" : "false"));
   Result<std::string> content = std::string();
-  if (chapter.render_mode == "markdown") {
+  const auto mode = from_text<RenderMode>(chapter.render_mode);
+  if (mode == RenderMode::Markdown) {
     content = irp::markdown_chapter_text(conn, chapter);
-  } else if (chapter.render_mode == "html") {
+  } else if (mode == RenderMode::Html) {
     content = html_chapter_content(chapter);
   } else {
     content = block_chapter_content(conn, chapter_id);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/diagnostic.h"
+#include "base/stored_values.h"
 #include "parser/epub/epub_html.h"
 #include "parser/epub/epub_package.h"
 
@@ -31,8 +32,8 @@ bool starts_with_dot_slash(std::string_view path) {
 ChapterData html_chapter(std::string title, std::string markup) {
   ChapterData chapter;
   chapter.title = std::move(title);
-  chapter.confidence_level = "explicit";
-  chapter.render_mode = "html";
+  chapter.confidence_level = to_text(ConfidenceLevel::Explicit);
+  chapter.render_mode = to_text(RenderMode::Html);
   chapter.raw_html = std::move(markup);
   return chapter;
 }

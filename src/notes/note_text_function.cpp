@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
+
 namespace quillspire_lib {
 
 namespace {
@@ -18,15 +20,16 @@ void note_text(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_text(context, "", 0, SQLITE_STATIC);
     return;
   }
-  const auto& key = *static_cast<const encryption::Key*>(sqlite3_user_data(context));
+  const auto* key_data = static_cast<const encryption::Key*>(sqlite3_user_data(context));
+  assert(key_data != nullptr && "the key is registered with the function");
+  const auto& key = *key_data;
   auto plain = encryption::decrypt_content(std::string(bytes, static_cast<std::size_t>(size)), key);
   if (!plain.ok()) {
     // Not ours (stored before encryption, or under another key): match it as it is stored.
     sqlite3_result_text(context, bytes, size, SQLITE_TRANSIENT);
     return;
   }
-  sqlite3_result_text64(context, plain.value->data(), plain.value->size(), SQLITE_TRANSIENT,
-                        SQLITE_UTF8);
+  sqlite3_result_text64(context, plain->data(), plain->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void release_key(void* key) {

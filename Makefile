@@ -19,7 +19,7 @@ run: build
 	bash scripts/run-desktop.sh
 
 test: build
-	bash scripts/run-tests.sh
+	JOBS=$(JOBS) bash scripts/run-tests.sh
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

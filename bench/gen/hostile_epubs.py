@@ -44,8 +44,12 @@ def toc_into_one_file(path, entries, size):
 
 
 def huge_spine_item(path, size=60_000_000):
-    """One spine item of SIZE bytes (a paragraph repeated), no NCX and no navigation document."""
-    paragraph = ("<p>" + Prose("en", seed=60).paragraph(6, 6) + "</p>\n").encode()
+    """One spine item of SIZE bytes of dense markup (short paragraphs of inline elements,
+    repeated), no NCX and no navigation document."""
+    words = Prose("en", seed=60).paragraph(1, 1).split()
+    paragraph = "".join(
+        f"<p>{a} <b>{b}</b> <i>{c}</i> <span>{d}</span></p>\n" for a, b, c, d in zip(*[iter(words)] * 4)
+    ).encode()
     head = xhtml("A very long chapter", "@BODY@").encode()
     before, after = head.split(b"@BODY@")
 

@@ -15,13 +15,15 @@ bench_start() {
   BENCH_T0=$EPOCHREALTIME
   WORK=$(mktemp -d -p "${BENCH_TMP:-${TMPDIR:-/tmp}}" "qs-$1.XXXXXX")
   trap bench_end EXIT
+  # Figures move with the machine's load: every run states it.
+  echo "$1: load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 }
 
 bench_end() {
   local status=$?
   rm -rf "$WORK"
   awk -v n="$BENCH_NAME" -v a="$BENCH_T0" -v b="$EPOCHREALTIME" \
-    'BEGIN { printf "%s took %.0f s\n", n, b - a }'
+    -v l="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN { printf "%s took %.0f s (load average %s)\n", n, b - a, l }'
   return $status
 }
 

@@ -279,7 +279,7 @@ describe("views", () => {
     opening = true;
     fireEvent.click(cards()[1]);
     fireEvent.click(cards()[0]);
-    const title = () => screen.getByRole("heading", { level: 1 });
+    const title = () => within(screen.getByRole("banner")).getByRole("heading", { level: 1 });
     await waitFor(() => expect(title()).toHaveTextContent("Second"));
     await act(async () => slow.resolve(null));
     expect(title()).toHaveTextContent("Second");

@@ -17,7 +17,10 @@ import type {
 import { useLatestGate } from "../core/useLatestGate";
 import { useToast } from "../components/useToast";
 import { fetchLibraryBooks } from "../library/libraryBooks";
-import { loadChapterContent, loadChapterList, saveReadingPosition } from "../reading/chapters";
+import { loadChapterContent, loadChapterList } from "../reading/chapters";
+import type { ReaderHandle } from "../reading/ReaderContent";
+import { saveOpenPosition, useChapterNavigation } from "../reading/useChapterNavigation";
+import { useReadingNotes } from "../reading/useReadingNotes";
 import type { Theme } from "../theme/palette";
 import AnalyticsView from "../analytics/AnalyticsView";
 import FallbackScreen from "./FallbackScreen";
@@ -25,12 +28,6 @@ import LibraryView from "../library/LibraryView";
 import ReadingView from "../reading/ReadingView";
 import SettingsDialog from "../settings/SettingsDialog";
 import ToastContainer from "../components/ToastContainer";
-
-/** What the reading view's chapter area offers the frame. */
-export interface ReaderHandle {
-  getScrollPosition(): number;
-  setScrollPosition(offset: number): void;
-}
 
 interface ImmersiveAppProps {
   theme?: Theme;
@@ -43,15 +40,27 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const [view, setView] = useState<View>("library");
   const [books, setBooks] = useState<LibraryBook[]>([]);
   const [openBookState, setOpenBookState] = useState<LibraryBook | null>(null);
-  const [chapterIndex, setChapterIndex] = useState(0);
+  const [chapterIndex, setChapterIndexState] = useState(0);
   const [importBusy, setImportBusy] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [readingMode, setReadingMode] = useState(false);
   const [hintOpen, setHintOpen] = useState(false);
+  const [tocOpen, setTocOpen] = useState(true);
   // Loaded once for the reading view's note panels.
-  const [, setCategories] = useState<Category[]>([]);
-  const [, setTags] = useState<Tag[]>([]);
+  const [categories, setCategories] = useState<Category[]>([]);
+  const [tags, setTags] = useState<Tag[]>([]);
   const readerRef = useRef<ReaderHandle | null>(null);
+  // The open book and the index as the latest change left them, for calls that await.
+  const openBookRef = useRef<LibraryBook | null>(openBookState);
+  const chapterIndexRef = useRef(chapterIndex);
+  const setChapterIndex = useCallback((index: number) => {
+    chapterIndexRef.current = index;
+    setChapterIndexState(index);
+  }, []);
+  const setOpenBook = useCallback((book: LibraryBook | null) => {
+    openBookRef.current = book;
+    setOpenBookState(book);
+  }, []);
   const booksRef = useRef<LibraryBook[]>(books);
   booksRef.current = books;
   const readingModeRef = useRef(readingMode);
@@ -146,7 +155,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
 
       const chapters = entry.chapters;
       if (chapters.length === 0) {
-        setOpenBookState(entry);
+        setOpenBook(entry);
         setChapterIndex(0);
         setView("reading");
         return;
@@ -170,7 +179,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         if (!isCurrent()) return;
       }
 
-      setOpenBookState(entry);
+      setOpenBook(entry);
       setChapterIndex(target);
       setView("reading");
       if (!restore) return;
@@ -181,19 +190,39 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         setTimeout(() => readerRef.current?.setScrollPosition(offset), 300);
       }
     },
-    [openings, storeOnLibraryEntry],
+    [openings, storeOnLibraryEntry, setOpenBook, setChapterIndex],
   );
 
   const backToLibrary = useCallback(async () => {
-    if (openBookState) {
-      const offset = readerRef.current?.getScrollPosition() ?? 0;
-      await saveReadingPosition(openBookState.id, chapterIndex, offset);
-    }
+    await saveOpenPosition({
+      openBook: openBookRef,
+      chapterIndex: chapterIndexRef,
+      reader: readerRef,
+    });
     setView("library");
-    setOpenBookState(null);
+    setOpenBook(null);
     setChapterIndex(0);
     void loadBooks();
-  }, [openBookState, chapterIndex, loadBooks]);
+  }, [loadBooks, setOpenBook, setChapterIndex]);
+
+  const { selectChapter, goToNextChapter } = useChapterNavigation({
+    openBook: openBookRef,
+    chapterIndex: chapterIndexRef,
+    reader: readerRef,
+    setOpenBook: setOpenBookState,
+    setChapterIndex,
+    setBooks,
+  });
+  const onSelectChapter = useCallback(
+    (index: number) => void selectChapter(index),
+    [selectChapter],
+  );
+  const readingNotes = useReadingNotes({
+    openBook: openBookState,
+    chapterIndex,
+    selectChapter: onSelectChapter,
+    showSuccess,
+  });
 
   // In the reading view F11 also toggles the reading mode (App toggles full screen).
   useEffect(() => {
@@ -222,6 +251,8 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const onOpenBook = useCallback((book: LibraryBook) => void openBook(book), [openBook]);
+  const openToc = useCallback(() => setTocOpen(true), []);
+  const closeToc = useCallback(() => setTocOpen(false), []);
 
   if (view === "reading") {
     if (!openBookState) {
@@ -241,6 +272,15 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         toasts={toasts}
         onRemoveToast={removeToast}
         theme={theme}
+        readerRef={readerRef}
+        onSelectChapter={onSelectChapter}
+        onNextChapter={goToNextChapter}
+        tocOpen={tocOpen}
+        onTocOpen={openToc}
+        onTocClose={closeToc}
+        notes={readingNotes}
+        categories={categories}
+        tags={tags}
       />
     );
   }

@@ -253,10 +253,12 @@ describe("views", () => {
     fireEvent.click(cards()[0]);
     await waitFor(() => expect(screen.getByTestId("chapter-title")).toHaveTextContent("C3"));
     expect(core.callsOf("get_chapter_content")).toEqual([{ bookId: 1, chapterId: 4 }]);
+    // The chapter area's own offset is saved, rounded to whole pixels.
+    screen.getByTestId("chapter-area").scrollTop = 480.4;
     fireEvent.click(screen.getByRole("button", { name: "Back to Library" }));
     await waitFor(() => expect(screen.getByTestId("library-view")).toBeInTheDocument());
     expect(core.callsOf("save_reading_progress")).toEqual([
-      { bookId: 1, chapterIndex: 3, scrollOffset: 0 },
+      { bookId: 1, chapterIndex: 3, scrollOffset: 480 },
     ]);
   });
 

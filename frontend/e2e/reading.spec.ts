@@ -153,12 +153,13 @@ test("Explain shows the core's failure without a configuration and the service's
   core,
 }) => {
   const id = await core.importBook("txt_en_pride-and-prejudice.txt");
-  const failure = await core.call("explain_text", {
+  const answer = await core.call("explain_text", {
     selectedText: "x",
     bookId: id,
     chapterIndex: 0,
   });
-  expect(typeof failure.error).toBe("string");
+  expect("error" in answer).toBe(true);
+  const failure = answer as { error: string };
 
   const page = await openLibrary(app);
   await page.getByTestId("book-card").click();

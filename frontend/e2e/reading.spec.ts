@@ -6,7 +6,7 @@ import type { Locator, Page } from "@playwright/test";
 import type { AIConfig, ChapterInfo, Note, ReadingProgress } from "../src/core/types";
 import { startFakeLanguageModel } from "./support/fakeLanguageModel";
 import { expect, test, type App } from "./support/fixtures";
-import { makeHostileEpub } from "./support/hostileBook";
+import { makeHostileEpub } from "./support/hostileBook.mjs";
 
 const chapterTitle = (page: Page) => page.getByTestId("chapter-title");
 const chapterArea = (page: Page) => page.getByTestId("chapter-area");

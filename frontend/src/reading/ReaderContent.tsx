@@ -95,10 +95,16 @@ export default function ReaderContent(props: ReaderContentProps) {
   const isMarkdown = chapter.renderMode === "markdown";
   // The marks' tooltip follows the language, so a change of language rebuilds them too.
   const markTitle = t("reader.viewNote");
-  const decorated = useMemo(
-    () => decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
-    [chapter.content, chapter.renderMode, notes, markTitle],
-  );
+  const decorated = useMemo(() => {
+    const started = performance.now();
+    const html = decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle);
+    // A user-timing entry, read by the reading benchmark in the real window.
+    performance.measure?.("quillspire:chapter-marks", {
+      start: started,
+      detail: { notes: notes.length, length: chapter.content.length },
+    });
+    return html;
+  }, [chapter.content, chapter.renderMode, notes, markTitle]);
 
   const onNoteClickRef = useRef(props.onNoteClick);
   onNoteClickRef.current = props.onNoteClick;

@@ -11,7 +11,8 @@
 // end inside a character reference is not taken (it would break the reference).
 //
 // All notes are sought in one pass over the chapter's text, and the rules above then decide
-// which occurrences become marks, text node by text node.
+// which occurrences become marks, text node by text node. The book's markup is sanitised once
+// per chapter; the marked copy is sanitised once more before it is shown.
 import { findAllOccurrences } from "./multiPatternSearch";
 import { sanitizeBookMarkup, sanitizeDecorated } from "./sanitizeChapter";
 
@@ -42,10 +43,21 @@ export function decorateChapterHtml(
   markTitle: string,
 ): string {
   if (renderMode === "markdown") return content;
-  const body = sanitizeBookMarkup(content);
-  if (!notes.some((note) => note.highlighted_text)) return body.innerHTML;
+  const sanitized = sanitizedChapter(content);
+  if (!notes.some((note) => note.highlighted_text)) return sanitized.innerHTML;
+  const body = sanitized.cloneNode(true) as HTMLElement;
   markNotes(body, notes, markTitle);
   return sanitizeDecorated(body);
+}
+
+// The chapter on display, sanitised once: a change of its notes (a new highlight) marks a copy.
+let lastSanitized: { content: string; body: HTMLElement } | null = null;
+
+function sanitizedChapter(content: string): HTMLElement {
+  if (lastSanitized?.content !== content) {
+    lastSanitized = { content, body: sanitizeBookMarkup(content) };
+  }
+  return lastSanitized.body;
 }
 
 // What JavaScript's \s matches, less the no-break space, which the markup writes as &nbsp;.
@@ -175,12 +187,12 @@ function markNotes(root: HTMLElement, notes: readonly MarkedNote[], markTitle: s
   }
   const searched = forms.join("<");
 
-  // Occurrences come in the order of their ends; each lies within one segment.
+  // Occurrences come in the order of their starts; each lies within one segment.
   const candidates = new Map<number, Candidate[]>();
   let segment = 0;
   for (const { pattern, start } of findAllOccurrences(searched, patterns)) {
     const end = start + patterns[pattern].length;
-    while (segment + 1 < segments.length && segments[segment + 1].start < end) segment++;
+    while (segment + 1 < segments.length && segments[segment + 1].start <= start) segment++;
     let list = candidates.get(segment);
     if (!list) candidates.set(segment, (list = []));
     const offset = segments[segment].start;

@@ -1,12 +1,15 @@
 // A small EPUB whose chapter tries to leave the application, restyle it, fake a note mark and
 // load from a listener on 127.0.0.1: links, a form, a style sheet, remote images, media and
-// backgrounds. Made with the `zip` command in a fresh folder.
+// backgrounds. Made with the `zip` command in a fresh folder. Also a command for the real-window
+// check: `node hostileBook.mjs http://127.0.0.1:PORT` prints the book's path.
+// @ts-check
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-export function hostileChapter(remote: string): string {
+/** @param {string} remote */
+export function hostileChapter(remote) {
   return `<h1>Hostile chapter</h1>
 <p id="top">Start of the chapter. <a id="to-file" href="chapter2.xhtml">Another file</a>
 <a id="to-web" href="${remote}/page">The web</a> <a id="to-far" href="#far">Far below</a></p>
@@ -22,14 +25,16 @@ export function hostileChapter(remote: string): string {
 <h2 id="far">Far below</h2><p>The end.</p>`;
 }
 
-function xhtml(title: string, body: string): string {
+/** @param {string} title @param {string} body */
+function xhtml(title, body) {
   return `<?xml version="1.0" encoding="UTF-8"?>
 <html xmlns="http://www.w3.org/1999/xhtml"><head><title>${title}</title>
 <link rel="stylesheet" href="style.css"/></head><body>${body}</body></html>`;
 }
 
 /** Writes the book and answers its path. `remote` is the listener's address. */
-export function makeHostileEpub(remote: string): string {
+/** @param {string} remote */
+export function makeHostileEpub(remote) {
   const dir = mkdtempSync(join(tmpdir(), "quillspire-hostile-"));
   mkdirSync(join(dir, "META-INF"));
   mkdirSync(join(dir, "OEBPS"));
@@ -55,4 +60,8 @@ export function makeHostileEpub(remote: string): string {
   execFileSync("zip", ["-X0q", book, "mimetype"], { cwd: dir });
   execFileSync("zip", ["-Xr9q", book, "META-INF", "OEBPS"], { cwd: dir });
   return book;
+}
+
+if (process.argv[1] && import.meta.url.endsWith(process.argv[1].replace(/^.*\//, "/"))) {
+  console.log(makeHostileEpub(process.argv[2] ?? "http://127.0.0.1:9"));
 }

@@ -1,7 +1,7 @@
 // A fake language-model service of the OpenAI kind on 127.0.0.1: answers every chat request
 // with a fixed text and records what it was sent. Also serves as a listener that must hear
 // nothing (`requests` stays empty).
-import { createServer, type IncomingMessage, type Server } from "node:http";
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 
 export interface RecordedRequest {
@@ -28,7 +28,8 @@ function bodyOf(request: IncomingMessage): Promise<string> {
 
 export async function startFakeLanguageModel(answer: string): Promise<FakeService> {
   const requests: RecordedRequest[] = [];
-  const server: Server = createServer(async (request, response) => {
+  const server: Server = createServer((request, response) => void answerRequest(request, response));
+  async function answerRequest(request: IncomingMessage, response: ServerResponse) {
     const body = await bodyOf(request);
     requests.push({ method: request.method ?? "", url: request.url ?? "", body });
     if (request.method === "POST" && request.url === "/v1/chat/completions") {
@@ -44,7 +45,7 @@ export async function startFakeLanguageModel(answer: string): Promise<FakeServic
     }
     response.writeHead(404);
     response.end();
-  });
+  }
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   const port = (server.address() as AddressInfo).port;
   return {

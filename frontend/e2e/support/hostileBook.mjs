@@ -3,6 +3,7 @@
 // backgrounds. Made with the `zip` command in a fresh folder. Also a command for the real-window
 // check: `node hostileBook.mjs http://127.0.0.1:PORT` prints the book's path.
 // @ts-check
+/* global process, console */
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";

@@ -5,7 +5,8 @@ import { createRef } from "react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import type { Note, ReaderChapter } from "../core/types";
 import { installFakeCore } from "../test/fakeCore";
-import ReaderContent, { type ReaderContentProps, type ReaderHandle } from "./ReaderContent";
+import ReaderContent, { type ReaderContentProps } from "./ReaderContent";
+import type { ReaderHandle } from "./useReader";
 
 const chapter = (content: string, renderMode = "html", title = "Chapter 1"): ReaderChapter => ({
   id: "1",
@@ -134,7 +135,9 @@ describe("selection toolbar", () => {
     selection.removeAllRanges();
     selection.addRange(range);
     fireEvent.mouseUp(document);
-    act(() => vi.advanceTimersByTime(150));
+    act(() => {
+      vi.advanceTimersByTime(150);
+    });
   }
   const toolbar = () => screen.queryByTestId("selection-toolbar");
   const buttons = () => [...toolbar()!.querySelectorAll("button")].map((b) => b.title);

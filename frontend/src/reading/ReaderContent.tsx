@@ -6,6 +6,7 @@ import {
   useCallback,
   useEffect,
   useImperativeHandle,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -24,11 +25,7 @@ import { applySelectionColours, readerStyles } from "./readerStyles";
 import SelectionToolbar from "./SelectionToolbar";
 import { useChapterSelection } from "./useChapterSelection";
 
-/** What the chapter view offers its owner. */
-export interface ReaderHandle {
-  getScrollPosition(): number;
-  setScrollPosition(offset: number): void;
-}
+import type { ReaderHandle } from "./useReader";
 
 export type AnnotationType = "highlight" | "underline";
 
@@ -67,7 +64,7 @@ function fragmentTarget(column: HTMLElement, href: string): Element | null {
   return null;
 }
 
-export default function ReaderContent(props: ReaderContentProps) {
+export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
   const { chapter, theme, bookId, chapterIndex, jumpToNoteId, isReadingMode = false } = props;
   const notes = props.notes ?? NO_NOTES;
   const isDark = theme === "dark";
@@ -78,7 +75,7 @@ export default function ReaderContent(props: ReaderContentProps) {
   const [popover, setPopover] = useState<{ text: string; anchor: Point } | null>(null);
 
   useImperativeHandle(
-    props.ref,
+    ref,
     () => ({
       getScrollPosition: () => area.current?.scrollTop ?? 0,
       setScrollPosition: (offset: number) => {
@@ -95,19 +92,15 @@ export default function ReaderContent(props: ReaderContentProps) {
   const isMarkdown = chapter.renderMode === "markdown";
   // The marks' tooltip follows the language, so a change of language rebuilds them too.
   const markTitle = t("reader.viewNote");
-  const decorated = useMemo(() => {
-    const started = performance.now();
-    const html = decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle);
-    // A user-timing entry, read by the reading benchmark in the real window.
-    performance.measure?.("quillspire:chapter-marks", {
-      start: started,
-      detail: { notes: notes.length, length: chapter.content.length },
-    });
-    return html;
-  }, [chapter.content, chapter.renderMode, notes, markTitle]);
+  const decorated = useMemo(
+    () => decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
+    [chapter.content, chapter.renderMode, notes, markTitle],
+  );
 
   const onNoteClickRef = useRef(props.onNoteClick);
-  onNoteClickRef.current = props.onNoteClick;
+  useLayoutEffect(() => {
+    onNoteClickRef.current = props.onNoteClick;
+  });
   const onNoteClick = useCallback((id: number) => onNoteClickRef.current?.(id), []);
 
   useEffect(() => {

@@ -123,9 +123,13 @@ describe("opening a book", () => {
     for (let i = 0; i < 20 && !screen.queryByTestId("chapter-area"); i++) {
       await act(() => vi.advanceTimersByTimeAsync(0));
     }
-    act(() => vi.advanceTimersByTime(299));
+    act(() => {
+      vi.advanceTimersByTime(299);
+    });
     expect(area().scrollTop).toBe(0);
-    act(() => vi.advanceTimersByTime(1));
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
     expect(area().scrollTop).toBe(offset);
   });
 });
@@ -201,7 +205,9 @@ describe("Markdown book", () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     fireEvent.click(toc().getByRole("button", { name: "Part Two" }));
     await waitFor(() => expect(core.callsOf("save_reading_progress")).toHaveLength(1));
-    act(() => vi.advanceTimersByTime(100));
+    act(() => {
+      vi.advanceTimersByTime(100);
+    });
     expect(scrolled).toHaveBeenCalledWith({ behavior: "smooth", block: "start" });
     expect(core.callsOf("get_chapter_content")).toHaveLength(1);
   });
@@ -222,7 +228,9 @@ describe("annotations", () => {
     window.getSelection()!.addRange(range);
     vi.useFakeTimers({ shouldAdvanceTime: true });
     fireEvent.mouseUp(document);
-    act(() => vi.advanceTimersByTime(150));
+    act(() => {
+      vi.advanceTimersByTime(150);
+    });
     fireEvent.click(screen.getByTitle("Highlight"));
     const passage = "a chosen passage here.";
     await waitFor(() => expect(core.callsOf("create_note")).toHaveLength(1));

@@ -1,21 +1,18 @@
 // The reading view of the open book: header with the back button, the book's title and author
 // and the settings button; below it the notes sidebar, the chapter area (table-of-contents
 // drawer over the chapter view) and the note panel; only the chapter area in reading mode.
-// A book without chapters shows the no-content screen.
+// A book without chapters shows the no-content screen. The frame draws the notices and dialogs.
 import { ArrowLeft } from "lucide-react";
 import type { Ref } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, LibraryBook, Tag } from "../core/types";
-import type { Toast } from "../components/useToast";
 import { cssVars } from "../theme/cssVars";
 import { paletteOf, type Theme } from "../theme/palette";
-import FirstTimeHintDialog from "../settings/FirstTimeHintDialog";
 import SettingsButton from "../components/SettingsButton";
-import SettingsDialog from "../settings/SettingsDialog";
-import ToastContainer from "../components/ToastContainer";
 import ViewFrame from "../components/ViewFrame";
 import ViewHeader from "../components/ViewHeader";
-import ReaderContent, { type ReaderHandle } from "./ReaderContent";
+import ReaderContent from "./ReaderContent";
+import type { ReaderHandle } from "./useReader";
 import TableOfContents from "./TableOfContents";
 import TocDrawer from "./TocDrawer";
 import type { ReadingNotes } from "./useReadingNotes";
@@ -28,13 +25,7 @@ interface ReadingViewProps {
   chapterIndex: number;
   readingMode: boolean;
   onBack: () => void;
-  settingsOpen: boolean;
   onOpenSettings: () => void;
-  onCloseSettings: () => void;
-  hintOpen: boolean;
-  onCloseHint: () => void;
-  toasts: Toast[];
-  onRemoveToast: (id: string) => void;
   theme?: Theme;
   readerRef: Ref<ReaderHandle>;
   onSelectChapter: (index: number) => void;
@@ -47,7 +38,7 @@ interface ReadingViewProps {
   tags: Tag[];
 }
 
-export default function ReadingView(props: ReadingViewProps) {
+export default function ReadingView({ readerRef, ...props }: ReadingViewProps) {
   const { book, chapterIndex, readingMode, theme } = props;
   const { t } = useTranslation();
   const palette = paletteOf(theme);
@@ -136,7 +127,7 @@ export default function ReadingView(props: ReadingViewProps) {
               />
             </TocDrawer>
             <ReaderContent
-              ref={props.readerRef}
+              ref={readerRef}
               chapter={book.chapters[shownIndex]}
               theme={theme}
               bookId={book.id}
@@ -178,9 +169,6 @@ export default function ReadingView(props: ReadingViewProps) {
         bookId={book.id}
         chapterIndex={shownIndex}
       />
-      <ToastContainer toasts={props.toasts} onRemove={props.onRemoveToast} />
-      <SettingsDialog isOpen={props.settingsOpen} onClose={props.onCloseSettings} theme={theme} />
-      <FirstTimeHintDialog isOpen={props.hintOpen} onClose={props.onCloseHint} theme={theme} />
     </ViewFrame>
   );
 }

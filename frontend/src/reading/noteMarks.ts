@@ -35,8 +35,26 @@ export function markClasses(annotationType: string | null | undefined): string {
     : UNDERLINE_CLASSES;
 }
 
-/** The chapter's markup as shown: sanitised, with the notes' marks (Markdown as it is). */
+/**
+ * The chapter's markup as shown: sanitised, with the notes' marks (Markdown as it is). Leaves
+ * a user-timing entry "quillspire:chapter-marks", which the reading benchmark reads.
+ */
 export function decorateChapterHtml(
+  content: string,
+  renderMode: string,
+  notes: readonly MarkedNote[],
+  markTitle: string,
+): string {
+  const started = performance.now();
+  const html = decorate(content, renderMode, notes, markTitle);
+  performance.measure?.("quillspire:chapter-marks", {
+    start: started,
+    detail: { notes: notes.length, length: content.length },
+  });
+  return html;
+}
+
+function decorate(
   content: string,
   renderMode: string,
   notes: readonly MarkedNote[],

@@ -2,11 +2,11 @@
 // the next-chapter button. The chapter being left is saved first; a chapter not yet loaded is
 // loaded and kept on the open book and its library entry; a Markdown book is loaded once and
 // navigated by scrolling to the chapter's heading.
-import { useCallback, type Dispatch, type RefObject, type SetStateAction } from "react";
+import { useCallback, type RefObject } from "react";
 import type { ChapterContentResponse, LibraryBook, ReaderChapter } from "../core/types";
 import { headingId, nextChapterIndex } from "./chapterLevels";
 import { loadChapterContent, saveReadingPosition } from "./chapters";
-import type { ReaderHandle } from "./ReaderContent";
+import type { ReaderHandle } from "./useReader";
 
 const HEADING_SCROLL_MS = 100;
 const HEADING_SCROLL_AFTER_LOAD_MS = 200;
@@ -16,9 +16,12 @@ export interface ChapterNavigationInput {
   openBook: RefObject<LibraryBook | null>;
   chapterIndex: RefObject<number>;
   reader: RefObject<ReaderHandle | null>;
-  setOpenBook: Dispatch<SetStateAction<LibraryBook | null>>;
   setChapterIndex: (index: number) => void;
-  setBooks: Dispatch<SetStateAction<LibraryBook[]>>;
+  /** Replaces the open book (and its library entry). */
+  storeBook: (book: LibraryBook) => void;
+  /** The library entry of a book, and its replacement, for a book no longer open. */
+  entryOf: (bookId: number) => LibraryBook | undefined;
+  storeEntry: (entry: LibraryBook) => void;
 }
 
 /** Saves the position of the chapter on display of the open book. */
@@ -52,7 +55,7 @@ function scrollToHeading(title: string, delay: number) {
 }
 
 export function useChapterNavigation(input: ChapterNavigationInput) {
-  const { openBook, chapterIndex, reader, setOpenBook, setChapterIndex, setBooks } = input;
+  const { openBook, chapterIndex, reader, setChapterIndex, storeBook, entryOf, storeEntry } = input;
 
   /** Stores loaded content on the open book and on its library entry. */
   const store = useCallback(
@@ -61,18 +64,20 @@ export function useChapterNavigation(input: ChapterNavigationInput) {
       pick: (chapter: ReaderChapter, index: number) => boolean,
       loaded: ChapterContentResponse,
     ) => {
-      const update = (book: LibraryBook) =>
-        book.id === bookId && book.chapters.length > 0
-          ? { ...book, chapters: withContent(book.chapters, pick, loaded) }
-          : book;
-      setOpenBook((book) => {
-        const next = book ? update(book) : book;
-        openBook.current = next;
-        return next;
+      const update = (book: LibraryBook) => ({
+        ...book,
+        chapters: withContent(book.chapters, pick, loaded),
       });
-      setBooks((list) => list.map(update));
+      // Read at the answer, so two loads that answer in turn both stay.
+      const open = openBook.current;
+      if (open?.id === bookId) {
+        storeBook(update(open));
+        return;
+      }
+      const entry = entryOf(bookId);
+      if (entry && entry.chapters.length > 0) storeEntry(update(entry));
     },
-    [openBook, setOpenBook, setBooks],
+    [openBook, storeBook, entryOf, storeEntry],
   );
 
   const selectChapter = useCallback(

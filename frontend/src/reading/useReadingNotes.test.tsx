@@ -59,7 +59,9 @@ describe("jump to a note", () => {
     const { hook } = mounted();
     act(() => hook.result.current.onJumpToNote(9));
     expect(hook.result.current.jumpToNoteId).toBe(9);
-    act(() => vi.advanceTimersByTime(500));
+    act(() => {
+      vi.advanceTimersByTime(500);
+    });
     expect(hook.result.current.jumpToNoteId).toBeNull();
     vi.useRealTimers();
   });

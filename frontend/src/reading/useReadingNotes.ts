@@ -60,8 +60,6 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
   const [jumpToNoteId, setJumpToNoteId] = useState<number | null>(null);
   const [createDialogOpen, setCreateDialogOpen] = useState(false);
   const [highlightedText, setHighlightedText] = useState("");
-  const selectedRef = useRef(selectedNote);
-  selectedRef.current = selectedNote;
   const noteLoads = useLatestGate();
   const raiseRevision = useCallback(() => setNoteRevision((revision) => revision + 1), []);
 
@@ -152,7 +150,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
 
   const onUpdate = useCallback(async () => {
     raiseRevision();
-    const selected = selectedRef.current;
+    const selected = selectedNote;
     if (!selected) return;
     try {
       const notes = await invoke<Note[]>("get_notes", ALL_NOTES);
@@ -161,11 +159,11 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
     } catch (error) {
       console.error(i18n.t("errors.loadFailed"), error);
     }
-  }, [raiseRevision, i18n]);
+  }, [selectedNote, raiseRevision, i18n]);
 
   const onDelete = useCallback(
     (noteId: number) => {
-      if (selectedRef.current?.id === noteId) setSelectedNote(null);
+      setSelectedNote((selected) => (selected?.id === noteId ? null : selected));
       raiseRevision();
     },
     [raiseRevision],
@@ -174,12 +172,12 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
   // Only a note of the open book moves the view, and only to a chapter the book has.
   const onJumpToChapter = useCallback(
     (index: number) => {
-      const note = selectedRef.current;
+      const note = selectedNote;
       if (!openBook || !note || note.book_id !== openBook.id) return;
       if (!Number.isInteger(index) || index < 0 || index >= openBook.chapters.length) return;
       selectChapter(index);
     },
-    [openBook, selectChapter],
+    [openBook, selectedNote, selectChapter],
   );
 
   const jumpReset = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);

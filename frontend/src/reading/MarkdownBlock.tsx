@@ -39,7 +39,15 @@ function heading(Tag: HeadingTag) {
   };
 }
 
+/** An image that may not load (its address is elsewhere) shows its alternative text. */
+function MarkdownImage({ node, src, alt, ...rest }: ComponentPropsWithoutRef<"img"> & ExtraProps) {
+  void node;
+  if (!src) return alt ? <span className="opacity-70">{alt}</span> : null;
+  return <img {...rest} src={src} alt={alt} />;
+}
+
 const COMPONENTS: Components = {
+  img: MarkdownImage,
   h1: heading("h1"),
   h2: heading("h2"),
   h3: heading("h3"),

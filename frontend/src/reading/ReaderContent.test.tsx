@@ -210,13 +210,14 @@ describe("Markdown book", () => {
     expect(screen.queryByRole("button", { name: "Next Chapter" })).toBeNull();
   });
 
-  it("loads no remote image", () => {
+  it("loads no remote image and shows its alternative text instead", () => {
     show({
       chapter: chapter("![badge](https://example.invalid/b.svg) ![local](cover.png)", "markdown"),
     });
-    const [remote, local] = screen.getAllByRole("img");
-    expect(remote.getAttribute("src") ?? "").toBe("");
-    expect(local.getAttribute("src")).toBe("cover.png");
+    expect(screen.getByText("badge").tagName).toBe("SPAN");
+    expect(screen.getAllByRole("img").map((image) => image.getAttribute("src"))).toEqual([
+      "cover.png",
+    ]);
   });
 });
 

@@ -23,8 +23,10 @@ export interface MarkedNote {
   annotation_type: string | null;
 }
 
+// The highlight's pale yellow takes a dark text, so a highlight stays readable in the dark
+// reader theme too (its light text would vanish on it).
 export const HIGHLIGHT_CLASSES =
-  "text-highlight bg-yellow-200 dark:bg-yellow-800/50 px-0.5 rounded cursor-pointer transition-colors duration-200";
+  "text-highlight bg-yellow-200 text-yellow-950 dark:bg-yellow-800/50 dark:text-inherit px-0.5 rounded cursor-pointer transition-colors duration-200";
 export const UNDERLINE_CLASSES =
   "text-underline underline decoration-2 decoration-blue-500/50 dark:decoration-blue-400/50 cursor-pointer transition-all duration-200";
 

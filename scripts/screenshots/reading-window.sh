@@ -3,7 +3,7 @@
 # Chinese text chapter and the Markdown book, each with a highlight and an underline, the
 # selection toolbar and the explanation popover (answered by a fake service on 127.0.0.1), in
 # both themes and both languages, at 1400 × 900 and 800 × 600. Not a test: the PNGs go to
-# frontend/test-results/window-screens/ for looking at.
+# frontend/test-results/window-screens/ for looking at. SIZES="800x600" takes one size only.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -13,7 +13,7 @@ corpus=${QUILLSPIRE_CORPUS:-$root/../../shared/corpus}
 
 if [ "${1:-}" != "--inside" ]; then
   mkdir -p "$out"
-  for size in 1400x900 800x600; do
+  for size in ${SIZES:-1400x900 800x600}; do
     dir=$(mktemp -d)
     timeout 900 xvfb-run -a -s "-screen 0 ${size}x24" bash "$0" --inside "$dir" "$size"
     rm -rf "$dir"

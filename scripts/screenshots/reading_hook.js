@@ -79,8 +79,8 @@
         p.textContent.trim().length > 20 &&
         !p.querySelector("[data-note-id]") &&
         p.firstChild?.nodeType === Node.TEXT_NODE &&
-        box.top > 150 &&
-        box.bottom < innerHeight - 40
+        box.top > 120 &&
+        box.top < innerHeight - 120
       );
     });
     const paragraph = paragraphs[1] ?? paragraphs[0];

@@ -82,6 +82,25 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
   // The reading mode as last toggled, so two quick presses flip it twice.
   const readingModeNow = useRef(false);
   const openings = useLatestGate();
+  // The pending offer of the first-time hint: one at a time, for the book opened last.
+  const hintTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  const cancelHintOffer = useCallback(() => {
+    if (hintTimer.current === null) return;
+    clearTimeout(hintTimer.current);
+    hintTimer.current = null;
+  }, []);
+
+  const offerHint = useCallback(() => {
+    cancelHintOffer();
+    hintTimer.current = setTimeout(() => {
+      hintTimer.current = null;
+      // The hint may have been closed (and stored as seen) since the book was opened.
+      if (!hasSeenFirstTimeHint()) setHintOpen(true);
+    }, 1000);
+  }, [cancelHintOffer]);
+
+  useEffect(() => cancelHintOffer, [cancelHintOffer]);
 
   const storeBook = useCallback(
     (next: LibraryBook) => {
@@ -95,6 +114,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
     async (clicked: LibraryBook) => {
       // Two quick clicks open the book clicked last, not the one whose answers came last.
       const isCurrent = openings.begin();
+      cancelHintOffer();
       let saved: ReadingProgress | null = null;
       try {
         saved = await invoke<ReadingProgress | null>("get_reading_progress", {
@@ -135,14 +155,14 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
       setChapterIndex(target);
       showView("reading");
       if (!restore) return;
-      if (!hasSeenFirstTimeHint()) setTimeout(() => setHintOpen(true), 1000);
+      if (!hasSeenFirstTimeHint()) offerHint();
       const offset = saved?.scroll_offset ?? 0;
       if (offset > 0) {
         console.debug("restoring scroll offset", offset);
         setTimeout(() => readerRef.current?.setScrollPosition(offset), 300);
       }
     },
-    [openings, entryOf, storeEntry, showView, setBook, setChapterIndex],
+    [openings, cancelHintOffer, offerHint, entryOf, storeEntry, showView, setBook, setChapterIndex],
   );
 
   const savePosition = useCallback(
@@ -161,12 +181,13 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
   });
 
   const backToLibrary = useCallback(async () => {
+    cancelHintOffer();
     await savePosition();
     showView("library");
     setBook(null);
     setChapterIndex(0);
     void loadBooks();
-  }, [savePosition, showView, loadBooks, setBook, setChapterIndex]);
+  }, [cancelHintOffer, savePosition, showView, loadBooks, setBook, setChapterIndex]);
 
   // In the reading view F11 also toggles the reading mode (App toggles full screen).
   useEffect(() => {

@@ -70,20 +70,21 @@
       }),
     );
 
-    // A selection in a paragraph on screen that holds no mark, as the mouse would leave it.
+    // A selection in a paragraph that holds no mark, brought on screen, as the mouse would
+    // leave it.
     const paragraphs = $$(
       '[data-testid="chapter-html"] p, [data-testid="markdown-content"] p',
-    ).filter((p) => {
-      const box = p.getBoundingClientRect();
-      return (
+    ).filter(
+      (p) =>
         p.textContent.trim().length > 20 &&
         !p.querySelector("[data-note-id]") &&
-        p.firstChild?.nodeType === Node.TEXT_NODE &&
-        box.top > 120 &&
-        box.top < innerHeight - 120
-      );
-    });
+        p.firstChild?.nodeType === Node.TEXT_NODE,
+    );
     const paragraph = paragraphs[1] ?? paragraphs[0];
+    if (paragraph.getBoundingClientRect().top > innerHeight - 160) {
+      paragraph.scrollIntoView({ block: "center" });
+      await sleep(300);
+    }
     const text = paragraph.firstChild;
     const range = document.createRange();
     range.setStart(text, 0);

@@ -33,6 +33,8 @@ async function closeContents(page: Page) {
   const area = (await chapterArea(page).boundingBox())!;
   await page.mouse.move(area.x + area.width - 40, area.y + 40);
   await expect(drawer).toHaveAttribute("data-open", "false");
+  // It narrows over 300 ms; a press on the text before then would land on the drawer.
+  await expect.poll(() => drawer.evaluate((el) => el.getBoundingClientRect().width)).toBe(0);
 }
 
 /** Drags the mouse over the first line of `paragraph`, as a reader selects a passage. */

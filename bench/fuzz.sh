@@ -23,14 +23,13 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(epub pdf text markdown runs_json arguments)
 fuzz_build=$BENCH_ROOT/build/fuzz
 
-# Each target's largest input; a longer seed is cut to it. Large enough for a whole corpus EPUB
-# (a ZIP cut short loses its directory) and a real book's beginning; an input ten times longer
-# only runs ten times slower, and poppler and the libraries carry no coverage to steer by.
+# Each target's largest input; a longer seed or corpus input is cut to it. The first 64 KiB of
+# an entry list hold a book's package, its contents and its first chapters (a whole corpus
+# EPUB cut short is a broken ZIP; fuzz/seeds/epub/ gives small whole ones). Larger inputs run
+# much slower, and poppler, libzip, gumbo and pugixml carry no coverage to steer by.
 max_len() {
   case $1 in
-    epub) echo 524288 ;;
-    pdf) echo 131072 ;;
-    text | markdown) echo 65536 ;;
+    epub | pdf | text | markdown) echo 65536 ;;
     *) echo 16384 ;;
   esac
 }
@@ -48,10 +47,12 @@ python3 "$BENCH_PY/fuzz_seeds.py" "$CORPUS" "$BENCH_ROOT/fuzz/seeds" "$WORK/seed
 run_target() {
   local name=$1 found=$fuzz_build/found/$1
   mkdir -p "$fuzz_build/corpus/$name" "$found" "$fuzz_build/logs"
-  # libFuzzer's status is non-zero when it found something; the summary says what.
+  # libFuzzer's status is non-zero when it found something; the summary says what. The
+  # parsers' own warnings (-close_fd_mask=2) would fill the log; libFuzzer's and the
+  # sanitizers' reports still reach it.
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$fuzz_build/fuzzers/${name}_fuzzer" -max_total_time="$seconds" -timeout=30 \
-    -rss_limit_mb=2560 -max_len="$(max_len "$name")" -print_final_stats=1 \
+    -rss_limit_mb=2560 -max_len="$(max_len "$name")" -print_final_stats=1 -close_fd_mask=2 \
     -artifact_prefix="$found/" "$fuzz_build/corpus/$name" "$WORK/seeds/$name" \
     >"$fuzz_build/logs/$name.log" 2>&1 || true
 }

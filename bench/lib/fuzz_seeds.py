@@ -2,7 +2,7 @@
 """Writes the seed inputs of the fuzz targets into OUT/<target>/: the corpus's books whole, the
 EPUBs also as the entry lists that epub_fuzzer turns into a valid ZIP ("@@ NAME" lines, each
 followed by the entry's content), the beginnings of the texts, a small generated PDF, and the
-hand-written seeds of fuzz/seeds/. The same corpus always gives the same seeds.
+hand-written seeds of fuzz/seeds/<target>/. The same corpus always gives the same seeds.
 
 Usage: fuzz_seeds.py CORPUS FUZZ_SEEDS OUT"""
 import argparse
@@ -43,6 +43,22 @@ def epub_seeds(book, out):
     (out / (book.stem + ".first.entries")).write_bytes(entry_list(entries[:FIRST_ENTRIES]))
 
 
+def zipped_entry_list(seed, out):
+    """The entry-list seed `seed` as the EPUB file it stands for, read as epub_fuzzer reads it
+    (an entry ends before the line feed of the next "@@ " line): a small whole book for the
+    fuzzer's ZIP path, beside the corpus's large ones."""
+    text = seed.read_bytes()
+    assert text.startswith(b"@@ "), f"{seed} does not start with an entry"
+    entries = []
+    for part in text[3:].split(b"\n@@ "):
+        name, _, content = part.partition(b"\n")
+        entries.append((name.decode(), content))
+    with zipfile.ZipFile(out / (seed.stem + ".epub"), "w") as archive:
+        for entry, data in entries:
+            method = zipfile.ZIP_STORED if entry == "mimetype" else zipfile.ZIP_DEFLATED
+            archive.writestr(zipfile.ZipInfo(entry, date_time=(2024, 1, 1, 0, 0, 0)), data, method)
+
+
 def text_seeds(book, out):
     shutil.copyfile(book, out / book.name)
     (out / (book.stem + ".head" + book.suffix)).write_bytes(book.read_bytes()[:HEAD_BYTES])
@@ -74,9 +90,12 @@ def main():
         elif suffix == ".md":
             text_seeds(book, folders["markdown"])
     write_pdf_book(folders["pdf"] / "generated_2_pages.pdf", 2)
-    for target in ("runs_json", "arguments"):
-        for seed in sorted((args.fuzz_seeds / target).iterdir()):
-            shutil.copyfile(seed, folders[target] / seed.name)
+    for target, folder in folders.items():
+        own = args.fuzz_seeds / target
+        for seed in sorted(own.iterdir()) if own.is_dir() else []:
+            shutil.copyfile(seed, folder / seed.name)
+            if target == "epub":
+                zipped_entry_list(seed, folder)
 
     for target, folder in folders.items():
         print(f"{target}: {len(list(folder.iterdir()))} seeds")

@@ -123,6 +123,22 @@ test("the Markdown book is shown whole and the contents scroll to a heading", as
   await expect(page.getByRole("button", { name: "Next Chapter" })).toHaveCount(0);
 });
 
+test("a Markdown code block is written in the reader's text colour in both themes", async ({
+  app,
+  core,
+}) => {
+  await core.importBook("md_zh_chinese-poetry-README.md");
+  const page = await openLibrary(app);
+  await page.getByTestId("book-card").click();
+  const block = page.getByTestId("markdown-content").locator("pre").first();
+  await expect(block).toContainText("npm install");
+  const colour = () => block.evaluate((el) => getComputedStyle(el).color);
+  // Light at every start, then dark.
+  await expect.poll(colour).toBe("rgb(62, 53, 48)");
+  await page.getByRole("button", { name: "Switch to Dark Mode" }).click();
+  await expect.poll(colour).toBe("rgb(232, 221, 208)");
+});
+
 test("a passage selected with the mouse becomes a highlight that is then marked", async ({
   app,
   core,

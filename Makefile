@@ -22,7 +22,7 @@ test: build
 	JOBS=$(JOBS) bash scripts/run-tests.sh
 
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 	cd frontend && npm run --silent format
 
 clean:

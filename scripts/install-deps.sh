@@ -16,6 +16,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox imagemagick fonts-wqy-microhei
   chromium time openssl strace
+  # the fuzz runs (bench/fuzz.sh): clang with libFuzzer and its sanitizers
+  clang libclang-rt-dev
 )
 
 sudo_cmd=()

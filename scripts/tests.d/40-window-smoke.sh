@@ -19,8 +19,8 @@ cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; don
 trap cleanup EXIT
 sleep 0.5
 
-expected_first=(origin page label module shell-command refused not-found core-command task-command
-  listen event stays-on-origin set-fullscreen)
+expected_first=(origin page label module shell-command refused not-found core-command
+  deep-arguments deep-survived task-command listen event stays-on-origin set-fullscreen)
 expected_second=("${expected_first[@]}" storage fullscreen)
 expected_first+=(size starts-windowed)
 

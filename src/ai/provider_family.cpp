@@ -9,6 +9,7 @@
 
 #include "ai/llm_client.h"
 #include "ai/wire_formats.h"
+#include "parser/text_util.h"
 
 namespace quillspire_lib {
 
@@ -27,6 +28,28 @@ constexpr std::array kPlatforms{
 };
 
 const std::string kJson = "application/json";
+
+// Every byte but the unreserved ASCII ones percent-encoded, so that the text stays one segment
+// of the address's path: a '/', '?', '#', '&' or '%' in it cannot change the address.
+std::string path_segment(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                            byte == '_' || byte == '~';
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
 
 // The text on the family's answer path, or nothing when a list on it is empty.
 template <class Response>
@@ -86,7 +109,9 @@ std::string default_base_url(ProviderFamily family) {
 
 http::Post provider_post(ProviderFamily family, const AIConfig& config, const std::string& key,
                          std::string body) {
-  const std::string base = config.base_url.value_or(default_base_url(family));
+  // A base address pasted with blanks around it would not parse as an address.
+  const std::string base = config.base_url ? std::string(parser::trim_white_space(*config.base_url))
+                                           : default_base_url(family);
   http::Post post;
   post.body = std::move(body);
   switch (family) {
@@ -101,7 +126,8 @@ http::Post provider_post(ProviderFamily family, const AIConfig& config, const st
       break;
     case ProviderFamily::Google:
       // That service's protocol puts the key in the address; it is never logged.
-      post.url = base + "/v1beta/models/" + config.model + ":generateContent?key=" + key;
+      post.url =
+          base + "/v1beta/models/" + path_segment(config.model) + ":generateContent?key=" + key;
       post.headers = {{"Content-Type", kJson}};
       break;
   }

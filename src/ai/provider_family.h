@@ -20,8 +20,9 @@ std::optional<ProviderFamily> provider_family(const std::string& platform);
 // The service's public HTTPS endpoint; the OpenAI-style one ends in "/v1".
 std::string default_base_url(ProviderFamily family);
 
-// The POST of a request: base (the configuration's, used exactly as stored, else the
-// family's own) joined with the family's path, and the family's headers in their order.
+// The POST of a request: base (the configuration's without white space at either end, else
+// the family's own) joined with the family's path, and the family's headers in their order.
+// A Google model name is percent-encoded as one path segment.
 http::Post provider_post(ProviderFamily family, const AIConfig& config, const std::string& key,
                          std::string body);
 

@@ -90,6 +90,9 @@ Result<uint32_t> AssetManager::cleanup_orphaned_assets(AppHandle& app, db::Conne
     if (!id || ids.count(*id) != 0) continue;
     const fs::file_status status = entry.symlink_status(ec);
     if (ec) return err(ec.message());
+    // A stray plain file (or anything else that is no directory and no link) is no book's
+    // directory: left alone, so it cannot stop the clean-up of the others.
+    if (!fs::is_directory(status) && !fs::is_symlink(status)) continue;
     QS_TRY_VOID(remove_entry(entry.path(), status));
     ++removed;
   }

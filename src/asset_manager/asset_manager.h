@@ -22,7 +22,8 @@ class AssetManager {
   // Removes assets/<book id> if it exists; a missing directory is no failure.
   static Result<void> cleanup_book_assets(AppHandle& app, int32_t book_id);
 
-  // Removes every entry of assets/ whose name reads as an id that no book has; gives how many.
+  // Removes every directory (or link) of assets/ whose name reads as an id that no book has;
+  // gives how many. Plain files are left alone.
   static Result<uint32_t> cleanup_orphaned_assets(AppHandle& app, db::Connection& conn);
 };
 

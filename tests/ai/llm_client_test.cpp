@@ -267,6 +267,56 @@ TEST(LlmClientTest, BaseAddressIsJoinedAsStored) {
   EXPECT_EQ(fake.requests()[0].target, "/v1//chat/completions");
 }
 
+TEST(LlmClientTest, BaseAddressIsTrimmedOfWhiteSpace) {
+  struct Case {
+    std::string platform;
+    std::string before;
+    std::string path_after;
+    std::string target;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"openai", "  ", "/v1 \n", "/v1/chat/completions", quillspire_test::openai_answer("a")},
+      {"anthropic", "\t", "\r\n", "/v1/messages", quillspire_test::anthropic_answer("a")},
+      // A no-break space and an ideographic space, as pasted from a web page or a Chinese IME.
+      {"google", "\u00a0", "\u3000", "/v1beta/models/m-1:generateContent?key=sk-test",
+       quillspire_test::google_answer("a")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.platform);
+    FakeProvider fake(Behaviour::answer(200, c.answer));
+    auto answer = call_llm_api(config_for(c.platform, c.before + fake.base_url() + c.path_after),
+                               kConversation, kQuick);
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    ASSERT_EQ(fake.requests().size(), 1u);
+    EXPECT_EQ(fake.requests()[0].target, c.target);
+  }
+  // Blanks alone are an empty address, which is not absolute.
+  auto blank = call_llm_api(config_for("openai", " \t "), kConversation, kQuick);
+  ASSERT_FALSE(blank.ok());
+  EXPECT_EQ(blank.error(), kBuilderText);
+}
+
+TEST(LlmClientTest, GoogleModelNameStaysOnePathSegment) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"gemini-1.5-pro_latest~x", "gemini-1.5-pro_latest~x"},
+      {"../../v1/files?alt=media#", "..%2F..%2Fv1%2Ffiles%3Falt%3Dmedia%23"},
+      {"m:streamGenerateContent&key=other", "m%3AstreamGenerateContent%26key%3Dother"},
+      {"a b%2F模型", "a%20b%252F%E6%A8%A1%E5%9E%8B"},
+      {"m\nX-Injected: 1", "m%0AX-Injected%3A%201"},
+  };
+  for (const auto& [model, segment] : cases) {
+    SCOPED_TRACE(model);
+    FakeProvider fake(Behaviour::answer(200, quillspire_test::google_answer("ok")));
+    AIConfig config = config_for("google", fake.base_url());
+    config.model = model;
+    ASSERT_TRUE(call_llm_api(config, kConversation, kQuick).ok());
+    ASSERT_EQ(fake.requests().size(), 1u);
+    EXPECT_EQ(fake.requests()[0].target,
+              "/v1beta/models/" + segment + ":generateContent?key=sk-test");
+  }
+}
+
 TEST(LlmClientTest, DefaultAddressesAreTheServicesHttpsEndpoints) {
   EXPECT_EQ(default_base_url(ProviderFamily::OpenAI), "https://api.openai.com/v1");
   EXPECT_EQ(default_base_url(ProviderFamily::Anthropic), "https://api.anthropic.com");

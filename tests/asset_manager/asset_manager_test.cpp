@@ -1,5 +1,5 @@
-// Asset directory clean-up on a real data directory: which names count as book ids, what a
-// plain file does, and that links are removed without touching what they point to.
+// Asset directory clean-up on a real data directory: which names count as book ids, that a
+// plain file is skipped, and that links are removed without touching what they point to.
 #include "asset_manager/asset_manager.h"
 
 #include <gtest/gtest.h>
@@ -86,13 +86,18 @@ TEST_F(AssetCleanup, RemovesDirectoriesOfNoBook) {
   }
 }
 
-TEST_F(AssetCleanup, PlainFileNamedAsAnIdFails) {
-  fs::create_directories(assets());
+TEST_F(AssetCleanup, PlainFileNamedAsAnIdIsSkipped) {
+  make_dir("12");
+  make_dir("40");
   std::ofstream(assets() / "42") << "x";
+  std::ofstream(assets() / "3x") << "x";
   auto removed = cleanup();
-  ASSERT_FALSE(removed);
-  EXPECT_EQ(removed.error(), std::make_error_code(std::errc::not_a_directory).message());
-  EXPECT_TRUE(fs::exists(assets() / "42"));
+  ASSERT_TRUE(removed) << removed.error();
+  EXPECT_EQ(*removed, 2u);
+  EXPECT_FALSE(fs::exists(assets() / "12"));
+  EXPECT_FALSE(fs::exists(assets() / "40"));
+  EXPECT_TRUE(fs::is_regular_file(assets() / "42"));
+  EXPECT_TRUE(fs::is_regular_file(assets() / "3x"));
 }
 
 TEST_F(AssetCleanup, LinkedEntryIsRemovedAsTheLink) {

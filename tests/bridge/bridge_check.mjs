@@ -47,6 +47,18 @@ try {
   assert.deepEqual(await ipc("get_books", {}, { Origin: "http://example.com" }), {
     error: "Command get_books not allowed by ACL",
   });
+  // Arguments nested past the bound are refused before anything reads them; the bridge lives.
+  const nested = (levels) => "[".repeat(levels) + "]".repeat(levels);
+  for (const levels of [129, 100000]) {
+    const deep = await fetch(base + "__ipc", {
+      method: "POST",
+      body: `{"cmd":"get_tags","args":{"x":${nested(levels - 1)}}}`,
+    });
+    assert.deepEqual(await deep.json(), {
+      error: "the page's message nests values more than 128 levels deep",
+    });
+  }
+  assert.deepEqual(await ipc("get_tags", { x: JSON.parse(nested(127)) }), { ok: [] });
   assert.deepEqual(await ipc("plugin:window|set_fullscreen", { label: "main", value: true }), {
     ok: null,
   });

@@ -53,5 +53,43 @@ TEST(Harness, UsageErrorsExitTwo) {
   EXPECT_EQ(run.exit_code, 2);
 }
 
+TEST(Harness, ArgumentsNestedTooDeepAreAUsageError) {
+  TempDir xdg;
+  const auto nested = [](std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+  };
+  auto deepest = run_harness(xdg.path(), {"get_tags", R"({"x":)" + nested(127) + "}"});
+  EXPECT_EQ(deepest.exit_code, 0);
+  ASSERT_EQ(deepest.lines.size(), 1u);
+  EXPECT_EQ(deepest.lines[0].dump(), R"({"ok":[]})");
+  auto batch_deepest = run_harness(
+      xdg.path(), {"--batch"}, R"({"id":1,"cmd":"get_tags","args":{"x":)" + nested(127) + "}}\n");
+  EXPECT_EQ(batch_deepest.exit_code, 0);
+  ASSERT_EQ(batch_deepest.lines.size(), 1u);
+  EXPECT_EQ(batch_deepest.lines[0].dump(), R"({"id":1,"ok":[]})");
+
+  // 50,000 levels: one command-line argument may hold at most 128 KiB.
+  const std::vector<std::string> single_args[] = {{"get_tags", R"({"x":)" + nested(128) + "}"},
+                                                  {"get_tags", nested(50000)}};
+  for (const auto& args : single_args) {
+    auto run = run_harness(xdg.path(), args);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_NE(run.stderr_text.find("ARGS_JSON nests values more than 128 levels deep"),
+              std::string::npos)
+        << run.stderr_text;
+  }
+  for (const std::size_t levels : {std::size_t{128}, std::size_t{100000}}) {
+    auto run =
+        run_harness(xdg.path(), {"--batch"},
+                    "{\"id\":1,\"cmd\":\"get_tags\",\"args\":{\"x\":" + nested(levels) + "}}\n");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.lines.empty());
+    EXPECT_NE(run.stderr_text.find("batch line nests values more than 128 levels deep"),
+              std::string::npos)
+        << run.stderr_text;
+  }
+}
+
 }  // namespace
 }  // namespace quillspire_test

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json_parse.h"
 #include "lib/dispatcher.h"
 #include "support/test_support.h"
 
@@ -212,6 +213,35 @@ TEST(PageMessage, ReadsTheCallAndWritesTheAnswer) {
   EXPECT_EQ(encode_answer(OJson::parse(R"({"b":1,"a":[true]})")), R"({"ok":{"b":1,"a":[true]}})");
   EXPECT_EQ(encode_answer(OJson(nullptr)), R"({"ok":null})");
   EXPECT_EQ(encode_answer(err("用户取消操作")), R"({"error":"用户取消操作"})");
+}
+
+TEST(PageMessage, ReadsTheMessageTextWithTheArgumentDepthBound) {
+  const auto message_with_args = [](std::size_t levels) {
+    return R"({"cmd":"get_tags","args":)" + std::string(levels - 1, '[') + "{}" +
+           std::string(levels - 1, ']') + "}";
+  };
+  auto deepest = read_page_message(message_with_args(kMaxArgumentDepth));
+  ASSERT_TRUE(deepest.ok()) << deepest.error();
+  EXPECT_EQ(deepest->command, "get_tags");
+  EXPECT_EQ(deepest->args, Json::parse(message_with_args(kMaxArgumentDepth))["args"]);
+
+  const std::string too_deep = "the page's message nests values more than 128 levels deep";
+  for (const std::string& text :
+       {message_with_args(kMaxArgumentDepth + 1), message_with_args(100000),
+        R"({"cmd":"get_tags","other":)" + std::string(100000, '[') + std::string(100000, ']') +
+            "}"}) {
+    auto refused = read_page_message(text);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), too_deep);
+  }
+  for (const char* text : {"", "{bad", "[1]", R"({"cmd":"get_tags"} x)"}) {
+    auto refused = read_page_message(text);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "the page's message is not an object") << text;
+  }
+  auto nameless = read_page_message(R"({"args":{}})");
+  ASSERT_FALSE(nameless.ok());
+  EXPECT_EQ(nameless.error(), "the page's message names no command");
 }
 
 }  // namespace

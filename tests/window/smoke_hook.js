@@ -50,6 +50,23 @@
     check("not-found", unknown.error === "Command no_such_command not found", unknown);
     const books = await post("get_books");
     check("core-command", "ok" in books || typeof books.error === "string", books);
+    // Arguments nested past the bound are refused with a clear text; hostile nesting never
+    // brings the window down. (WebKit drops a message nested 100,000 deep on its way to the
+    // shell and never settles its promise, so the next command is what shows the window lives.)
+    const nest = (levels) => {
+      let value = [];
+      for (let i = 1; i < levels; i++) value = [value];
+      return value;
+    };
+    const deep = await post("get_tags", { x: nest(128) });
+    check(
+      "deep-arguments",
+      deep.error === "the page's message nests values more than 128 levels deep",
+      deep,
+    );
+    post("get_tags", { x: nest(100000) }).catch(() => {});
+    const after = await post("get_tags");
+    check("deep-survived", "ok" in after, after);
     // A task command answers from a runtime worker; the answer must still come back.
     const task = await post("import_book", { filePath: "/nonexistent/qs-smoke.txt" });
     check("task-command", typeof task.error === "string", task);

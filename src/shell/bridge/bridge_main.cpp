@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "base/diagnostic.h"
+#include "base/json_parse.h"
 #include "config/app_context.h"
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
@@ -121,8 +122,7 @@ CallOrigin origin_of(const HttpRequest& request, int port) {
 }
 
 std::string answer_ipc(Bridge& bridge, const HttpRequest& request) {
-  const Json message = Json::parse(request.body, nullptr, false);
-  auto call = parse_page_message(message);
+  auto call = read_page_message(request.body);
   if (!call) return encode_answer(call.take_error());
   auto answered = std::make_shared<std::promise<Answer>>();
   auto answer = answered->get_future();
@@ -133,7 +133,8 @@ std::string answer_ipc(Bridge& bridge, const HttpRequest& request) {
 }
 
 std::string answer_pick_file(Bridge& bridge, const HttpRequest& request) {
-  const Json body = Json::parse(request.body, nullptr, false);
+  auto parsed = parse_bounded_json(request.body, kMaxArgumentDepth);
+  const Json body = parsed ? std::move(parsed).value() : Json();
   if (!body.is_object() || !body.contains("path") ||
       !(body["path"].is_null() || body["path"].is_string())) {
     return http_answer(400, "application/json", R"({"error":"expected {\"path\": text or null}"})");

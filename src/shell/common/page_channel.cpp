@@ -1,19 +1,36 @@
 // Routing of the page's calls.
 #include "shell/common/page_channel.h"
 
+#include "base/json_parse.h"
 #include "lib/dispatcher.h"
 
 namespace quillspire_lib {
 
-Result<PageCall> parse_page_message(const Json& message) {
-  if (!message.is_object()) return err("the page's message is not an object");
+namespace {
+
+constexpr const char* kNotAnObjectText = "the page's message is not an object";
+
+}  // namespace
+
+Result<PageCall> parse_page_message(Json message) {
+  if (!message.is_object()) return err(kNotAnObjectText);
   auto cmd = message.find("cmd");
   if (cmd == message.end() || !cmd->is_string()) return err("the page's message names no command");
   PageCall call{cmd->get<std::string>()};
   if (auto args = message.find("args"); args != message.end() && !args->is_null()) {
-    call.args = *args;
+    call.args = std::move(*args);
   }
   return call;
+}
+
+Result<PageCall> read_page_message(std::string_view text) {
+  // The values of the message's keys are the arguments and their peers: one level more.
+  auto message = parse_bounded_json(text, kMaxArgumentDepth + 1);
+  if (message) return parse_page_message(std::move(message).value());
+  if (message.error() == JsonParseFailure::TooDeep) {
+    return err("the page's message " + too_deep_text());
+  }
+  return err(kNotAnObjectText);
 }
 
 void answer_page_call(PageCall call, const CallSource& source, ShellHost& host,

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/invocation.h"
 #include "base/json.h"
@@ -28,7 +29,11 @@ struct CallSource {
 };
 
 // The page's message as the page module posts it.
-Result<PageCall> parse_page_message(const Json& message);
+Result<PageCall> parse_page_message(Json message);
+
+// The page's message as text (the window's and the bridge's form), read with the depth bound
+// of arguments: text that is not JSON is answered as a message that is no object.
+Result<PageCall> read_page_message(std::string_view text);
 
 // Answers one call; `reply` is called exactly once, on the calling thread for everything but
 // the core's task commands, which reply from a runtime worker.

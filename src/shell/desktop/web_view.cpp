@@ -83,6 +83,27 @@ struct PendingReply {
   }
 };
 
+// The whole message of the application's own page, parsed with the depth bound.
+Result<PageCall> read_message(JSCValue* value) {
+  gchar* text = jsc_value_to_json(value, 0);
+  auto call = read_page_message(text != nullptr ? text : "");
+  g_free(text);
+  return call;
+}
+
+// {"cmd": NAME} when the message names a command, {} for another object, null for no object.
+Json name_only(JSCValue* value) {
+  if (!jsc_value_is_object(value) || jsc_value_is_array(value)) return nullptr;
+  Json message = Json::object();
+  GObjectPtr<JSCValue> cmd(jsc_value_object_get_property(value, "cmd"));
+  if (cmd && jsc_value_is_string(cmd.get())) {
+    gchar* name = jsc_value_to_string(cmd.get());
+    message["cmd"] = std::string(name != nullptr ? name : "");
+    g_free(name);
+  }
+  return message;
+}
+
 void send_reply(const std::shared_ptr<PendingReply>& pending, const std::string& text) {
   GObjectPtr<JSCValue> value(jsc_value_new_string(pending->context, text.c_str()));
   webkit_script_message_reply_return_value(pending->reply, value.get());
@@ -130,16 +151,16 @@ gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* value,
                               WebKitScriptMessageReply* reply, gpointer self_pointer) {
   auto* self = static_cast<PageView*>(self_pointer);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  gchar* text = jsc_value_to_json(value, 0);
-  const Json message = Json::parse(text != nullptr ? text : "", nullptr, false);
-  g_free(text);
-  auto call = parse_page_message(message);
+  // The origin decides first: of a page of another origin only the command's name is read,
+  // for the refusal; its arguments are never turned into text or parsed.
+  const char* uri = webkit_web_view_get_uri(self->view_);
+  const CallSource source{self->label_, self->label_, call_origin_of(uri != nullptr ? uri : "")};
+  auto call = source.origin.kind == CallOrigin::Kind::Local ? read_message(value)
+                                                            : parse_page_message(name_only(value));
   if (!call) {
     send_reply(pending, encode_answer(call.take_error()));
     return TRUE;
   }
-  const char* uri = webkit_web_view_get_uri(self->view_);
-  const CallSource source{self->label_, self->label_, call_origin_of(uri != nullptr ? uri : "")};
   answer_page_call(
       std::move(call).value(), source, self->app_, self->core_, [pending](Answer answer) {
         // Task commands answer from a worker; the reply belongs to the GTK thread.

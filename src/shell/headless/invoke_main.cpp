@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/diagnostic.h"
+#include "base/json_parse.h"
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
 #include "shell/headless/headless_app.h"
@@ -62,10 +63,13 @@ void call(const App& app, std::string name, Json args, std::optional<OJson> id) 
   std::exit(2);
 }
 
-Json parse_or_usage_error(const std::string& text, const std::string& what) {
-  Json value = Json::parse(text, nullptr, false);
-  if (value.is_discarded()) usage_error(what + " is not valid JSON");
-  return value;
+// `levels` bounds how deep the text may nest: the arguments' own depth, and one more for a
+// batch line, whose keys hold the arguments.
+Json parse_or_usage_error(const std::string& text, const std::string& what, std::size_t levels) {
+  auto value = parse_bounded_json(text, levels);
+  if (value) return std::move(value).value();
+  if (value.error() == JsonParseFailure::TooDeep) usage_error(what + " " + too_deep_text());
+  usage_error(what + " is not valid JSON");
 }
 
 std::shared_ptr<HeadlessApp> make_app() {
@@ -89,14 +93,14 @@ void run_batch(const App& app) {
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    Json request = parse_or_usage_error(line, "batch line");
+    Json request = parse_or_usage_error(line, "batch line", kMaxArgumentDepth + 1);
     if (!request.is_object()) usage_error("a batch line is not a JSON object: " + line);
     std::optional<OJson> id = OJson(nullptr);
     if (auto it = request.find("id"); it != request.end()) id = OJson::parse(it->dump());
     auto cmd = request.find("cmd");
     if (cmd == request.end() || !cmd->is_string()) usage_error("a batch line has no \"cmd\" text");
     Json args = Json::object();
-    if (auto it = request.find("args"); it != request.end()) args = *it;
+    if (auto it = request.find("args"); it != request.end()) args = std::move(*it);
     call(app, cmd->get<std::string>(), std::move(args), id);
   }
 }
@@ -108,7 +112,8 @@ int main(int argc, char** argv) {
   const std::string first = argv[1];
   if (first == "--batch" && argc != 2) usage_error("--batch takes no further argument");
   Json args = Json::object();
-  if (first != "--batch" && argc == 3) args = parse_or_usage_error(argv[2], "ARGS_JSON");
+  if (first != "--batch" && argc == 3)
+    args = parse_or_usage_error(argv[2], "ARGS_JSON", kMaxArgumentDepth);
 
   auto app = make_app();
   if (auto setup = setup_app(*app); !setup) {

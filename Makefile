@@ -24,7 +24,7 @@ test: build
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
-	cd frontend && npx prettier --write src e2e
+	cd frontend && npm run --silent format
 
 clean:
 	rm -rf $(BUILD)

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# End-to-end tests: the embedded page in headless chromium, through the test bridge, against
-# the real core. Each test runs with a fresh data directory and a fresh browser profile.
+# End-to-end tests: the embedded page in headless Debian chromium, through the test bridge,
+# against the real core (@playwright/test; frontend/playwright.config.ts). Each test has its own
+# data directory, bridge process and browser profile. Fails when the bridge is missing.
 set -euo pipefail
 cd "$(dirname "$0")/../../frontend"
 [ -d node_modules ] || npm ci --no-audit --no-fund
-bridge=../build/quillspire-bridge
-if [ -f "$bridge" ] && [ dist/index.html -nt "$bridge" ]; then
-  echo "note: frontend/dist is newer than $bridge; the bridge serves the page it embedded at its build"
-fi
-timeout --kill-after=10 600 node e2e/run.mjs
+timeout --kill-after=10 900 npx playwright test --project=e2e

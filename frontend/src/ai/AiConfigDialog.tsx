@@ -1,6 +1,6 @@
 // The AI configuration dialog: lists the stored provider configurations and edits one at a
 // time. Always drawn in the light scheme; lives inside the settings dialog.
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect, useEffectEvent, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { invoke } from "../core/api";
 import type { AIConfig } from "../core/types";
@@ -38,9 +38,10 @@ export default function AiConfigDialog({ isOpen, onClose, onSuccess }: AiConfigD
     }
   }, [loads, t]);
 
+  // Reload only when the dialog opens, not when the language (and with it loadConfigs) changes.
+  const loadOnOpen = useEffectEvent(() => void loadConfigs());
   useEffect(() => {
-    if (isOpen) void loadConfigs();
-    // Reload only when the dialog opens, not when the language changes.
+    if (isOpen) loadOnOpen();
   }, [isOpen]);
 
   const save = async () => {

@@ -1,17 +1,13 @@
 // Drawn when no view fits the state (the reading view without an open book): "Error" centred
-// on the page background, with the notice stack.
+// on the page background. The frame draws the notice stack over it.
 import { useTranslation } from "react-i18next";
-import type { Toast } from "../components/useToast";
 import { paletteOf, type Theme } from "../theme/palette";
-import ToastContainer from "../components/ToastContainer";
 
 interface FallbackScreenProps {
-  toasts: Toast[];
-  onRemoveToast: (id: string) => void;
   theme?: Theme;
 }
 
-export default function FallbackScreen({ toasts, onRemoveToast, theme }: FallbackScreenProps) {
+export default function FallbackScreen({ theme }: FallbackScreenProps) {
   const { t } = useTranslation();
   const palette = paletteOf(theme);
   return (
@@ -20,7 +16,6 @@ export default function FallbackScreen({ toasts, onRemoveToast, theme }: Fallbac
       style={{ backgroundColor: palette.pageBackground, color: palette.secondaryText }}
     >
       {t("common.error")}
-      <ToastContainer toasts={toasts} onRemove={onRemoveToast} />
     </div>
   );
 }

@@ -205,9 +205,9 @@ describe("import events", () => {
     act(() => core.emit("import-progress", { book_id: 2, progress: 1, status: "completed" }));
     expect(notices()).toEqual(["Processing... Success", "Processing... Success"]);
     expect(core.callsOf("get_books")).toHaveLength(3);
-    act(() => vi.advanceTimersByTime(2999));
+    act(() => void vi.advanceTimersByTime(2999));
     expect(notices()).toHaveLength(2);
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(notices()).toEqual([]);
   });
 
@@ -220,9 +220,9 @@ describe("import events", () => {
     expect(notices()).toEqual(["Upload failed: 不支持的文件格式"]);
     expect(logged).toHaveBeenCalledWith("Import error", payload);
     expect(core.callsOf("get_books")).toHaveLength(2);
-    act(() => vi.advanceTimersByTime(4999));
+    act(() => void vi.advanceTimersByTime(4999));
     expect(notices()).toHaveLength(1);
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(notices()).toEqual([]);
   });
 });
@@ -309,13 +309,13 @@ describe("first-time hint", () => {
     if (flag !== null) window.localStorage.setItem("hasSeenFirstTimeHint", flag);
     await openStory(null);
     expect(hint()).toBeNull();
-    act(() => vi.advanceTimersByTime(1000));
+    act(() => void vi.advanceTimersByTime(1000));
     expect(hint() !== null).toBe(shown);
   });
 
   it("stores the flag when closed, so it never shows again", async () => {
     await openStory(null);
-    act(() => vi.advanceTimersByTime(1000));
+    act(() => void vi.advanceTimersByTime(1000));
     fireEvent.click(within(hint()!).getByRole("button", { name: "Close" }));
     expect(hint()).toBeNull();
     expect(window.localStorage.getItem("hasSeenFirstTimeHint")).toBe("true");
@@ -324,7 +324,7 @@ describe("first-time hint", () => {
   it("is not offered when the saved chapter lies beyond the book", async () => {
     await openStory({ chapter_index: 9, scroll_offset: 300 });
     expect(screen.getByTestId("chapter-title")).toHaveTextContent("C0");
-    act(() => vi.advanceTimersByTime(2000));
+    act(() => void vi.advanceTimersByTime(2000));
     expect(hint()).toBeNull();
   });
 });

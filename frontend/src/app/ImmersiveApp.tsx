@@ -1,269 +1,94 @@
-// The application frame: holds the current view, the library list, the open book and the
-// note selection; listens to the core's import events; shows the notices and owns the side
-// panels and top-level dialogs of the views.
-import { useCallback, useEffect, useRef, useState } from "react";
-import { useTranslation } from "react-i18next";
-import { invoke, listen } from "../core/api";
-import { hasSeenFirstTimeHint, markFirstTimeHintSeen } from "../core/storage";
-import type {
-  Category,
-  ImportError,
-  ImportProgress,
-  LibraryBook,
-  ReadingProgress,
-  Tag,
-  View,
-} from "../core/types";
-import { useLatestGate } from "../core/useLatestGate";
+// The application frame: the current view and the settings dialog's open flag. The library
+// list lives in useLibrary, the open book in useReader; the frame draws one view and, once
+// for every view, the notice stack, the settings dialog and the first-time hint.
+import { useCallback, useState } from "react";
+import type { LibraryBook, View } from "../core/types";
 import { useToast } from "../components/useToast";
-import { fetchLibraryBooks } from "../library/libraryBooks";
-import { loadChapterContent, loadChapterList, saveReadingPosition } from "../reading/chapters";
+import { useLibrary } from "../library/useLibrary";
+import { useReader } from "../reading/useReader";
 import type { Theme } from "../theme/palette";
+import { useNoteLists } from "./useNoteLists";
 import AnalyticsView from "../analytics/AnalyticsView";
 import FallbackScreen from "./FallbackScreen";
+import FirstTimeHintDialog from "../settings/FirstTimeHintDialog";
 import LibraryView from "../library/LibraryView";
 import ReadingView from "../reading/ReadingView";
 import SettingsDialog from "../settings/SettingsDialog";
 import ToastContainer from "../components/ToastContainer";
-
-/** What the reading view's chapter area offers the frame. */
-export interface ReaderHandle {
-  getScrollPosition(): number;
-  setScrollPosition(offset: number): void;
-}
 
 interface ImmersiveAppProps {
   theme?: Theme;
 }
 
 export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
-  const { i18n } = useTranslation();
-  const { toasts, removeToast, showSuccess, showError } = useToast();
-
   const [view, setView] = useState<View>("library");
-  const [books, setBooks] = useState<LibraryBook[]>([]);
-  const [openBookState, setOpenBookState] = useState<LibraryBook | null>(null);
-  const [chapterIndex, setChapterIndex] = useState(0);
-  const [importBusy, setImportBusy] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
-  const [readingMode, setReadingMode] = useState(false);
-  const [hintOpen, setHintOpen] = useState(false);
-  // Loaded once for the reading view's note panels.
-  const [, setCategories] = useState<Category[]>([]);
-  const [, setTags] = useState<Tag[]>([]);
-  const readerRef = useRef<ReaderHandle | null>(null);
-  const booksRef = useRef<LibraryBook[]>(books);
-  booksRef.current = books;
-  const readingModeRef = useRef(readingMode);
-  readingModeRef.current = readingMode;
-
-  const bookLoads = useLatestGate();
-  const openings = useLatestGate();
-
-  const loadBooks = useCallback(async () => {
-    const isCurrent = bookLoads.begin();
-    try {
-      const entries = await fetchLibraryBooks();
-      // A reload that started before a newer one must not put its older list back.
-      if (isCurrent()) setBooks(entries);
-    } catch (error) {
-      console.error("Failed to load books:", error);
-    }
-  }, [bookLoads]);
-
-  // Import events and the category and tag lists, once for the life of the frame.
-  useEffect(() => {
-    let active = true;
-    const unlisteners: Array<() => void> = [];
-    const subscribe = <T,>(event: string, handler: (payload: T) => void) => {
-      listen<T>(event, (e) => handler(e.payload))
-        .then((unlisten) => (active ? unlisteners.push(unlisten) : unlisten()))
-        .catch((error) => console.error(`Failed to listen to ${event}:`, error));
-    };
-    subscribe<number>("book-added", () => void loadBooks());
-    subscribe<ImportProgress>("import-progress", (payload) => {
-      if (payload.status !== "completed") return;
-      void loadBooks();
-      showSuccess(`${i18n.t("nav.processing")} ${i18n.t("common.success")}`);
-    });
-    subscribe<ImportError>("import-error", (payload) => {
-      console.error(i18n.t("errors.importError"), payload);
-      showError(`${i18n.t("errors.uploadFailed")}: ${payload.error}`);
-      void loadBooks();
-    });
-
-    void loadBooks();
-    Promise.all([invoke<Category[]>("get_categories"), invoke<Tag[]>("get_tags")])
-      .then(([categoryList, tagList]) => {
-        if (!active) return;
-        setCategories(categoryList);
-        setTags(tagList);
-      })
-      .catch((error) => console.error(i18n.t("errors.loadFailed"), error));
-
-    return () => {
-      active = false;
-      for (const unlisten of unlisteners) unlisten();
-    };
-  }, [loadBooks, showSuccess, showError, i18n]);
-
-  const uploadBook = useCallback(async () => {
-    setImportBusy(true);
-    try {
-      await invoke<string>("upload_epub_file");
-      showSuccess(i18n.t("nav.processing"));
-    } catch (error) {
-      console.error("Upload Failed:", error);
-      showError(`${i18n.t("errors.uploadFailed")}: ${String(error)}`);
-    } finally {
-      setImportBusy(false);
-    }
-  }, [showSuccess, showError, i18n]);
-
-  const storeOnLibraryEntry = useCallback((bookId: number, entry: LibraryBook) => {
-    setBooks((list) => list.map((book) => (book.id === bookId ? entry : book)));
-  }, []);
-
-  const openBook = useCallback(
-    async (book: LibraryBook) => {
-      // Two quick clicks open the book clicked last, not the one whose answers came last.
-      const isCurrent = openings.begin();
-      let saved: ReadingProgress | null = null;
-      try {
-        saved = await invoke<ReadingProgress | null>("get_reading_progress", { bookId: book.id });
-      } catch (error) {
-        console.error("获取阅读进度失败:", error);
-      }
-      console.debug("saved position", saved);
-
-      let entry = booksRef.current.find((candidate) => candidate.id === book.id) ?? book;
-      if (entry.chapters.length === 0) {
-        const chapters = await loadChapterList(book.id);
-        entry = { ...entry, chapters };
-        if (chapters.length > 0) storeOnLibraryEntry(book.id, entry);
-      }
-      if (!isCurrent()) return;
-
-      const chapters = entry.chapters;
-      if (chapters.length === 0) {
-        setOpenBookState(entry);
-        setChapterIndex(0);
-        setView("reading");
-        return;
-      }
-      let target = saved?.chapter_index ?? 0;
-      const restore = target >= 0 && target < chapters.length;
-      if (!restore) target = 0;
-      console.debug("opening chapter", target);
-
-      if (!chapters[target].content) {
-        const loaded = await loadChapterContent(book.id, chapters[target].id);
-        entry = {
-          ...entry,
-          chapters: chapters.map((chapter, index) =>
-            index === target
-              ? { ...chapter, content: loaded.content, renderMode: loaded.render_mode }
-              : chapter,
-          ),
-        };
-        storeOnLibraryEntry(book.id, entry);
-        if (!isCurrent()) return;
-      }
-
-      setOpenBookState(entry);
-      setChapterIndex(target);
-      setView("reading");
-      if (!restore) return;
-      if (!hasSeenFirstTimeHint()) setTimeout(() => setHintOpen(true), 1000);
-      const offset = saved?.scroll_offset ?? 0;
-      if (offset > 0) {
-        console.debug("restoring scroll offset", offset);
-        setTimeout(() => readerRef.current?.setScrollPosition(offset), 300);
-      }
-    },
-    [openings, storeOnLibraryEntry],
-  );
-
-  const backToLibrary = useCallback(async () => {
-    if (openBookState) {
-      const offset = readerRef.current?.getScrollPosition() ?? 0;
-      await saveReadingPosition(openBookState.id, chapterIndex, offset);
-    }
-    setView("library");
-    setOpenBookState(null);
-    setChapterIndex(0);
-    void loadBooks();
-  }, [openBookState, chapterIndex, loadBooks]);
-
-  // In the reading view F11 also toggles the reading mode (App toggles full screen).
-  useEffect(() => {
-    if (view !== "reading") return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "F11") return;
-      event.preventDefault();
-      const entering = !readingModeRef.current;
-      readingModeRef.current = entering;
-      setReadingMode(entering);
-      showSuccess(
-        entering
-          ? `${i18n.t("reader.readingMode")} - F11 ${i18n.t("reader.exitReadingMode")}`
-          : i18n.t("reader.exitReadingMode"),
-      );
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [view, showSuccess, i18n]);
-
-  const closeHint = useCallback(() => {
-    setHintOpen(false);
-    markFirstTimeHintSeen();
-  }, []);
+  const { toasts, removeToast } = useToast();
+  const library = useLibrary();
+  const reader = useReader({ library, active: view === "reading", showView: setView });
+  // For the reading view's note panels.
+  useNoteLists();
 
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
+  const { openBook, backToLibrary } = reader;
   const onOpenBook = useCallback((book: LibraryBook) => void openBook(book), [openBook]);
 
-  if (view === "reading") {
-    if (!openBookState) {
-      return <FallbackScreen toasts={toasts} onRemoveToast={removeToast} theme={theme} />;
-    }
-    return (
-      <ReadingView
-        book={openBookState}
-        chapterIndex={chapterIndex}
-        readingMode={readingMode}
-        onBack={() => void backToLibrary()}
-        settingsOpen={settingsOpen}
+  const shownBook = view === "reading" ? reader.book : null;
+  const hasChapters = shownBook !== null && shownBook.chapters.length > 0;
+  // A book without chapters shows its no-content screen alone: no notices, no dialogs. The
+  // fallback screen (the reading view without a book) shows the notices only.
+  const noContent = shownBook !== null && !hasChapters;
+  const withSettings = view !== "reading" || hasChapters;
+
+  let content;
+  if (view === "analytics") {
+    content = <AnalyticsView onNavigate={setView} onOpenSettings={openSettings} theme={theme} />;
+  } else if (view === "library") {
+    content = (
+      <LibraryView
+        books={library.books}
+        importBusy={library.importBusy}
+        onImport={() => void library.uploadBook()}
+        onOpenBook={onOpenBook}
+        onNavigate={setView}
         onOpenSettings={openSettings}
-        onCloseSettings={closeSettings}
-        hintOpen={hintOpen}
-        onCloseHint={closeHint}
-        toasts={toasts}
-        onRemoveToast={removeToast}
         theme={theme}
       />
     );
+  } else if (reader.book) {
+    content = (
+      <ReadingView
+        book={reader.book}
+        chapterIndex={reader.chapterIndex}
+        readingMode={reader.readingMode}
+        onBack={() => void backToLibrary()}
+        onOpenSettings={openSettings}
+        theme={theme}
+      />
+    );
+  } else {
+    content = <FallbackScreen theme={theme} />;
   }
 
-  // The library and analytics views share one settings dialog at the same place in the tree,
-  // so its selected tab survives a change between the two.
   return (
     <>
-      {view === "analytics" ? (
-        <AnalyticsView onNavigate={setView} onOpenSettings={openSettings} theme={theme} />
-      ) : (
-        <LibraryView
-          books={books}
-          importBusy={importBusy}
-          onImport={() => void uploadBook()}
-          onOpenBook={onOpenBook}
-          onNavigate={setView}
-          onOpenSettings={openSettings}
+      {content}
+      {noContent ? null : <ToastContainer toasts={toasts} onRemove={removeToast} />}
+      {withSettings ? (
+        // The reading view and the library and analytics views have a dialog of their own, so
+        // the selected tab starts again on a change between them but survives library <->
+        // analytics.
+        <SettingsDialog
+          key={view === "reading" ? "reading" : "browsing"}
+          isOpen={settingsOpen}
+          onClose={closeSettings}
           theme={theme}
         />
-      )}
-      <ToastContainer toasts={toasts} onRemove={removeToast} />
-      <SettingsDialog isOpen={settingsOpen} onClose={closeSettings} theme={theme} />
+      ) : null}
+      {hasChapters ? (
+        <FirstTimeHintDialog isOpen={reader.hintOpen} onClose={reader.closeHint} theme={theme} />
+      ) : null}
     </>
   );
 }

@@ -1,5 +1,6 @@
 // Notice timings and ids: each type's lifetime, persistent notices, closing by the button.
 import { act, fireEvent, render, screen } from "@testing-library/react";
+import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import ToastContainer from "./ToastContainer";
 import { useToast, type ToastType } from "./useToast";
@@ -7,8 +8,11 @@ import { useToast, type ToastType } from "./useToast";
 let api: ReturnType<typeof useToast>;
 
 function Harness() {
-  api = useToast();
-  return <ToastContainer toasts={api.toasts} onRemove={api.removeToast} />;
+  const value = useToast();
+  useEffect(() => {
+    api = value;
+  });
+  return <ToastContainer toasts={value.toasts} onRemove={value.removeToast} />;
 }
 
 beforeEach(() => {
@@ -32,29 +36,29 @@ describe("notices", () => {
     act(() => void api[method]("note a"));
     const notice = screen.getByText("note a").closest("[data-toast-type]");
     expect(notice).toHaveAttribute("data-toast-type", type);
-    act(() => vi.advanceTimersByTime(lifetime - 1));
+    act(() => void vi.advanceTimersByTime(lifetime - 1));
     expect(messages()).toEqual(["note a"]);
-    act(() => vi.advanceTimersByTime(1));
+    act(() => void vi.advanceTimersByTime(1));
     expect(messages()).toEqual([]);
   });
 
   it("shows notices oldest first, each removed by its own timer", () => {
     act(() => void api.showSuccess("note 1"));
-    act(() => vi.advanceTimersByTime(1000));
+    act(() => void vi.advanceTimersByTime(1000));
     act(() => void api.showError("note 2"));
     act(() => void api.showSuccess("note 3"));
     expect(messages()).toEqual(["note 1", "note 2", "note 3"]);
-    act(() => vi.advanceTimersByTime(2000));
+    act(() => void vi.advanceTimersByTime(2000));
     expect(messages()).toEqual(["note 2", "note 3"]);
-    act(() => vi.advanceTimersByTime(1000));
+    act(() => void vi.advanceTimersByTime(1000));
     expect(messages()).toEqual(["note 2"]);
-    act(() => vi.advanceTimersByTime(2000));
+    act(() => void vi.advanceTimersByTime(2000));
     expect(messages()).toEqual([]);
   });
 
   it.each([0, -5])("keeps a notice of duration %i until it is closed", (duration) => {
     act(() => void api.showToast("note kept", "warning" as ToastType, duration));
-    act(() => vi.advanceTimersByTime(60_000));
+    act(() => void vi.advanceTimersByTime(60_000));
     expect(messages()).toEqual(["note kept"]);
     fireEvent.click(screen.getByRole("button", { name: "Close" }));
     expect(messages()).toEqual([]);
@@ -66,7 +70,7 @@ describe("notices", () => {
       "data-toast-type",
       "info",
     );
-    act(() => vi.advanceTimersByTime(3000));
+    act(() => void vi.advanceTimersByTime(3000));
     expect(messages()).toEqual([]);
   });
 
@@ -75,7 +79,7 @@ describe("notices", () => {
     act(() => void api.showSuccess("note y"));
     fireEvent.click(screen.getAllByRole("button", { name: "Close" })[0]);
     expect(messages()).toEqual(["note y"]);
-    act(() => vi.advanceTimersByTime(3000));
+    act(() => void vi.advanceTimersByTime(3000));
     expect(messages()).toEqual([]);
   });
 

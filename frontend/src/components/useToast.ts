@@ -1,6 +1,6 @@
 // The page-wide notice list: one ordered list and its subscribers at module level, shared by
 // every user of useToast. Each notice removes itself after its duration (0 or less: never).
-import { useEffect, useState } from "react";
+import { useSyncExternalStore } from "react";
 
 export type ToastType = "success" | "error" | "info" | "warning";
 
@@ -11,16 +11,24 @@ export interface Toast {
   duration: number;
 }
 
-type Subscriber = (toasts: Toast[]) => void;
+type Subscriber = () => void;
 
 let toasts: Toast[] = [];
 const subscribers = new Set<Subscriber>();
 // A counter, not a random draw: two notices raised together can never share an id.
 let lastId = 0;
 
+// The list is replaced, never changed in place, so the current array is its own snapshot.
 function publish(): void {
-  for (const subscriber of [...subscribers]) subscriber([...toasts]);
+  for (const subscriber of [...subscribers]) subscriber();
 }
+
+function subscribe(subscriber: Subscriber): () => void {
+  subscribers.add(subscriber);
+  return () => subscribers.delete(subscriber);
+}
+
+const snapshot = () => toasts;
 
 export function removeToast(id: string): void {
   const before = toasts.length;
@@ -43,16 +51,10 @@ export const showInfo = (message: string) => showToast(message, "info", 3000);
 export const showWarning = (message: string) => showToast(message, "warning", 3000);
 
 export function useToast() {
-  const [local, setLocal] = useState<Toast[]>(() => [...toasts]);
-  useEffect(() => {
-    subscribers.add(setLocal);
-    setLocal([...toasts]);
-    return () => {
-      subscribers.delete(setLocal);
-    };
-  }, []);
+  // Subscribed while mounted; takes the current list at mount and after every change.
+  const current = useSyncExternalStore(subscribe, snapshot, snapshot);
   return {
-    toasts: local,
+    toasts: current,
     removeToast,
     showToast,
     showSuccess,

@@ -1,6 +1,6 @@
 // Guards a component against stale answers: each request takes a ticket, and only the ticket
 // of the newest request is still current when its answer arrives.
-import { useRef } from "react";
+import { useState } from "react";
 
 export interface LatestGate {
   /** Starts a request; the returned check is true while no newer request has started. */
@@ -19,7 +19,6 @@ export function createLatestGate(): LatestGate {
 }
 
 export function useLatestGate(): LatestGate {
-  const gate = useRef<LatestGate | null>(null);
-  gate.current ??= createLatestGate();
-  return gate.current;
+  const [gate] = useState(createLatestGate);
+  return gate;
 }

@@ -14,7 +14,7 @@ export const resources = {
 };
 
 export function setupTranslations(instance: I18n = i18n): I18n {
-  instance
+  void instance
     .use(LanguageDetector)
     .use(initReactI18next)
     .init({

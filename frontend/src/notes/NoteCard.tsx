@@ -6,7 +6,8 @@ import { useTranslation } from "react-i18next";
 import type { Category, Note } from "../core/types";
 import { cssVars } from "../theme/cssVars";
 import { translateCategoryName } from "./categoryNames";
-import { categoryTint, type NotesColours } from "./notesColours";
+import type { Palette } from "../theme/palette";
+import { categoryTint } from "./notesColours";
 import { formatStoredDate } from "./storedTime";
 import { leadingCodeUnits } from "./textCut";
 
@@ -20,7 +21,7 @@ interface NoteCardProps {
   selected: boolean;
   category: Category | undefined;
   onSelect: (note: Note) => void;
-  colours: NotesColours;
+  colours: Palette;
 }
 
 function NoteCard({ note, selected, category, onSelect, colours }: NoteCardProps) {

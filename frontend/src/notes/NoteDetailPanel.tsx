@@ -17,10 +17,10 @@ import { useTranslation } from "react-i18next";
 import { invoke } from "../core/api";
 import type { Category, Note, Tag } from "../core/types";
 import { cssVars } from "../theme/cssVars";
-import type { Theme } from "../theme/palette";
+import { paletteOf, type Theme } from "../theme/palette";
 import { translateCategoryName } from "./categoryNames";
 import LongText from "./LongText";
-import { categoryTint, notesColours } from "./notesColours";
+import { categoryTint } from "./notesColours";
 import { formatStoredDateTime } from "./storedTime";
 import { useNoteEditor, type SaveStatus } from "./useNoteEditor";
 
@@ -46,11 +46,11 @@ const LIGHT_LABEL = "mb-1 block text-sm font-medium text-gray-600";
 export default function NoteDetailPanel(props: NoteDetailPanelProps) {
   const { note, categories, tags, theme } = props;
   const { t, i18n } = useTranslation();
-  const colours = notesColours(theme);
+  const colours = paletteOf(theme);
   const editor = useNoteEditor(note, props.onUpdate);
   const { draft } = editor;
   const fieldStyle = {
-    backgroundColor: theme === "dark" ? colours.surface : "#FFFFFF",
+    backgroundColor: colours.panelField,
     borderColor: colours.line,
     color: colours.primaryText,
   };

@@ -6,7 +6,7 @@ import { useTranslation } from "react-i18next";
 import type { Category, Tag } from "../core/types";
 import { translateCategoryName } from "./categoryNames";
 import { filtersActive, initialFilters, type NoteFilters, type SortField } from "./noteListQuery";
-import type { NotesColours } from "./notesColours";
+import type { Palette } from "../theme/palette";
 
 interface NoteFilterPanelProps {
   filters: NoteFilters;
@@ -15,7 +15,7 @@ interface NoteFilterPanelProps {
   onToggleAdvanced: () => void;
   categories: Category[];
   tags: Tag[];
-  colours: NotesColours;
+  colours: Palette;
 }
 
 const SORT_FIELDS: Array<[SortField, string]> = [

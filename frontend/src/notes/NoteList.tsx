@@ -6,7 +6,7 @@ import { useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, Note } from "../core/types";
 import NoteCard from "./NoteCard";
-import type { NotesColours } from "./notesColours";
+import type { Palette } from "../theme/palette";
 
 /** From this many notes on, only the cards in and near view are drawn. */
 export const VIRTUAL_FROM = 100;
@@ -17,7 +17,7 @@ interface NoteListProps {
   categories: Category[];
   selectedNoteId: number | null | undefined;
   onSelectNote: (note: Note) => void;
-  colours: NotesColours;
+  colours: Palette;
 }
 
 export default function NoteList(props: NoteListProps) {
@@ -29,6 +29,8 @@ export default function NoteList(props: NoteListProps) {
     [props.categories],
   );
   const virtual = notes.length >= VIRTUAL_FROM;
+  // Its functions are read only while this render draws the list, never memoised or passed on.
+  // eslint-disable-next-line react-hooks/incompatible-library
   const virtualizer = useVirtualizer({
     enabled: virtual,
     count: notes.length,

@@ -6,11 +6,10 @@ import { useCallback, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
 import { cssVars } from "../theme/cssVars";
-import type { Theme } from "../theme/palette";
+import { paletteOf, type Theme } from "../theme/palette";
 import NoteFilterPanel from "./NoteFilterPanel";
 import NoteList from "./NoteList";
 import { initialFilters, type NoteFilters } from "./noteListQuery";
-import { notesColours } from "./notesColours";
 import TrashPanel from "./TrashPanel";
 import { useCategoriesAndTags } from "./useCategoriesAndTags";
 import { useNoteList } from "./useNoteList";
@@ -27,7 +26,7 @@ type SidebarView = "notes" | "trash";
 
 export default function NotesSidebar(props: NotesSidebarProps) {
   const { t, i18n } = useTranslation();
-  const colours = notesColours(props.theme);
+  const colours = paletteOf(props.theme);
   const [view, setView] = useState<SidebarView>("notes");
   const [filters, setFilters] = useState<NoteFilters>(initialFilters);
   const [advancedOpen, setAdvancedOpen] = useState(false);

@@ -1,16 +1,12 @@
 // The reading view of the open book: header with the back button, the book's title and author
 // and the settings button; the no-content screen for a book without chapters. The chapter
-// area shows the title of the chapter on display.
+// area shows the title of the chapter on display. The frame draws the notices and dialogs.
 import { ArrowLeft } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook } from "../core/types";
-import type { Toast } from "../components/useToast";
 import { cssVars } from "../theme/cssVars";
 import { paletteOf, type Theme } from "../theme/palette";
-import FirstTimeHintDialog from "../settings/FirstTimeHintDialog";
 import SettingsButton from "../components/SettingsButton";
-import SettingsDialog from "../settings/SettingsDialog";
-import ToastContainer from "../components/ToastContainer";
 import ViewFrame from "../components/ViewFrame";
 import ViewHeader from "../components/ViewHeader";
 
@@ -19,13 +15,7 @@ interface ReadingViewProps {
   chapterIndex: number;
   readingMode: boolean;
   onBack: () => void;
-  settingsOpen: boolean;
   onOpenSettings: () => void;
-  onCloseSettings: () => void;
-  hintOpen: boolean;
-  onCloseHint: () => void;
-  toasts: Toast[];
-  onRemoveToast: (id: string) => void;
   theme?: Theme;
 }
 
@@ -90,9 +80,6 @@ export default function ReadingView(props: ReadingViewProps) {
           {shown?.title}
         </h2>
       </main>
-      <ToastContainer toasts={props.toasts} onRemove={props.onRemoveToast} />
-      <SettingsDialog isOpen={props.settingsOpen} onClose={props.onCloseSettings} theme={theme} />
-      <FirstTimeHintDialog isOpen={props.hintOpen} onClose={props.onCloseHint} theme={theme} />
     </ViewFrame>
   );
 }

@@ -3,59 +3,13 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { cssVars } from "../theme/cssVars";
-import type { Theme } from "../theme/palette";
+import { paletteOf, type Theme } from "../theme/palette";
 import AiConfigDialog from "../ai/AiConfigDialog";
 import CloseButton from "../components/CloseButton";
 import LanguageSwitcher from "./LanguageSwitcher";
 import ModalOverlay from "../components/ModalOverlay";
 
 type Tab = "ai" | "general";
-
-interface DialogColours {
-  panel: string;
-  border: string;
-  heading: string;
-  close: string;
-  closeHover: string;
-  content: string;
-  paragraph: string;
-  accent: string;
-  selectedTab: string;
-  otherTab: string;
-  action: string;
-  actionHover: string;
-}
-
-const COLOURS: Record<Theme, DialogColours> = {
-  dark: {
-    panel: "#2D2520",
-    border: "#4A3D35",
-    heading: "#E8DDD0",
-    close: "#B8A895",
-    closeHover: "#4A3D35",
-    content: "#2D2520",
-    paragraph: "#B8A895",
-    accent: "#D4A574",
-    selectedTab: "#3A302A",
-    otherTab: "#B8A895",
-    action: "#8B7355",
-    actionHover: "#9A8164",
-  },
-  light: {
-    panel: "#FFFFFF",
-    border: "#D4C8B8",
-    heading: "#3E3530",
-    close: "#6B5D52",
-    closeHover: "#D4C8B8",
-    content: "#F5F1E8",
-    paragraph: "#6B5D52",
-    accent: "#A67C52",
-    selectedTab: "#F5F1E8",
-    otherTab: "#6B5D52",
-    action: "#A67C52",
-    actionHover: "#B58A61",
-  },
-};
 
 interface SettingsDialogProps {
   isOpen: boolean;
@@ -68,7 +22,7 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
   const [tab, setTab] = useState<Tab>("ai");
   const [aiConfigOpen, setAiConfigOpen] = useState(false);
   if (!isOpen) return null;
-  const colours = COLOURS[theme ?? "light"];
+  const palette = paletteOf(theme);
 
   const tabButton = (id: Tab, label: string) => {
     const selected = tab === id;
@@ -82,11 +36,11 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
         style={
           selected
             ? {
-                color: colours.accent,
-                borderColor: colours.accent,
-                backgroundColor: colours.selectedTab,
+                color: palette.accent,
+                borderColor: palette.accent,
+                backgroundColor: palette.selectedTab,
               }
-            : { color: colours.otherTab }
+            : { color: palette.secondaryText }
         }
       >
         {label}
@@ -100,37 +54,40 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
         label={t("settings.title")}
         overlayClassName="z-50"
         panelClassName="flex max-h-[90vh] w-full max-w-5xl flex-col overflow-hidden rounded-lg"
-        panelStyle={{ backgroundColor: colours.panel }}
+        panelStyle={{ backgroundColor: palette.dialogPanel }}
       >
         <div
           className="flex items-center justify-between border-b p-4"
-          style={{ borderColor: colours.border }}
+          style={{ borderColor: palette.line }}
         >
-          <h2 className="text-xl font-bold" style={{ color: colours.heading }}>
+          <h2 className="text-xl font-bold" style={{ color: palette.primaryText }}>
             {t("settings.title")}
           </h2>
           <CloseButton
             onClick={onClose}
-            colour={colours.close}
-            hoverBackground={colours.closeHover}
+            colour={palette.secondaryText}
+            hoverBackground={palette.line}
           />
         </div>
-        <div role="tablist" className="flex border-b" style={{ borderColor: colours.border }}>
+        <div role="tablist" className="flex border-b" style={{ borderColor: palette.line }}>
           {tabButton("ai", t("ai.config"))}
           {tabButton("general", t("settings.general"))}
         </div>
         <div
           className="min-h-[18rem] flex-1 overflow-y-auto p-6"
-          style={{ backgroundColor: colours.content }}
+          style={{ backgroundColor: palette.pageBackground }}
         >
           {tab === "ai" ? (
             <div className="space-y-4">
-              <p style={{ color: colours.paragraph }}>{t("settings.aiConfigDescription")}</p>
+              <p style={{ color: palette.secondaryText }}>{t("settings.aiConfigDescription")}</p>
               <button
                 type="button"
                 onClick={() => setAiConfigOpen(true)}
-                className="rounded-lg px-4 py-2 font-medium text-white transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
-                style={cssVars({ "--bg": colours.action, "--hover-bg": colours.actionHover })}
+                className="rounded-lg px-4 py-2 font-medium transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
+                style={cssVars(
+                  { "--bg": palette.action, "--hover-bg": palette.actionHover },
+                  { color: palette.textOnAction },
+                )}
               >
                 {t("ai.config")}
               </button>
@@ -138,16 +95,18 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
           ) : (
             <div className="space-y-6">
               <section className="space-y-3">
-                <h3 className="text-lg font-semibold" style={{ color: colours.heading }}>
+                <h3 className="text-lg font-semibold" style={{ color: palette.primaryText }}>
                   {t("settings.language")}
                 </h3>
                 <LanguageSwitcher theme={theme} />
               </section>
               <section className="space-y-3">
-                <h3 className="text-lg font-semibold" style={{ color: colours.heading }}>
+                <h3 className="text-lg font-semibold" style={{ color: palette.primaryText }}>
                   {t("settings.appearance")}
                 </h3>
-                <p style={{ color: colours.paragraph }}>{t("settings.themeToggleDescription")}</p>
+                <p style={{ color: palette.secondaryText }}>
+                  {t("settings.themeToggleDescription")}
+                </p>
               </section>
             </div>
           )}

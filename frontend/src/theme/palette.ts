@@ -4,16 +4,34 @@
 export type Theme = "light" | "dark";
 
 export interface Palette {
+  /** Document, body, root, view backgrounds, reading area, dialog content areas. */
   pageBackground: string;
+  /** Headers, side columns, drawer, book cards, menus. */
   surface: string;
+  /** Borders, active navigation, hover fill of plain buttons, progress track. */
   line: string;
+  /** Hover of the active navigation button, the back button and filled plain buttons. */
   lineHover: string;
   primaryText: string;
   secondaryText: string;
+  /** Large header icons, selected tab, icons of the hint's tips. */
   accent: string;
+  /** Import button, selected table-of-contents entry, the dialogs' main buttons. */
   action: string;
   actionHover: string;
   textOnAction: string;
+  /** Panels of the settings dialog and the first-time hint. */
+  dialogPanel: string;
+  /** Background of the selected tab of a dialog. */
+  selectedTab: string;
+  /** Icon tiles on a dialog panel. */
+  panelTile: string;
+  /** The notes sidebar's search box and its cards that are not selected. */
+  field: string;
+  /** The selected card of the notes sidebar. */
+  selectedCard: string;
+  /** The text fields of the note panel. */
+  panelField: string;
   themeButton: string;
   themeButtonIcon: string;
   progressFill: string;
@@ -31,6 +49,12 @@ export const palettes: Record<Theme, Palette> = {
     action: "#8B7355",
     actionHover: "#9A8164",
     textOnAction: "#FFFFFF",
+    dialogPanel: "#2D2520",
+    selectedTab: "#3A302A",
+    panelTile: "#4A3D35",
+    field: "#2D2520",
+    selectedCard: "#4A3D35",
+    panelField: "#3A302A",
     themeButton: "#D4A574",
     themeButtonIcon: "#2D2520",
     progressFill: "linear-gradient(to right, #8B7355, #A67C52)",
@@ -46,6 +70,12 @@ export const palettes: Record<Theme, Palette> = {
     action: "#A67C52",
     actionHover: "#B58A61",
     textOnAction: "#FFFFFF",
+    dialogPanel: "#FFFFFF",
+    selectedTab: "#F5F1E8",
+    panelTile: "#EAE4D8",
+    field: "#FFFFFF",
+    selectedCard: "#F5F1E8",
+    panelField: "#FFFFFF",
     themeButton: "#5A4A3A",
     themeButtonIcon: "#F5F1E8",
     progressFill: "linear-gradient(to right, #A67C52, #C9A06E)",

@@ -1,9 +1,9 @@
-// Screenshots of the library view in both themes and both languages, at the window's default
-// and minimum sizes, with a few corpus books imported through the real core. Not a test: the
-// pictures are for looking at (frontend/test-results/screens/).
-import { mkdirSync } from "node:fs";
+// Not a test: pictures of the library view in both themes and both languages, at the window's
+// default and minimum sizes, with a few corpus books imported through the real core
+// (test-results/screens/). Run with `npm run screens`.
 import { join } from "node:path";
-import { corpusDir, ipc, pickFile, repoRoot, withSession } from "./harness.mjs";
+import { test } from "../support/fixtures";
+import { repoRoot } from "../support/paths";
 
 const BOOKS = [
   "txt_en_pride-and-prejudice.txt",
@@ -17,23 +17,17 @@ const SIZES = [
   { width: 800, height: 600 },
 ];
 const out = join(repoRoot, "frontend/test-results/screens");
-mkdirSync(out, { recursive: true });
 
-await withSession(async (session) => {
-  for (const name of BOOKS) {
-    await pickFile(session.url, join(corpusDir(), name));
-    const answer = await ipc(session.url, "upload_epub_file");
-    console.log(`${name}: ${JSON.stringify(answer)}`);
-  }
-  // Give the background imports time to finish, so the cards show their covers.
-  await new Promise((resolve) => setTimeout(resolve, 3000));
+test("library screenshots", async ({ core, app }) => {
+  test.setTimeout(240_000);
+  for (const name of BOOKS) await core.importBook(name);
   for (const viewport of SIZES) {
     for (const language of ["en", "zh-CN"]) {
       for (const theme of ["light", "dark"]) {
-        const page = await session.open(viewport);
+        const page = await app.open(viewport);
         await page.evaluate((l) => localStorage.setItem("i18nextLng", l), language);
         await page.reload();
-        await page.getByTestId("library-view").waitFor();
+        await page.getByTestId("book-card").first().waitFor();
         if (theme === "dark")
           await page.getByRole("button", { name: /Dark Mode|夜间模式/ }).click();
         await page.waitForTimeout(600);
@@ -43,7 +37,6 @@ await withSession(async (session) => {
         );
         await page.screenshot({ path: file });
         console.log(file);
-        await session.close();
       }
     }
   }

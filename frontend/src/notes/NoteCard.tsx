@@ -34,7 +34,7 @@ function NoteCard({ note, selected, category, onSelect, colours }: NoteCardProps
     <button
       type="button"
       data-testid="note-card"
-      data-note-id={note.id}
+      data-id={note.id}
       aria-current={selected ? "true" : undefined}
       onClick={() => onSelect(note)}
       className="block w-full rounded-lg border-2 p-3 text-left transition-colors hover:border-[var(--hover-border)]"

@@ -19,6 +19,7 @@ import type { Category, Note, Tag } from "../core/types";
 import { cssVars } from "../theme/cssVars";
 import { paletteOf, type Theme } from "../theme/palette";
 import { translateCategoryName } from "./categoryNames";
+import BreakableText from "./BreakableText";
 import LongText from "./LongText";
 import { categoryTint } from "./notesColours";
 import { formatStoredDateTime } from "./storedTime";
@@ -303,7 +304,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
               style={{ color: colours.primaryText }}
               data-testid="note-title"
             >
-              {note.title}
+              <BreakableText text={note.title} />
             </h3>
             {note.category_name ? (
               <div>

@@ -2,6 +2,7 @@
 // the category chips, the tag chips and the badge of the chosen category. Every change is
 // handed up as a whole new set of filters.
 import { ArrowUpDown, ChevronDown, ChevronUp, Filter, Search, X } from "lucide-react";
+import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, Tag } from "../core/types";
 import { translateCategoryName } from "./categoryNames";
@@ -29,7 +30,7 @@ const IDLE_CHIP = "bg-gray-100 text-gray-700 hover:bg-gray-200";
 const DATE_INPUT =
   "min-w-[7.5rem] flex-1 rounded border border-gray-300 bg-white px-1.5 py-1 text-xs text-gray-800";
 
-export default function NoteFilterPanel(props: NoteFilterPanelProps) {
+function NoteFilterPanel(props: NoteFilterPanelProps) {
   const { filters, onChange, colours } = props;
   const { t, i18n } = useTranslation();
   const set = (change: Partial<NoteFilters>) => onChange({ ...filters, ...change });
@@ -210,3 +211,6 @@ export default function NoteFilterPanel(props: NoteFilterPanelProps) {
     </div>
   );
 }
+
+// Choosing a note redraws the sidebar; the filters then stay as they are.
+export default memo(NoteFilterPanel);

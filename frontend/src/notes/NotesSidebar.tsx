@@ -37,6 +37,7 @@ export default function NotesSidebar(props: NotesSidebarProps) {
     active: view === "notes",
   });
   const reloadAfterTrash = useCallback(() => reloadNow(filters), [reloadNow, filters]);
+  const toggleAdvanced = useCallback(() => setAdvancedOpen((open) => !open), []);
 
   const link = (label: string, onClick: () => void, icon?: ReactNode) => (
     <button
@@ -104,7 +105,7 @@ export default function NotesSidebar(props: NotesSidebarProps) {
             filters={filters}
             onChange={setFilters}
             advancedOpen={advancedOpen}
-            onToggleAdvanced={() => setAdvancedOpen((open) => !open)}
+            onToggleAdvanced={toggleAdvanced}
             categories={categories}
             tags={tags}
             colours={colours}

@@ -1,6 +1,6 @@
 // Cutting by UTF-16 code units never leaves half of a surrogate pair; chunks give the text back.
 import { describe, expect, it } from "vitest";
-import { cutWithEllipsis, leadingCodeUnits, textChunks } from "./textCut";
+import { breakablePieces, cutWithEllipsis, leadingCodeUnits, textChunks } from "./textCut";
 
 describe("leadingCodeUnits", () => {
   it.each([
@@ -38,5 +38,20 @@ describe("textChunks", () => {
     const chunks = textChunks(text, 4096);
     expect(chunks.join("")).toBe(text);
     for (const chunk of chunks) expect(chunk.length % 2).toBe(0);
+  });
+});
+
+describe("breakablePieces", () => {
+  it("leaves ordinary text whole", () => {
+    expect(breakablePieces("a few words, 和一些中文")).toEqual(["a few words, 和一些中文"]);
+  });
+
+  it("cuts long unbroken runs every 32 units, never inside a pair, and loses nothing", () => {
+    const text = `Long ${"T".repeat(100)} then ${"😀".repeat(40)}`;
+    const pieces = breakablePieces(text);
+    expect(pieces.join("")).toBe(text);
+    expect(pieces[0]).toBe(`Long ${"T".repeat(32)}`);
+    for (const piece of pieces) expect(piece).not.toMatch(/\S{64}/u);
+    for (const piece of pieces) expect(/^[\uDC00-\uDFFF]|[\uD800-\uDBFF]$/.test(piece)).toBe(false);
   });
 });

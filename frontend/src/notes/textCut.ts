@@ -36,3 +36,28 @@ export function textChunks(text: string, size: number): string[] {
   chunks.push(text.slice(start));
   return chunks;
 }
+
+const LONG_RUN = /\S{64,}/g;
+const RUN_PIECE = 32;
+
+/**
+ * `text` in pieces between which a line may break: runs of 64 or more characters without
+ * white space are cut every 32 code units (never inside a surrogate pair). Laying out a long
+ * unbroken run with overflow-wrap costs the browser time that grows with the square of its
+ * length; with a break opportunity every 32 units it is as quick as ordinary text.
+ */
+export function breakablePieces(text: string): string[] {
+  const pieces: string[] = [];
+  let last = 0;
+  for (const run of text.matchAll(LONG_RUN)) {
+    const end = run.index + run[0].length;
+    for (let cut = run.index + RUN_PIECE; cut < end; cut += RUN_PIECE) {
+      const high = text.charCodeAt(cut - 1);
+      const at = high >= 0xd800 && high <= 0xdbff ? cut - 1 : cut;
+      if (at > last) pieces.push(text.slice(last, at));
+      last = at;
+    }
+  }
+  pieces.push(text.slice(last));
+  return pieces;
+}

@@ -13,8 +13,13 @@ export default {
           from: { opacity: "0", transform: "scale(0.95)" },
           to: { opacity: "1", transform: "scale(1)" },
         },
+        appear: { from: { opacity: "0" }, to: { opacity: "1" } },
       },
-      animation: { "hint-in": "hint-in 0.3s ease-out" },
+      animation: {
+        "hint-in": "hint-in 0.3s ease-out",
+        // Hidden for its first 0.4 s, so that a quick answer never flashes it.
+        "appear-late": "appear 0.2s ease-out 0.4s both",
+      },
     },
   },
   plugins: [typography],

@@ -3,6 +3,7 @@
 
 # Re-runs the calling script under a fresh virtual X server with a work directory as
 # `--inside DIR`, removes the directory afterwards and exits with the script's status.
+# The screen is 1600x1000x24 unless XVFB_SCREEN says otherwise.
 # Returns at once when already inside.
 rerun_under_xvfb() { # SECONDS SCRIPT ARGS...
   local limit=$1 script=$2
@@ -11,7 +12,7 @@ rerun_under_xvfb() { # SECONDS SCRIPT ARGS...
   local dir
   dir=$(mktemp -d)
   local status=0
-  timeout "$limit" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$script" --inside "$dir" ||
+  timeout "$limit" xvfb-run -a -s "-screen 0 ${XVFB_SCREEN:-1600x1000x24}" bash "$script" --inside "$dir" ||
     status=$?
   rm -rf "$dir"
   exit "$status"

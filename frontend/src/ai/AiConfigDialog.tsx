@@ -78,7 +78,7 @@ export default function AiConfigDialog({ isOpen, onClose, onSuccess }: AiConfigD
   return (
     <ModalOverlay
       label={t("ai.config")}
-      overlayClassName="z-[60]"
+      overlayClassName="z-[60] p-4"
       panelClassName="flex max-h-[90vh] w-full max-w-4xl flex-col overflow-hidden rounded-lg bg-white"
     >
       <div className="flex items-center justify-between border-b border-gray-200 p-4">

@@ -1,13 +1,14 @@
-// The analytics view: the shared header with the chart title, and the statistics area below.
+// The analytics view: the shared header with the chart title, and the statistics dashboard below.
 import { BarChart3 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { View } from "../core/types";
-import { paletteOf, type Theme } from "../theme/palette";
+import type { Theme } from "../theme/palette";
 import HeaderTitle from "../components/HeaderTitle";
 import SettingsButton from "../components/SettingsButton";
 import ViewFrame from "../components/ViewFrame";
 import ViewHeader from "../components/ViewHeader";
 import ViewNavigation from "../components/ViewNavigation";
+import AnalyticsDashboard from "./AnalyticsDashboard";
 
 interface AnalyticsViewProps {
   onNavigate: (view: View) => void;
@@ -17,7 +18,6 @@ interface AnalyticsViewProps {
 
 export default function AnalyticsView({ onNavigate, onOpenSettings, theme }: AnalyticsViewProps) {
   const { t } = useTranslation();
-  const palette = paletteOf(theme);
   return (
     <ViewFrame theme={theme} testId="analytics-view">
       <ViewHeader theme={theme}>
@@ -27,13 +27,9 @@ export default function AnalyticsView({ onNavigate, onOpenSettings, theme }: Ana
           <SettingsButton onClick={onOpenSettings} theme={theme} />
         </div>
       </ViewHeader>
-      {/* The statistics dashboard takes this area; until it exists the area stays empty. */}
-      <main
-        className="flex flex-1 items-center justify-center overflow-y-auto"
-        data-testid="analytics-dashboard-slot"
-        style={{ color: palette.secondaryText }}
-      >
-        {t("analytics.title")}
+      {/* The page scrolls as a whole below the view's header. */}
+      <main className="min-h-0 flex-1 overflow-y-auto">
+        <AnalyticsDashboard />
       </main>
     </ViewFrame>
   );

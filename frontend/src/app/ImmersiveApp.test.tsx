@@ -4,6 +4,7 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Book, ChapterInfo, ReadingProgress } from "../core/types";
 import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { noteStatistics } from "../test/noteStatistics";
 import ImmersiveApp from "./ImmersiveApp";
 
 interface FakeBook {
@@ -62,6 +63,41 @@ describe("library list", () => {
     await waitFor(() => expect(core.callsOf("get_books")).toHaveLength(1));
     expect(screen.getByText("No books in library")).toBeInTheDocument();
   });
+
+  it.each([
+    ["no books", () => [], true],
+    ["a book", () => [book(1, "Kept")], false],
+    [
+      "a failure",
+      () => {
+        throw "database is locked";
+      },
+      true,
+    ],
+  ])(
+    "shows Loading... until the first load has answered, then the empty-library text for %s: %s",
+    async (_, answer, empty) => {
+      vi.spyOn(console, "error").mockImplementation(() => undefined);
+      const list = deferred<void>();
+      libraryCore([{ book: book(1, "Kept"), chapters: 1, saved: null }], {
+        get_books: async () => {
+          await list.promise;
+          return answer();
+        },
+      });
+      render(<ImmersiveApp />);
+      await act(async () => undefined);
+      expect(screen.getByTestId("library-view")).toBeInTheDocument();
+      expect(screen.queryByText("No books in library")).toBeNull();
+      expect(screen.getByText("Loading...")).toBeInTheDocument();
+      await act(async () => list.resolve());
+      await waitFor(() =>
+        expect(screen.queryByText("No books in library") !== null || cards().length > 0).toBe(true),
+      );
+      expect(screen.queryByText("No books in library") !== null).toBe(empty);
+      expect(screen.queryByText("Loading...")).toBeNull();
+    },
+  );
 
   it("computes each card's percentage from its chapter count and saved chapter", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
@@ -229,7 +265,11 @@ describe("import events", () => {
 
 describe("views", () => {
   it("switches between the library and the analytics view by the navigation buttons", async () => {
-    libraryCore([]);
+    libraryCore([], {
+      get_note_statistics: () => noteStatistics(),
+      get_category_statistics: () => [],
+      get_tag_statistics: () => [],
+    });
     render(<ImmersiveApp />);
     fireEvent.click(screen.getByRole("button", { name: "Analytics" }));
     expect(screen.getByTestId("analytics-view")).toBeInTheDocument();
@@ -290,6 +330,7 @@ describe("first-time hint", () => {
   async function openStory(saved: ReadingProgress | null) {
     libraryCore([{ book: book(1, "Story"), chapters: 3, saved }], {
       get_chapter_content: () => ({ content: "<p>x</p>", render_mode: "irp" }),
+      save_reading_progress: () => null,
     });
     render(<ImmersiveApp />);
     await waitFor(() => expect(cards()).toHaveLength(1));
@@ -319,6 +360,45 @@ describe("first-time hint", () => {
     fireEvent.click(within(hint()!).getByRole("button", { name: "Close" }));
     expect(hint()).toBeNull();
     expect(window.localStorage.getItem("hasSeenFirstTimeHint")).toBe("true");
+  });
+
+  async function backAndOpenAgain() {
+    fireEvent.click(screen.getByRole("button", { name: "Back to Library" }));
+    await waitFor(() => expect(cards()).toHaveLength(1));
+    fireEvent.click(cards()[0]);
+    await waitFor(() => expect(screen.getByTestId("chapter-title")).toBeInTheDocument());
+  }
+
+  it("shows once and stays closed after Got it when the book was opened twice within a second", async () => {
+    await openStory(null);
+    act(() => void vi.advanceTimersByTime(600));
+    await backAndOpenAgain();
+    let shown = 0;
+    for (let step = 0; step < 30; step++) {
+      act(() => void vi.advanceTimersByTime(100));
+      if (!hint()) continue;
+      shown += 1;
+      fireEvent.click(within(hint()!).getByRole("button", { name: "Got it" }));
+    }
+    expect(shown).toBe(1);
+  });
+
+  it("is offered 1000 ms after the latest opening, not after an earlier one", async () => {
+    await openStory(null);
+    act(() => void vi.advanceTimersByTime(600));
+    await backAndOpenAgain();
+    // More than 1000 ms after the first opening, less than that after the second.
+    act(() => void vi.advanceTimersByTime(500));
+    expect(hint()).toBeNull();
+    act(() => void vi.advanceTimersByTime(600));
+    expect(hint()).not.toBeNull();
+  });
+
+  it("checks the stored flag when its timer fires", async () => {
+    await openStory(null);
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    act(() => void vi.advanceTimersByTime(1000));
+    expect(hint()).toBeNull();
   });
 
   it("is not offered when the saved chapter lies beyond the book", async () => {

@@ -48,6 +48,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
     content = (
       <LibraryView
         books={library.books}
+        loaded={library.loaded}
         importBusy={library.importBusy}
         onImport={() => void library.uploadBook()}
         onOpenBook={onOpenBook}

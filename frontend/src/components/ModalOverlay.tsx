@@ -1,6 +1,8 @@
 // The frame of every modal dialog: a black overlay at 50 % opacity over the window with the
-// dialog's panel centred on it. A click on the overlay does nothing.
-import type { CSSProperties, ReactNode } from "react";
+// dialog's panel centred on it. A click on the overlay does nothing. The panel takes the focus
+// while it is open (useDialogFocus).
+import { useRef, type CSSProperties, type ReactNode } from "react";
+import { useDialogFocus } from "./useDialogFocus";
 
 interface ModalOverlayProps {
   label: string;
@@ -12,15 +14,20 @@ interface ModalOverlayProps {
 }
 
 export default function ModalOverlay(props: ModalOverlayProps) {
+  const panel = useRef<HTMLDivElement>(null);
+  const onKeyDown = useDialogFocus(panel);
   return (
     <div
       className={`fixed inset-0 flex items-center justify-center bg-black/50 ${props.overlayClassName}`}
     >
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-label={props.label}
-        className={`shadow-xl ${props.panelClassName}`}
+        tabIndex={-1}
+        onKeyDown={onKeyDown}
+        className={`shadow-xl outline-none ${props.panelClassName}`}
         style={props.panelStyle}
       >
         {props.children}

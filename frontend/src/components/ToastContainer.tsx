@@ -1,5 +1,7 @@
-// The notice stack in the top right corner: oldest notice on top, each with a close button.
-// Colours depend on the notice's type only, the same in both themes.
+// The notice stack in the top right corner, 1rem below the 4rem header so that it never covers
+// the header's controls: oldest notice on top, each with a close button. Only the notices take
+// the pointer, not the gaps between them. A message keeps its line breaks. Colours depend on
+// the notice's type only, the same in both themes.
 import { AlertTriangle, CheckCircle, Info, X, XCircle, type LucideIcon } from "lucide-react";
 import type { Toast, ToastType } from "./useToast";
 
@@ -25,7 +27,10 @@ interface ToastContainerProps {
 export default function ToastContainer({ toasts, onRemove }: ToastContainerProps) {
   if (toasts.length === 0) return null;
   return (
-    <div className="fixed right-4 top-4 z-50 flex flex-col gap-2" data-testid="toast-stack">
+    <div
+      className="pointer-events-none fixed right-4 top-20 z-50 flex flex-col gap-2"
+      data-testid="toast-stack"
+    >
       {toasts.map((toast) => {
         const style = STYLES[toast.type];
         const Icon = style.icon;
@@ -34,7 +39,7 @@ export default function ToastContainer({ toasts, onRemove }: ToastContainerProps
             key={toast.id}
             role={toast.type === "error" ? "alert" : "status"}
             data-toast-type={toast.type}
-            className="flex min-w-[300px] max-w-md items-center gap-3 rounded-lg border p-4 shadow-md"
+            className="pointer-events-auto flex min-w-[300px] max-w-md items-start gap-3 rounded-lg border p-4 shadow-md"
             style={{
               backgroundColor: style.background,
               borderColor: style.border,
@@ -42,7 +47,9 @@ export default function ToastContainer({ toasts, onRemove }: ToastContainerProps
             }}
           >
             <Icon size={20} className="shrink-0" aria-hidden="true" />
-            <span className="flex-1 break-words text-sm font-medium">{toast.message}</span>
+            <span className="flex-1 whitespace-pre-line break-words text-sm font-medium">
+              {toast.message}
+            </span>
             <button
               type="button"
               aria-label="Close"

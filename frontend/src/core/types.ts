@@ -60,6 +60,30 @@ export interface AIConfig {
   is_active: boolean;
 }
 
+/** Answer of `get_note_statistics`: note counts and note-action durations of a date range. */
+export interface NoteStatistics {
+  total_notes: number;
+  today_created: number;
+  week_created: number;
+  avg_daily_created: number;
+  total_duration_seconds: number;
+  avg_session_duration_seconds: number;
+}
+
+/** One entry of `get_category_statistics`: the live notes of one category, of all time. */
+export interface CategoryStatistics {
+  category_id: number | null;
+  category_name: string | null;
+  note_count: number;
+}
+
+/** One entry of `get_tag_statistics`: the live notes carrying one tag, of all time. */
+export interface TagStatistics {
+  tag_id: number;
+  tag_name: string;
+  note_count: number;
+}
+
 /** Payload of the core's `import-progress` event. */
 export interface ImportProgress {
   book_id: number;

@@ -1,6 +1,7 @@
 // One book of the library grid: cover (image or gradient), title, author and the page's own
-// reading percentage. Redrawn only when its book, click handler or theme changes.
-import { memo, useState } from "react";
+// reading percentage. A control of its own: reached with Tab, opened with a click, Enter or
+// Space. Redrawn only when its book, click handler or theme changes.
+import { memo, useState, type KeyboardEvent } from "react";
 import { BookOpen } from "lucide-react";
 import type { LibraryBook } from "../core/types";
 import { paletteOf, type Theme } from "../theme/palette";
@@ -17,10 +18,21 @@ interface BookCardProps {
 function BookCard({ book, onClick, theme }: BookCardProps) {
   const palette = paletteOf(theme);
   const [hovered, setHovered] = useState(false);
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.target !== event.currentTarget) return;
+    if (event.key !== "Enter" && event.key !== " ") return;
+    // Space would otherwise scroll the grid.
+    event.preventDefault();
+    if (!event.repeat) onClick(book);
+  };
   return (
     <div
       data-testid="book-card"
+      role="button"
+      tabIndex={0}
+      aria-label={`${book.title}, ${book.author}, ${book.progress}% Read`}
       onClick={() => onClick(book)}
+      onKeyDown={onKeyDown}
       onMouseEnter={() => setHovered(true)}
       onMouseLeave={() => setHovered(false)}
       className="cursor-pointer overflow-hidden rounded-xl border transition-all duration-200"

@@ -1,5 +1,6 @@
 // The library view: header with navigation, settings and import, and the grid of book cards
-// (or the empty-library text) in a scrolling area below.
+// in a scrolling area below; without cards, "Loading..." until the first load has answered (shown
+// only if that takes a moment), then the empty-library text.
 import { BookOpen } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook, View } from "../core/types";
@@ -14,6 +15,8 @@ import ViewNavigation from "../components/ViewNavigation";
 
 interface LibraryViewProps {
   books: LibraryBook[];
+  /** Whether the list has been loaded once; the empty-library text waits for it. */
+  loaded: boolean;
   importBusy: boolean;
   onImport: () => void;
   onOpenBook: (book: LibraryBook) => void;
@@ -24,6 +27,7 @@ interface LibraryViewProps {
 
 export default function LibraryView({
   books,
+  loaded,
   importBusy,
   onImport,
   onOpenBook,
@@ -44,18 +48,21 @@ export default function LibraryView({
         </div>
       </ViewHeader>
       <main className="flex-1 overflow-y-auto p-8">
-        {books.length === 0 ? (
-          <div
-            className="flex h-full items-center justify-center text-lg"
-            style={{ color: palette.secondaryText }}
-          >
-            {t("library.noBooks")}
-          </div>
-        ) : (
+        {books.length > 0 ? (
           <div className="mx-auto grid max-w-7xl grid-cols-1 gap-6 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
             {books.map((book) => (
               <BookCard key={book.id} book={book} onClick={onOpenBook} theme={theme} />
             ))}
+          </div>
+        ) : (
+          <div
+            className={
+              "flex h-full items-center justify-center text-lg" +
+              (loaded ? "" : " animate-appear-late")
+            }
+            style={{ color: palette.secondaryText }}
+          >
+            {loaded ? t("library.noBooks") : t("common.loading")}
           </div>
         )}
       </main>

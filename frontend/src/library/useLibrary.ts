@@ -11,6 +11,8 @@ import { fetchLibraryBooks } from "./libraryBooks";
 
 export interface Library {
   books: LibraryBook[];
+  /** False until the first load has answered: until then an empty list means "not known yet". */
+  loaded: boolean;
   importBusy: boolean;
   /** Rebuilds the list; the newest reload wins when several overlap. */
   loadBooks(): Promise<void>;
@@ -25,6 +27,7 @@ export interface Library {
 export function useLibrary(): Library {
   const { i18n } = useTranslation();
   const [books, setBooks] = useState<LibraryBook[]>([]);
+  const [loaded, setLoaded] = useState(false);
   const [importBusy, setImportBusy] = useState(false);
   // The list as last set, for readers that run between a change and the next render.
   const latest = useRef<LibraryBook[]>(books);
@@ -44,6 +47,8 @@ export function useLibrary(): Library {
     } catch (error) {
       console.error("Failed to load books:", error);
     }
+    // A failed first load leaves the list empty, and the empty-library text says so.
+    setLoaded(true);
   }, [bookLoads, replaceBooks]);
 
   const uploadBook = useCallback(async () => {
@@ -98,7 +103,7 @@ export function useLibrary(): Library {
   }, [loadBooks, i18n]);
 
   return useMemo(
-    () => ({ books, importBusy, loadBooks, uploadBook, entryOf, storeEntry }),
-    [books, importBusy, loadBooks, uploadBook, entryOf, storeEntry],
+    () => ({ books, loaded, importBusy, loadBooks, uploadBook, entryOf, storeEntry }),
+    [books, loaded, importBusy, loadBooks, uploadBook, entryOf, storeEntry],
   );
 }

@@ -46,12 +46,10 @@ export default function CreateNoteDialog(props: CreateNoteDialogProps) {
     setOpenedFor(null);
   }
 
-  // The title field takes the focus while open; the focus goes back where it was on closing.
+  // The title field takes the focus when the dialog is shown (the overlay gives it back when it
+  // closes); its effect runs after the overlay's, which focuses the panel.
   useEffect(() => {
-    if (!isOpen) return;
-    const previous = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    titleField.current?.focus();
-    return () => previous?.focus();
+    if (isOpen) titleField.current?.focus();
   }, [isOpen]);
 
   if (!isOpen) return null;

@@ -5,7 +5,7 @@ import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, Note } from "../core/types";
 import { cssVars } from "../theme/cssVars";
-import { translateCategoryName } from "./categoryNames";
+import { translateCategoryName } from "./translateCategoryName";
 import type { Palette } from "../theme/palette";
 import { categoryTint } from "./notesColours";
 import { formatStoredDate } from "./storedTime";

@@ -18,7 +18,7 @@ import { invoke } from "../core/api";
 import type { Category, Note, Tag } from "../core/types";
 import { cssVars } from "../theme/cssVars";
 import { paletteOf, type Theme } from "../theme/palette";
-import { translateCategoryName } from "./categoryNames";
+import { translateCategoryName } from "./translateCategoryName";
 import BreakableText from "./BreakableText";
 import LongText from "./LongText";
 import { categoryTint } from "./notesColours";

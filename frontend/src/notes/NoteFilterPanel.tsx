@@ -5,7 +5,7 @@ import { ArrowUpDown, ChevronDown, ChevronUp, Filter, Search, X } from "lucide-r
 import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, Tag } from "../core/types";
-import { translateCategoryName } from "./categoryNames";
+import { translateCategoryName } from "./translateCategoryName";
 import { filtersActive, initialFilters, type NoteFilters, type SortField } from "./noteListQuery";
 import type { Palette } from "../theme/palette";
 

@@ -66,6 +66,25 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
   // The reading mode as last toggled, so two quick presses flip it twice.
   const readingModeNow = useRef(false);
   const openings = useLatestGate();
+  // The pending offer of the first-time hint: one at a time, for the book opened last.
+  const hintTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  const cancelHintOffer = useCallback(() => {
+    if (hintTimer.current === null) return;
+    clearTimeout(hintTimer.current);
+    hintTimer.current = null;
+  }, []);
+
+  const offerHint = useCallback(() => {
+    cancelHintOffer();
+    hintTimer.current = setTimeout(() => {
+      hintTimer.current = null;
+      // The hint may have been closed (and stored as seen) since the book was opened.
+      if (!hasSeenFirstTimeHint()) setHintOpen(true);
+    }, 1000);
+  }, [cancelHintOffer]);
+
+  useEffect(() => cancelHintOffer, [cancelHintOffer]);
 
   const storeBook = useCallback(
     (next: LibraryBook) => {
@@ -79,6 +98,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
     async (clicked: LibraryBook) => {
       // Two quick clicks open the book clicked last, not the one whose answers came last.
       const isCurrent = openings.begin();
+      cancelHintOffer();
       let saved: ReadingProgress | null = null;
       try {
         saved = await invoke<ReadingProgress | null>("get_reading_progress", {
@@ -119,14 +139,14 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
       setChapterIndex(target);
       showView("reading");
       if (!restore) return;
-      if (!hasSeenFirstTimeHint()) setTimeout(() => setHintOpen(true), 1000);
+      if (!hasSeenFirstTimeHint()) offerHint();
       const offset = saved?.scroll_offset ?? 0;
       if (offset > 0) {
         console.debug("restoring scroll offset", offset);
         setTimeout(() => readerRef.current?.setScrollPosition(offset), 300);
       }
     },
-    [openings, entryOf, storeEntry, showView],
+    [openings, cancelHintOffer, offerHint, entryOf, storeEntry, showView],
   );
 
   const savePosition = useCallback(async () => {
@@ -136,12 +156,13 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
   }, [book, chapterIndex]);
 
   const backToLibrary = useCallback(async () => {
+    cancelHintOffer();
     await savePosition();
     showView("library");
     setBook(null);
     setChapterIndex(0);
     void loadBooks();
-  }, [savePosition, showView, loadBooks]);
+  }, [cancelHintOffer, savePosition, showView, loadBooks]);
 
   // In the reading view F11 also toggles the reading mode (App toggles full screen).
   useEffect(() => {

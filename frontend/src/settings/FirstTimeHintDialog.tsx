@@ -19,7 +19,7 @@ export default function FirstTimeHintDialog({ isOpen, onClose, theme }: FirstTim
   const palette = paletteOf(theme);
   const tip = (Icon: LucideIcon, main: string, description: string) => (
     <div className="flex items-start gap-3">
-      <div className="shrink-0 rounded-lg p-2" style={{ backgroundColor: palette.panelTile }}>
+      <div className="shrink-0 rounded-lg p-2" style={{ backgroundColor: palette.dialogTile }}>
         <Icon size={20} style={{ color: palette.accent }} aria-hidden="true" />
       </div>
       <div>

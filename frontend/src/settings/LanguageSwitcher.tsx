@@ -45,7 +45,7 @@ export default function LanguageSwitcher({ theme }: LanguageSwitcherProps) {
           <ul
             role="listbox"
             className="absolute left-0 top-full z-20 mt-2 w-48 overflow-hidden rounded-lg border shadow-lg"
-            style={{ backgroundColor: palette.surface, borderColor: palette.line }}
+            style={{ backgroundColor: palette.dialogRaised, borderColor: palette.line }}
           >
             {LANGUAGE_CHOICES.map((choice) => {
               const selected = choice.code === current.code;
@@ -59,8 +59,8 @@ export default function LanguageSwitcher({ theme }: LanguageSwitcherProps) {
                     }}
                     className="block w-full px-4 py-2 text-left bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
                     style={cssVars({
-                      "--bg": selected ? palette.line : "transparent",
-                      "--hover-bg": selected ? palette.line : palette.line,
+                      "--bg": selected ? palette.dialogTile : "transparent",
+                      "--hover-bg": palette.dialogTile,
                     })}
                   >
                     <span

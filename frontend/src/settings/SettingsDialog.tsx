@@ -38,7 +38,7 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
             ? {
                 color: palette.accent,
                 borderColor: palette.accent,
-                backgroundColor: palette.selectedTab,
+                backgroundColor: palette.dialogRaised,
               }
             : { color: palette.secondaryText }
         }
@@ -52,7 +52,7 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
     <>
       <ModalOverlay
         label={t("settings.title")}
-        overlayClassName="z-50"
+        overlayClassName="z-50 p-4"
         panelClassName="flex max-h-[90vh] w-full max-w-5xl flex-col overflow-hidden rounded-lg"
         panelStyle={{ backgroundColor: palette.dialogPanel }}
       >

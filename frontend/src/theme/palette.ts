@@ -22,10 +22,10 @@ export interface Palette {
   textOnAction: string;
   /** Panels of the settings dialog and the first-time hint. */
   dialogPanel: string;
-  /** Background of the selected tab of a dialog. */
-  selectedTab: string;
-  /** Icon tiles on a dialog panel. */
-  panelTile: string;
+  /** Raised on a dialog: its selected tab, a drop-down menu. */
+  dialogRaised: string;
+  /** Tiles and highlighted entries on a dialog: the hint's icon tiles, the current menu entry. */
+  dialogTile: string;
   /** The notes sidebar's search box and its cards that are not selected. */
   field: string;
   /** The selected card of the notes sidebar. */
@@ -50,8 +50,8 @@ export const palettes: Record<Theme, Palette> = {
     actionHover: "#9A8164",
     textOnAction: "#FFFFFF",
     dialogPanel: "#2D2520",
-    selectedTab: "#3A302A",
-    panelTile: "#4A3D35",
+    dialogRaised: "#3A302A",
+    dialogTile: "#4A3D35",
     field: "#2D2520",
     selectedCard: "#4A3D35",
     panelField: "#3A302A",
@@ -71,8 +71,8 @@ export const palettes: Record<Theme, Palette> = {
     actionHover: "#B58A61",
     textOnAction: "#FFFFFF",
     dialogPanel: "#FFFFFF",
-    selectedTab: "#F5F1E8",
-    panelTile: "#EAE4D8",
+    dialogRaised: "#F5F1E8",
+    dialogTile: "#EAE4D8",
     field: "#FFFFFF",
     selectedCard: "#F5F1E8",
     panelField: "#FFFFFF",
@@ -86,10 +86,14 @@ export function paletteOf(theme: Theme | undefined): Palette {
   return palettes[theme ?? "light"];
 }
 
-/** Paints the document, the body and the root element in the theme's page background. */
+/**
+ * Paints the document, the body and the root element in the theme's page background, and sets
+ * the keyboard focus ring of every control (index.css) to the theme's accent.
+ */
 export function applyPageBackground(theme: Theme): void {
   const colour = palettes[theme].pageBackground;
   const targets = [document.documentElement, document.body, document.getElementById("root")];
   for (const element of targets)
     element?.style.setProperty("background-color", colour, "important");
+  document.documentElement.style.setProperty("--focus-ring", palettes[theme].accent);
 }

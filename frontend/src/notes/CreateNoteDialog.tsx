@@ -162,7 +162,7 @@ export default function CreateNoteDialog(props: CreateNoteDialogProps) {
                   type="button"
                   aria-pressed={chosen}
                   onClick={() => toggleTag(tag.id)}
-                  className={`max-w-full truncate rounded-full px-3 py-1 text-sm transition-colors ${
+                  className={`max-w-full break-words text-left rounded-lg px-3 py-1 text-sm transition-colors ${
                     chosen
                       ? "bg-indigo-600 text-white"
                       : "bg-gray-100 text-gray-700 hover:bg-gray-200"

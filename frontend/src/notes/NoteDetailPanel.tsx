@@ -42,8 +42,6 @@ const INDICATOR: Record<Exclude<SaveStatus, "idle">, [typeof Loader2, string, st
   error: [AlertCircle, "notes.saveFailed", "text-red-500"],
 };
 
-const LIGHT_LABEL = "mb-1 block text-sm font-medium text-gray-600";
-
 export default function NoteDetailPanel(props: NoteDetailPanelProps) {
   const { note, categories, tags, theme } = props;
   const { t, i18n } = useTranslation();
@@ -118,7 +116,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
       )}
     >
       {icon}
-      <span className="truncate">{label}</span>
+      <span className="break-words text-left">{label}</span>
     </button>
   );
 
@@ -129,11 +127,11 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
       data-testid="note-detail-panel"
     >
       <header
-        className="flex shrink-0 items-center justify-between gap-2 border-b px-4 py-3"
+        className="flex shrink-0 items-start justify-between gap-2 border-b px-3 py-3 lg:px-4"
         style={{ borderColor: colours.line }}
       >
         <div className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-1">
-          <h2 className="truncate font-semibold" style={{ color: colours.primaryText }}>
+          <h2 className="break-words font-semibold" style={{ color: colours.primaryText }}>
             {t("notes.noteDetail")}
           </h2>
           {indicator ? (
@@ -193,7 +191,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
 
       {note.chapter_index != null ? (
         <div
-          className="flex shrink-0 flex-wrap items-center gap-2 border-b px-4 py-2"
+          className="flex shrink-0 flex-wrap items-center gap-2 border-b px-3 py-2 lg:px-4"
           style={{ backgroundColor: colours.surface, borderColor: colours.line }}
         >
           <span className="flex items-center gap-1 text-xs" style={{ color: colours.primaryText }}>
@@ -215,7 +213,8 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
         </div>
       ) : null}
 
-      <div className="min-h-0 flex-1 overflow-y-auto p-4">
+      {/* The bottom room keeps the last lines clear of the floating theme button. */}
+      <div className="min-h-0 flex-1 overflow-y-auto p-3 pb-24 lg:p-4 lg:pb-24">
         {editor.editing ? (
           <div className="flex flex-col gap-4">
             <label className="block">
@@ -249,7 +248,12 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
               />
             </label>
             <label className="block">
-              <span className={LIGHT_LABEL}>{t("notes.categoryLabel")}</span>
+              <span
+                className="mb-1 block text-sm font-medium"
+                style={{ color: colours.secondaryText }}
+              >
+                {t("notes.categoryLabel")}
+              </span>
               <select
                 value={draft.categoryId ?? ""}
                 onChange={(event) =>
@@ -268,7 +272,12 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
               </select>
             </label>
             <div>
-              <span className={LIGHT_LABEL}>{t("notes.tagsLabel")}</span>
+              <span
+                className="mb-1 block text-sm font-medium"
+                style={{ color: colours.secondaryText }}
+              >
+                {t("notes.tagsLabel")}
+              </span>
               <div className="flex flex-wrap gap-1.5">
                 {tags.map((tag) => {
                   const chosen = draft.tagIds.includes(tag.id);
@@ -284,7 +293,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
                             : [...draft.tagIds, tag.id],
                         })
                       }
-                      className={`max-w-full truncate rounded-full px-2.5 py-0.5 text-xs transition-colors ${
+                      className={`max-w-full break-words text-left rounded-lg px-2.5 py-0.5 text-xs transition-colors ${
                         chosen
                           ? "bg-indigo-600 text-white"
                           : "bg-gray-100 text-gray-700 hover:bg-gray-200"
@@ -309,7 +318,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
             {note.category_name ? (
               <div>
                 <span
-                  className="inline-block max-w-full truncate rounded px-2 py-0.5 text-xs"
+                  className="inline-block max-w-full break-words rounded px-2 py-0.5 text-xs"
                   style={categoryTint(category?.color)}
                   data-testid="note-category"
                 >
@@ -335,12 +344,17 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
             )}
             {note.tags.length > 0 ? (
               <div>
-                <span className={LIGHT_LABEL}>{t("notes.tagsLabel")}</span>
+                <span
+                  className="mb-1 block text-sm font-medium"
+                  style={{ color: colours.secondaryText }}
+                >
+                  {t("notes.tagsLabel")}
+                </span>
                 <div className="flex flex-wrap gap-1.5">
                   {note.tags.map((tag) => (
                     <span
                       key={tag.id}
-                      className="max-w-full truncate rounded bg-gray-100 px-2 py-0.5 text-xs text-gray-700"
+                      className="max-w-full break-words rounded bg-gray-100 px-2 py-0.5 text-xs text-gray-700"
                     >
                       #{tag.name}
                     </span>
@@ -349,8 +363,8 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
               </div>
             ) : null}
             <div
-              className="border-t pt-3 text-xs text-gray-500"
-              style={{ borderColor: colours.line }}
+              className="border-t pt-3 text-xs"
+              style={{ borderColor: colours.line, color: colours.secondaryText }}
             >
               <p>
                 {t("notes.createdTime")}: {formatStoredDateTime(note.created_at)}

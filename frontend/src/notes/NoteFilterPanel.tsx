@@ -25,7 +25,8 @@ const SORT_FIELDS: Array<[SortField, string]> = [
   ["title", "notes.titleLabel"],
 ];
 
-const CHIP = "max-w-full truncate rounded-full px-2.5 py-0.5 text-xs transition-colors";
+const CHIP =
+  "max-w-full break-words text-left rounded-full px-2.5 py-0.5 text-xs transition-colors";
 const IDLE_CHIP = "bg-gray-100 text-gray-700 hover:bg-gray-200";
 const DATE_INPUT =
   "min-w-[7.5rem] flex-1 rounded border border-gray-300 bg-white px-1.5 py-1 text-xs text-gray-800";
@@ -77,7 +78,7 @@ function NoteFilterPanel(props: NoteFilterPanelProps) {
       >
         <span className="flex min-w-0 items-center gap-1.5">
           <Filter size={14} aria-hidden="true" className="shrink-0" />
-          <span className="truncate">{t("notes.advancedFilter")}</span>
+          <span className="break-words text-left">{t("notes.advancedFilter")}</span>
         </span>
         {props.advancedOpen ? (
           <ChevronUp size={14} aria-hidden="true" className="shrink-0" />
@@ -196,7 +197,7 @@ function NoteFilterPanel(props: NoteFilterPanelProps) {
             className="flex min-w-0 items-center gap-1 rounded-full bg-indigo-100 py-0.5 pl-2.5 pr-1 text-xs text-indigo-700"
             data-testid="category-badge"
           >
-            <span className="truncate">{categoryName(chosenCategory)}</span>
+            <span className="break-words">{categoryName(chosenCategory)}</span>
             <button
               type="button"
               aria-label={t("common.cancel")}

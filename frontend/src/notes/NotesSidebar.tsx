@@ -47,11 +47,11 @@ export default function NotesSidebar(props: NotesSidebarProps) {
       style={cssVars({ "--hover-text": colours.primaryText }, { color: colours.secondaryText })}
     >
       {icon}
-      <span className="truncate">{label}</span>
+      <span className="break-words text-left">{label}</span>
     </button>
   );
   const current = (label: string) => (
-    <span className="truncate font-bold" style={{ color: colours.primaryText }}>
+    <span className="break-words font-bold" style={{ color: colours.primaryText }}>
       {label}
     </span>
   );
@@ -64,11 +64,11 @@ export default function NotesSidebar(props: NotesSidebarProps) {
       data-testid="notes-sidebar"
     >
       <div
-        className="flex max-h-[65%] shrink-0 flex-col gap-2 overflow-y-auto border-b p-3"
+        className="flex max-h-[65%] shrink-0 flex-col gap-2 overflow-y-auto border-b p-2 lg:p-3"
         style={{ backgroundColor: colours.pageBackground, borderColor: colours.line }}
       >
-        <div className="flex items-center justify-between gap-2">
-          <div className="flex min-w-0 items-center gap-2">
+        <div className="flex items-start justify-between gap-2">
+          <div className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-0.5">
             {view === "notes" ? (
               <>
                 {current(t("notes.title"))}

@@ -1,7 +1,7 @@
 // The notes in the trash, of every book, most recently deleted first: restore or delete for
 // good one by one or the ticked ones in a batch. Drawn in fixed dark colours in both themes.
 import { Calendar, RotateCcw, Trash2, X } from "lucide-react";
-import { useCallback, useEffect, useState } from "react";
+import { Fragment, useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { invoke } from "../core/api";
 import type { Note } from "../core/types";
@@ -160,7 +160,7 @@ export default function TrashPanel({ onRestore, onPermanentlyDelete }: TrashPane
               <li
                 key={note.id}
                 data-testid="trash-entry"
-                className={`flex items-start gap-2 border-b border-neutral-700 px-3 py-2.5 hover:bg-neutral-700 ${ticked ? "bg-neutral-700" : ""}`}
+                className={`flex items-start gap-2 border-b border-neutral-700 px-2 py-2.5 lg:px-3 hover:bg-neutral-700 ${ticked ? "bg-neutral-700" : ""}`}
               >
                 <input
                   type="checkbox"
@@ -169,38 +169,52 @@ export default function TrashPanel({ onRestore, onPermanentlyDelete }: TrashPane
                   aria-label={title}
                   className="mt-1 shrink-0"
                 />
-                <div className="min-w-0 flex-1">
-                  <div className="truncate text-sm font-medium text-white">{title}</div>
-                  {note.highlighted_text ? (
-                    <div className="mt-0.5 line-clamp-2 break-words text-xs text-neutral-400">
-                      {leadingCodeUnits(note.highlighted_text, PREVIEW_UNITS)}
+                {/* Narrow columns put the two buttons under the text, wide ones beside it. */}
+                <div className="flex min-w-0 flex-1 flex-col gap-1 lg:flex-row lg:items-start">
+                  <div className="min-w-0 flex-1">
+                    <div className="truncate text-sm font-medium text-white">{title}</div>
+                    {note.highlighted_text ? (
+                      <div className="mt-0.5 line-clamp-2 break-words text-xs text-neutral-400">
+                        {leadingCodeUnits(note.highlighted_text, PREVIEW_UNITS)}
+                      </div>
+                    ) : null}
+                    <div className="mt-1 flex items-start gap-1 text-xs text-neutral-500">
+                      <Calendar size={12} aria-hidden="true" className="mt-0.5 shrink-0" />
+                      {/* Date and time wrap as wholes in a narrow column. */}
+                      <span className="min-w-0">
+                        {t("notes.deletedAt")}:{" "}
+                        {formatStoredDateTime(note.deleted_at)
+                          .split(" ")
+                          .map((part, index) => (
+                            <Fragment key={index}>
+                              {index > 0 ? " " : null}
+                              <span className="whitespace-nowrap">{part}</span>
+                            </Fragment>
+                          ))}
+                      </span>
                     </div>
-                  ) : null}
-                  <div className="mt-1 flex items-center gap-1 text-xs text-neutral-500">
-                    <Calendar size={12} aria-hidden="true" className="shrink-0" />
-                    <span className="truncate">
-                      {t("notes.deletedAt")}: {formatStoredDateTime(note.deleted_at)}
-                    </span>
+                  </div>
+                  <div className="flex shrink-0 justify-end gap-1">
+                    <button
+                      type="button"
+                      title={t("notes.restore")}
+                      aria-label={t("notes.restore")}
+                      onClick={() => void restoreOne(note.id)}
+                      className="shrink-0 rounded p-1 text-blue-400 hover:bg-blue-950"
+                    >
+                      <RotateCcw size={16} aria-hidden="true" />
+                    </button>
+                    <button
+                      type="button"
+                      title={t("notes.permanentDelete")}
+                      aria-label={t("notes.permanentDelete")}
+                      onClick={() => void deleteOne(note.id)}
+                      className="shrink-0 rounded p-1 text-red-400 hover:bg-red-950"
+                    >
+                      <X size={16} aria-hidden="true" />
+                    </button>
                   </div>
                 </div>
-                <button
-                  type="button"
-                  title={t("notes.restore")}
-                  aria-label={t("notes.restore")}
-                  onClick={() => void restoreOne(note.id)}
-                  className="shrink-0 rounded p-1 text-blue-400 hover:bg-blue-950"
-                >
-                  <RotateCcw size={16} aria-hidden="true" />
-                </button>
-                <button
-                  type="button"
-                  title={t("notes.permanentDelete")}
-                  aria-label={t("notes.permanentDelete")}
-                  onClick={() => void deleteOne(note.id)}
-                  className="shrink-0 rounded p-1 text-red-400 hover:bg-red-950"
-                >
-                  <X size={16} aria-hidden="true" />
-                </button>
               </li>
             );
           })}

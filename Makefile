@@ -1,10 +1,9 @@
 # The two commands of the README: `make run` and `make test`. Both install what the project
 # needs first (scripts/install-deps.sh), so they work on a fresh Debian 12 machine.
 BUILD := build
-SANITIZE_BUILD := build/sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build run test test-unit test-sanitize test-frontend format clean
+.PHONY: all deps build run test format clean
 
 all: build
 
@@ -20,7 +19,7 @@ run: build
 	bash scripts/run-desktop.sh
 
 test: build
-	bash scripts/run-tests.sh
+	JOBS=$(JOBS) bash scripts/run-tests.sh
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

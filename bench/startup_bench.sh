@@ -1,44 +1,73 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the time from process start to the page's first paint in the real
-# window under Xvfb (one server for every run, so its own start is not counted), after one
-# warm-up run; prints each run and the median of 5. Needs build/quillspire.
+# Start-up benchmark of the real window under Xvfb (one server for every run, so its own start
+# is not counted), after one warm-up run, median of 5:
+#   empty library: process start to the window's appearance (its map on the X server), to the
+#     page's first paint, and the time between them (the window's bare background showing);
+#   a library of 100 books: process start to first paint and to the 100 cards drawn.
+# Goals: the window appears when its page has painted; first paint under 0.25 s at low load;
+# the cards drawn under 0.4 s with 100 books.
+#
+# Usage: bench/startup_bench.sh   (env: RUNS=5, BOOKS_IN_LIBRARY=100)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/lib/common.sh"
+source "$BENCH_ROOT/scripts/lib/window-run.sh"
+rerun_under_xvfb 900 "$0" "$@"
+bench_start startup_bench
+source "$BENCH_PY/window.sh"
+need python3
+need_build "$BUILD/quillspire" "$INVOKE"
 runs=${RUNS:-5}
-source scripts/lib/window-run.sh
-rerun_under_xvfb 300 "$0" "$@"
+count=${BOOKS_IN_LIBRARY:-100}
 
-work=$2
-export XDG_DATA_HOME=$work/data
-export QUILLSPIRE_TEST_HOOK=$root/bench/first_paint_hook.js
+python3 "$BENCH_PY/x_map_watch.py" >"$WORK/maps" &
+watcher=$!
+WINDOW_HELPERS+=("$watcher")
+wait_for_line "$WORK/maps" READY "$watcher" 10
 
-# one_run: prints the milliseconds from process start to first paint.
+# one_run DATA_HOME CARDS: prints "MAP_MS PAINT_MS CARDS_MS HOW" from process start (- when
+# not measured).
 one_run() {
-  local log=$work/run.log
-  : >"$log"
-  local start
-  start=$(date +%s%N)
-  "$root/build/quillspire" >"$log" 2>&1 &
-  local app=$!
-  if ! wait_for_line "$log" "QS-PAINT" "$app" 20; then
-    echo "no paint reported" >&2
-    kill "$app" 2>/dev/null || true
-    return 1
-  fi
-  kill "$app"
-  wait "$app" 2>/dev/null || true
-  local painted how
-  read -r painted how < <(sed -n 's/.*QS-PAINT \([0-9.]*\) \([a-z]*\).*/\1 \2/p' "$log" | head -1)
-  awk -v p="$painted" -v s="$start" -v h="$how" 'BEGIN { printf "%.0f %s\n", p - s / 1e6, h }'
+  local log=$WORK/run.log
+  export XDG_DATA_HOME=$1
+  make_hook "$WORK/hook.js" "const QS_CONFIG = { cards: $2, open: false };" \
+    "$BENCH_ROOT/bench/first_paint_hook.js" "$BENCH_ROOT/bench/hooks/library_state.js"
+  local maps_before
+  maps_before=$(wc -l <"$WORK/maps")
+  window_start "$WORK/hook.js" "$log"
+  window_wait "$log" PAINT 60
+  if [ "$2" -gt 0 ]; then window_wait "$log" CARDS 120; fi
+  window_stop
+  local mapped
+  mapped=$(tail -n +$((maps_before + 1)) "$WORK/maps" | awk '$3 >= 800 { print $2; exit }')
+  awk -v s="$WINDOW_START_MS" -v m="${mapped:-}" -v p="$(report_field "$log" PAINT 1)" \
+    -v c="$(report_field "$log" CARDS 1)" -v h="$(report_field "$log" PAINT 2)" 'BEGIN {
+      printf "%s %.0f %s %s\n", (m == "" ? "-" : sprintf("%.0f", m - s)), p - s,
+        (c == "" ? "-" : sprintf("%.0f", c - s)), h }'
 }
 
-one_run >/dev/null
-results=()
-for i in $(seq "$runs"); do
-  read -r ms how < <(one_run)
-  echo "run $i: ${ms} ms (${how})"
-  results+=("$ms")
+echo "seeding $count books ..." >&2
+XDG_DATA_HOME=$WORK/books INVOKE=$INVOKE python3 "$BENCH_ROOT/bench/gen/seed_library.py" \
+  "$count" "$WORK/files" >&2
+
+echo "== empty library"
+one_run "$WORK/empty" 0 >/dev/null
+for run in $(seq "$runs"); do
+  read -r mapped painted _ how < <(one_run "$WORK/empty" 0)
+  echo "run $run: window shown ${mapped} ms, first paint ${painted} ms (${how})"
+  echo "$mapped $painted" >>"$WORK/empty-runs"
 done
-median=$(printf '%s\n' "${results[@]}" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
-echo "start to first paint, median of $runs: ${median} ms"
+awk '{ print $2 }' "$WORK/empty-runs" | median | awk '{ printf "start to first paint, median of '"$runs"': %.0f ms (goal < 250 ms at low load)\n", $1 }'
+awk '$1 != "-" { print $1 }' "$WORK/empty-runs" | median |
+  awk '{ printf "start to window shown, median: %.0f ms\n", $1 }'
+awk '$1 != "-" { print $2 - $1 }' "$WORK/empty-runs" | median |
+  awk '{ printf "window shown before its first paint, median: %.0f ms (goal <= 0)\n", $1 }'
+
+echo "== $count books"
+one_run "$WORK/books" "$count" >/dev/null
+for run in $(seq "$runs"); do
+  read -r _ painted cards _ < <(one_run "$WORK/books" "$count")
+  echo "run $run: first paint ${painted} ms, $count cards drawn ${cards} ms"
+  echo "$painted $cards" >>"$WORK/book-runs"
+done
+awk '{ print $2 }' "$WORK/book-runs" | median |
+  awk '{ printf "start to '"$count"' cards drawn, median of '"$runs"': %.0f ms (goal < 400 ms)\n", $1 }'

@@ -15,7 +15,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver fonts-noto-color-emoji
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox imagemagick fonts-wqy-microhei
-  chromium time openssl
+  chromium time openssl strace
 )
 
 sudo_cmd=()

@@ -6,9 +6,9 @@
 #include "ai/llm_client.h"
 #include "ai/note_assistant.h"
 #include "ai/reading_assistant.h"
-#include "lib/note_key.h"
-#include "lib/note_store.h"
-#include "lib/paths.h"
+#include "db/paths.h"
+#include "notes/note_key.h"
+#include "notes/note_store.h"
 #include "parser/chapter_plain_text.h"
 
 namespace quillspire_lib::commands {

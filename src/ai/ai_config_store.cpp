@@ -17,7 +17,7 @@ std::optional<std::string> plain_key(std::optional<std::string> stored,
   if (!stored || stored->empty()) return stored;
   auto plain = encryption::decrypt_content(*stored, key);
   if (!plain.ok()) return stored;
-  return std::move(*plain.value);
+  return std::move(plain).value();
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 // the one active configuration that every AI request uses.
 #pragma once
 
+#include "base/records.h"
+#include "base/result.h"
 #include "db/connection.h"
 #include "encryption/encryption.h"
-#include "lib/records.h"
-#include "lib/result.h"
 
 namespace quillspire_lib {
 

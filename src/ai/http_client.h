@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace quillspire_lib::http {
 

@@ -4,8 +4,8 @@
 
 #include "ai/http_client.h"
 #include "ai/wire_formats.h"
-#include "lib/records.h"
-#include "lib/result.h"
+#include "base/records.h"
+#include "base/result.h"
 
 namespace quillspire_lib {
 

@@ -7,8 +7,8 @@
 #include "ai/ai_config_store.h"
 #include "ai/provider_family.h"
 #include "ai/wire_formats.h"
-#include "lib/note_key.h"
-#include "lib/paths.h"
+#include "db/paths.h"
+#include "notes/note_key.h"
 
 namespace quillspire_lib {
 

@@ -6,9 +6,9 @@
 
 #include "ai/http_client.h"
 #include "ai/note_prompt.h"
-#include "lib/app_handle.h"
-#include "lib/records.h"
-#include "lib/result.h"
+#include "base/app_handle.h"
+#include "base/records.h"
+#include "base/result.h"
 
 namespace quillspire_lib {
 

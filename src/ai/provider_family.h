@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ai/http_client.h"
-#include "lib/records.h"
-#include "lib/result.h"
+#include "base/records.h"
+#include "base/result.h"
 
 namespace quillspire_lib {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ai/wire_formats.h"
-#include "lib/records.h"
+#include "base/records.h"
 
 namespace quillspire_lib {
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <tuple>
 
-#include "lib/json.h"
-#include "lib/json_decode.h"
-#include "lib/records_json.h"
+#include "base/json.h"
+#include "base/json_decode.h"
+#include "base/records_json.h"
 
 namespace quillspire_lib::json_decode {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "base/app_handle.h"
+#include "base/result.h"
 #include "db/connection.h"
-#include "lib/app_handle.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::asset_manager {
 

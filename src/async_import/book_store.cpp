@@ -4,9 +4,9 @@
 
 #include <limits>
 
+#include "base/diagnostic.h"
+#include "base/stored_values.h"
 #include "irp/chapter_store.h"
-#include "irp/markdown_text.h"
-#include "lib/diagnostic.h"
 
 namespace quillspire_lib::async_import {
 
@@ -21,26 +21,25 @@ void log_saving_chapter(std::size_t index, const parser::ChapterData& chapter) {
 }
 
 Result<void> store_chapter(db::Connection& conn, int32_t book_id, int32_t index,
-                           const parser::ChapterData& chapter,
-                           const std::optional<std::string>& raw_html) {
+                           const parser::ChapterData& chapter) {
   QS_TRY(wide_id, irp::create_chapter_with_html_and_level(
-                      conn, book_id, chapter.title, index, chapter.confidence_level, raw_html,
-                      chapter.render_mode, chapter.heading_level));
+                      conn, book_id, chapter.title, index, chapter.confidence_level,
+                      chapter.raw_html, chapter.render_mode, chapter.heading_level));
   write_diagnostic_line("[DEBUG] Chapter saved with id: " + std::to_string(wide_id));
-  if (chapter.render_mode != "irp") return {};  // other modes keep no blocks
+  if (from_text<RenderMode>(chapter.render_mode) != RenderMode::Irp)
+    return {};  // other modes keep no blocks
   QS_TRY(chapter_id, narrow_row_id(wide_id, "章节"));
   for (std::size_t j = 0; j < chapter.blocks.size(); ++j) {
     const parser::BlockData& block = chapter.blocks[j];
-    QS_TRY(block_id, irp::create_block(conn, chapter_id, static_cast<int32_t>(j), block.block_type,
-                                       block.runs));
-    (void)block_id;
+    QS_TRY_VOID(
+        irp::create_block(conn, chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
   }
   return {};
 }
 
 Result<void> complete_row(db::Connection& conn, int32_t book_id, const parser::ParseResult& result,
                           const std::optional<BookMetadata>& metadata) {
-  const db::Value status = db::Value::of("completed");
+  const db::Value status = db::Value::of(to_text(ParseStatus::Completed));
   const db::Value quality = db::Value::of(parser::parse_quality_name(result.quality));
   const db::Value blocks = db::Value::of(static_cast<int64_t>(result.total_blocks));
   const db::Value id = db::Value::of(book_id);
@@ -86,15 +85,12 @@ Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
   QS_TRY(transaction, db::Transaction::begin(conn));
   // Chapters of an earlier, failed or abandoned attempt at this book go first; their blocks
   // follow them through the foreign key.
-  QS_TRY(cleared, db::execute_with(conn, "DELETE FROM chapters WHERE book_id = ?1",
-                                   {db::Value::of(book_id)}));
-  (void)cleared;
-  irp::MarkdownTextOnce markdown;
+  QS_TRY_VOID(
+      db::execute_with(conn, "DELETE FROM chapters WHERE book_id = ?1", {db::Value::of(book_id)}));
   for (std::size_t i = 0; i < result.chapters.size(); ++i) {
     const parser::ChapterData& chapter = result.chapters[i];
     log_saving_chapter(i, chapter);
-    QS_TRY_VOID(store_chapter(conn, book_id, static_cast<int32_t>(i), chapter,
-                              markdown.stored_text(chapter.render_mode, chapter.raw_html)));
+    QS_TRY_VOID(store_chapter(conn, book_id, static_cast<int32_t>(i), chapter));
   }
   QS_TRY_VOID(complete_row(conn, book_id, result, metadata));
   return transaction.commit();

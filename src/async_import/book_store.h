@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "db/connection.h"
-#include "lib/result.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::async_import {
@@ -21,7 +21,8 @@ struct BookMetadata {
 
 // Replaces whatever chapters an earlier attempt left for the book, stores the result's
 // chapters in parser order (blocks only for "irp" chapters) and marks the row "completed".
-// A Markdown book's text is stored once (irp/markdown_text.h).
+// A Markdown book's text arrives in its first chapter only and is stored there once; reading
+// resolves it for the others (irp/markdown_text.h).
 Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
                                const parser::ParseResult& result,
                                const std::optional<BookMetadata>& metadata);

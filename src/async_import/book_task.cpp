@@ -10,8 +10,9 @@
 #include "async_import/book_store.h"
 #include "async_import/epub_metadata.h"
 #include "async_import/import_events.h"
-#include "lib/diagnostic.h"
-#include "lib/paths.h"
+#include "base/diagnostic.h"
+#include "base/stored_values.h"
+#include "db/paths.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::async_import {
@@ -27,7 +28,8 @@ Result<void> set_parse_status(db::Connection& conn, int32_t book_id, const std::
 
 void record_failure(AppHandle& app, int32_t book_id, const std::string& error) {
   write_diagnostic_line("导入任务失败 (book_id: " + std::to_string(book_id) + "): " + error);
-  if (auto conn = open_library(app)) (void)set_parse_status(*conn, book_id, "failed: " + error);
+  if (auto conn = open_library(app))
+    (void)set_parse_status(*conn, book_id, failed_status_text(error));
   (void)emit_import_error(app, book_id, error);
 }
 
@@ -36,7 +38,7 @@ Result<void> parse_and_store(AppHandle& app, const import_queue::ImportTask& tas
   const int32_t book_id = task.book_id;
   const std::filesystem::path path(task.file_path);
   QS_TRY(conn, open_library(app));
-  QS_TRY_VOID(set_parse_status(conn, book_id, "parsing"));
+  QS_TRY_VOID(set_parse_status(conn, book_id, to_text(ParseStatus::Parsing)));
   QS_TRY_VOID(emit_import_progress(app, book_id, kParsingStage));
   const parser::ParserRouter router;
   QS_TRY(book_parser, router.route(path));

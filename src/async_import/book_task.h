@@ -3,9 +3,9 @@
 // gets import-error. It runs on a runtime worker, holding it until the book is done.
 #pragma once
 
+#include "base/app_handle.h"
+#include "base/result.h"
 #include "import_queue/import_task.h"
-#include "lib/app_handle.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::async_import {
 

@@ -5,7 +5,7 @@
 
 #include "async_import/book_names.h"
 #include "encryption/base64.h"
-#include "parser/epub_package.h"
+#include "parser/epub/epub_package.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::async_import {

@@ -10,8 +10,9 @@
 #include "async_import/book_store.h"
 #include "async_import/import_loop.h"
 #include "async_import/pdf_precheck.h"
+#include "base/stored_values.h"
+#include "db/paths.h"
 #include "import_queue/import_queue.h"
-#include "lib/paths.h"
 #include "parser/mod.h"
 
 namespace quillspire_lib::async_import {
@@ -24,7 +25,8 @@ using import_queue::ImportTask;
 
 // An import that did not finish: its task failed, or the process ended while it waited or ran.
 bool unfinished_status(const std::string& status) {
-  return status == "pending" || status == "parsing" || status.starts_with("failed: ");
+  const auto known = from_text<ParseStatus>(status);
+  return known && *known != ParseStatus::Completed;
 }
 
 // The id of the path's row when that row may be imported again.
@@ -46,12 +48,10 @@ std::optional<int32_t> abandoned_row(db::Connection& conn, const ImportQueue& qu
 }
 
 Result<int32_t> reset_row(db::Connection& conn, int32_t book_id, const std::string& title) {
-  QS_TRY(changed,
-         db::execute_with(
-             conn, "UPDATE books SET title = ?1, author = ?2, parse_status = ?3 WHERE id = ?4",
-             {db::Value::of(title), db::Value::of(kUnknownAuthor), db::Value::of("pending"),
-              db::Value::of(book_id)}));
-  (void)changed;
+  QS_TRY_VOID(db::execute_with(
+      conn, "UPDATE books SET title = ?1, author = ?2, parse_status = ?3 WHERE id = ?4",
+      {db::Value::of(title), db::Value::of(kUnknownAuthor),
+       db::Value::of(to_text(ParseStatus::Pending)), db::Value::of(book_id)}));
   return book_id;
 }
 
@@ -59,12 +59,12 @@ Result<int32_t> insert_row(db::Connection& conn, const std::string& path_text,
                            const std::string& title) {
   // An id the commands cannot carry is refused and its row rolled back, never wrapped.
   QS_TRY(transaction, db::Transaction::begin(conn));
-  QS_TRY(inserted, db::execute_with(conn,
-                                    "INSERT INTO books (title, author, file_path, parse_status) "
-                                    "VALUES (?1, ?2, ?3, ?4)",
-                                    {db::Value::of(title), db::Value::of(kUnknownAuthor),
-                                     db::Value::of(path_text), db::Value::of("pending")}));
-  (void)inserted;
+  QS_TRY_VOID(
+      db::execute_with(conn,
+                       "INSERT INTO books (title, author, file_path, parse_status) "
+                       "VALUES (?1, ?2, ?3, ?4)",
+                       {db::Value::of(title), db::Value::of(kUnknownAuthor),
+                        db::Value::of(path_text), db::Value::of(to_text(ParseStatus::Pending))}));
   QS_TRY(book_id, narrow_row_id(conn.last_insert_rowid(), "书籍"));
   QS_TRY_VOID(transaction.commit());
   return book_id;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/app_handle.h"
-#include "lib/result.h"
+#include "base/app_handle.h"
+#include "base/result.h"
 
 namespace quillspire_lib::async_import {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "async_import/book_task.h"
-#include "lib/diagnostic.h"
+#include "base/diagnostic.h"
 
 namespace quillspire_lib::async_import {
 

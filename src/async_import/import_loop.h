@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/app_handle.h"
 #include "import_queue/import_queue.h"
-#include "lib/app_handle.h"
 
 namespace quillspire_lib::async_import {
 

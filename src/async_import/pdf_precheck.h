@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace quillspire_lib::async_import {
 

@@ -1,6 +1,7 @@
 // The compiled-in configuration of the application.
 #include "config/app_context.h"
 
+#include "base/app_handle.h"
 #include "config/window_icon.h"
 
 namespace quillspire_lib::app_context {

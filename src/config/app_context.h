@@ -30,6 +30,8 @@ struct WindowConfig {
   Rgba background_color;
   bool resizable = true, maximizable = true, minimizable = true, closable = true;
   bool decorations = true, visible = true, fullscreen = false, maximized = false;
+  // Kept so the record holds the whole window configuration; no shell reads these four yet
+  // (maximizable, minimizable, visible and the two below).
   bool drag_drop_enabled = true;
   bool incognito = false;
 };
@@ -39,7 +41,8 @@ struct AppConfig {
   std::string version;
   std::string identifier;
   std::vector<WindowConfig> windows;
-  bool csp_configured = false;  // no content-security policy is set
+  // Kept for the whole record; nothing reads them: no policy is set, the files are embedded.
+  bool csp_configured = false;
   std::string frontend_dist;
 };
 
@@ -63,14 +66,11 @@ struct ApplicationContext {
   AppConfig config;
   EmbeddedAssets assets;
   WindowIcon default_window_icon;
-  std::optional<WindowIcon> app_icon;  // none: the window icon serves
+  std::optional<WindowIcon> app_icon;  // kept for the record; none, so the window icon serves
   PackageInfo package;
-  ShellPattern pattern = ShellPattern::Direct;
+  ShellPattern pattern = ShellPattern::Direct;  // kept for the record; only Direct exists
   PermissionTable permissions;
 };
-
-// The application identifier, which also names the per-user data directory.
-inline constexpr const char* kAppIdentifier = "com.quillspire.app";
 
 namespace app_context {
 // Builds the context from constant data. Called once, on the context-building thread.

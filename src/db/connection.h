@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace quillspire_lib::db {
 
@@ -113,6 +113,17 @@ class Statement {
 // The error text for a query that was expected to give a row and gave none.
 inline constexpr const char* kNoRowsText = "Query returned no rows";
 
+// The error of a query_row that found no row: its text is kNoRowsText, its kind NoRows.
+inline Error no_rows_error() {
+  return Error{kNoRowsText, ErrorKind::NoRows};
+}
+
+// True when `result` failed because its query found no row.
+template <class T>
+bool is_no_rows(const Result<T>& result) {
+  return !result && result.failure().kind == ErrorKind::NoRows;
+}
+
 // Runs a query with parameters and reads its first row with `read`; no row is an error.
 template <class Read>
 auto query_row(Connection& conn, std::string_view sql, const std::vector<Value>& params,
@@ -122,7 +133,7 @@ auto query_row(Connection& conn, std::string_view sql, const std::vector<Value>&
   if (auto bound = stmt->bind_all(params); !bound) return bound.take_error();
   auto has_row = stmt->step();
   if (!has_row) return has_row.take_error();
-  if (!*has_row) return err(kNoRowsText);
+  if (!*has_row) return no_rows_error();
   return read(*stmt);
 }
 

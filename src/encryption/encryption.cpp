@@ -17,8 +17,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/utf8.h"
 #include "encryption/base64.h"
-#include "lib/utf8.h"
 
 namespace quillspire_lib::encryption {
 
@@ -36,12 +36,12 @@ constexpr const char* kWrongKeyFileSize = "密钥文件大小不正确";
 using Kind = EncryptionError::Kind;
 
 template <class T>
-CipherResult<T> fail(Kind kind, std::string cause) {
-  return CipherResult<T>{std::nullopt, EncryptionError(kind, std::move(cause))};
+Result<T, EncryptionError> fail(Kind kind, std::string cause) {
+  return EncryptionError(kind, std::move(cause));
 }
 template <class T>
-CipherResult<T> succeed(T value) {
-  return CipherResult<T>{std::move(value), std::nullopt};
+Result<T, EncryptionError> succeed(T value) {
+  return value;
 }
 
 // Fetched once: OpenSSL 3 otherwise looks the algorithm up in its providers on every
@@ -89,12 +89,12 @@ class TempName {
   std::string path_;
 };
 
-CipherResult<Key> io_failure(int error_number) {
+Result<Key, EncryptionError> io_failure(int error_number) {
   return fail<Key>(Kind::Io, std::generic_category().message(error_number));
 }
 
 // Reads a key file that exists: exactly 32 bytes, or the size error (the file is untouched).
-CipherResult<Key> read_key_file(int fd) {
+Result<Key, EncryptionError> read_key_file(int fd) {
   // One byte more than a key tells a longer file apart without reading all of it.
   Key bytes(kKeySize + 1);
   std::size_t filled = 0;
@@ -122,7 +122,7 @@ bool write_all(int fd, const Key& bytes) {
 }
 
 // Makes the key file at `path` unless one appears first; answers the key that is in place.
-CipherResult<Key> create_key_file(const std::filesystem::path& path) {
+Result<Key, EncryptionError> create_key_file(const std::filesystem::path& path) {
   Key key(kKeySize);
   if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
     return fail<Key>(Kind::Key, "无法生成随机密钥");
@@ -166,7 +166,7 @@ std::string EncryptionError::display() const {
   return cause_;
 }
 
-CipherResult<std::string> encrypt_content(const std::string& plaintext, const Key& key) {
+Result<std::string, EncryptionError> encrypt_content(const std::string& plaintext, const Key& key) {
   using R = std::string;
   if (key.size() != kKeySize) return fail<R>(Kind::Encryption, kWrongKeyLength);
   const std::string cipher_failure = std::string("加密失败: ") + kCipherFailure;
@@ -194,7 +194,7 @@ CipherResult<std::string> encrypt_content(const std::string& plaintext, const Ke
   return succeed(base64_encode(sealed));
 }
 
-CipherResult<std::string> decrypt_content(const std::string& stored, const Key& key) {
+Result<std::string, EncryptionError> decrypt_content(const std::string& stored, const Key& key) {
   using R = std::string;
   if (key.size() != kKeySize) return fail<R>(Kind::Decryption, kWrongKeyLength);
   auto decoded = base64_decode(stored);
@@ -229,7 +229,7 @@ CipherResult<std::string> decrypt_content(const std::string& stored, const Key& 
   return succeed(std::move(plaintext));
 }
 
-CipherResult<Key> get_or_create_key(const std::filesystem::path& path) {
+Result<Key, EncryptionError> get_or_create_key(const std::filesystem::path& path) {
   while (true) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() >= 0) return read_key_file(fd.get());

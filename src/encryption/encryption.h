@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace quillspire_lib::encryption {
 
@@ -30,15 +29,8 @@ class EncryptionError {
 // The raw 32-byte note key. Declared after EncryptionError, whose kind `Key` would shadow it.
 using Key = std::vector<uint8_t>;
 
-template <class T>
-struct CipherResult {
-  std::optional<T> value;
-  std::optional<EncryptionError> error;
-  bool ok() const { return value.has_value(); }
-};
-
-CipherResult<std::string> encrypt_content(const std::string& plaintext, const Key& key);
-CipherResult<std::string> decrypt_content(const std::string& stored, const Key& key);
-CipherResult<Key> get_or_create_key(const std::filesystem::path& path);
+Result<std::string, EncryptionError> encrypt_content(const std::string& plaintext, const Key& key);
+Result<std::string, EncryptionError> decrypt_content(const std::string& stored, const Key& key);
+Result<Key, EncryptionError> get_or_create_key(const std::filesystem::path& path);
 
 }  // namespace quillspire_lib::encryption

@@ -1,6 +1,8 @@
 // The import queue's operations: each takes its locks in the queue-then-active order.
 #include "import_queue/import_queue.h"
 
+#include <cassert>
+
 #include <new>
 #include <string>
 #include <utility>
@@ -45,6 +47,7 @@ Result<std::optional<ImportTask>> ImportQueue::dequeue() const {
   auto stored = store_or_report(kActiveLockText,
                                 [&] { active_->tasks.insert_or_assign(front.book_id, front); });
   if (!stored) return stored.take_error();
+  assert(active_->tasks.size() <= max_concurrent_ && "dequeue never runs past the limit");
   std::optional<ImportTask> taken(std::move(front));
   queue_->tasks.pop_front();
   return taken;

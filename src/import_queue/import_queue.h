@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/result.h"
 #include "import_queue/import_task.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::import_queue {
 
@@ -33,7 +33,8 @@ class ImportQueue {
   // taker can overrun the limit between taking a task and marking it.
   Result<std::optional<ImportTask>> dequeue() const;
 
-  // Stores the task as active under its book id, replacing an entry with the same id.
+  // Stores the task as active under its book id, replacing an entry with the same id. Kept as
+  // the queue's documented operation (its tests use it); the loop marks tasks in dequeue.
   Result<void> mark_active(ImportTask task) const;
 
   // Removes the book's entry from the active tasks; an id that is not there changes nothing.

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "base/stored_values.h"
 #include "irp/runs_json.h"
 
 namespace quillspire_lib::irp {
@@ -30,7 +31,7 @@ Result<Chapter> read_chapter(const db::Statement& row) {
   chapter.confidence_level = std::move(confidence_level);
   chapter.raw_html = std::move(raw_html);
   auto render_mode = row.get_text(6);
-  chapter.render_mode = render_mode ? std::move(render_mode).value() : "irp";
+  chapter.render_mode = render_mode ? std::move(render_mode).value() : to_text(RenderMode::Irp);
   if (auto level = row.get_i32(7)) chapter.heading_level = *level;
   return chapter;
 }
@@ -56,8 +57,7 @@ Result<Block> read_block(const db::Statement& row) {
 
 Result<int64_t> insert(db::Connection& conn, const char* sql,
                        const std::vector<db::Value>& params) {
-  QS_TRY(changed, db::execute_with(conn, sql, params));
-  (void)changed;
+  QS_TRY_VOID(db::execute_with(conn, sql, params));
   return conn.last_insert_rowid();
 }
 

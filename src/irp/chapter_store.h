@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "db/connection.h"
 #include "irp/model.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::irp {
 

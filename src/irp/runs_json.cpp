@@ -7,8 +7,8 @@
 #include <map>
 #include <utility>
 
-#include "lib/json.h"
-#include "lib/json_decode.h"
+#include "base/json.h"
+#include "base/json_decode.h"
 
 namespace quillspire_lib::irp {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "irp/model.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::irp {
 

@@ -5,16 +5,17 @@
 #include <mutex>
 #include <thread>
 
+#include "base/diagnostic.h"
+#include "db/paths.h"
 #include "db/schema.h"
-#include "lib/paths.h"
-#include "lib/trash.h"
+#include "notes/trash.h"
 
 namespace quillspire_lib {
 
 bool run_cleanup_pass(AppHandle& app, std::FILE* out) {
   auto path = get_db_path(app);
   if (!path) {
-    std::fprintf(stderr, "%s\n", path.error().c_str());
+    write_diagnostic_line(path.error());
     return false;
   }
   auto connection = db::init_db(*path);

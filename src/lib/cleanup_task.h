@@ -7,7 +7,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "lib/app_handle.h"
+#include "base/app_handle.h"
 
 namespace quillspire_lib {
 

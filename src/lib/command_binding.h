@@ -13,9 +13,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "lib/invocation.h"
-#include "lib/json_decode.h"
-#include "lib/records_json.h"
+#include "base/invocation.h"
+#include "base/json_decode.h"
+#include "base/records_json.h"
 #include "reading_unit/types.h"
 
 namespace quillspire_lib {

@@ -3,7 +3,7 @@
 // runtime) and answers the call.
 #pragma once
 
-#include "lib/invocation.h"
+#include "base/invocation.h"
 
 namespace quillspire_lib {
 

@@ -2,8 +2,8 @@
 // it registers the import queue as the only managed state and starts the trash purge.
 #pragma once
 
-#include "lib/app_handle.h"
-#include "lib/result.h"
+#include "base/app_handle.h"
+#include "base/result.h"
 
 namespace quillspire_lib {
 

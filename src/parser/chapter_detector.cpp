@@ -2,9 +2,6 @@
 // Unicode decimal digit (full-width ones included) and \s any Unicode white space.
 #include "parser/chapter_detector.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/diagnostic.h"
+#include "base/stored_values.h"
 #include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
@@ -46,10 +45,6 @@ constexpr std::size_t kMaxShortLineBytes = 49;
 constexpr std::size_t kMinLongParagraphBytes = 201;
 constexpr const char* kWholeBookTitle = "全文";
 
-struct MatchDataFree {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-
 std::string_view first_run_trimmed(const BlockData& block) {
   return trim_white_space(block.runs.front().text);
 }
@@ -71,13 +66,13 @@ ChapterData irp_chapter(std::string title, std::string confidence) {
   ChapterData chapter;
   chapter.title = std::move(title);
   chapter.confidence_level = std::move(confidence);
-  chapter.render_mode = "irp";
+  chapter.render_mode = to_text(RenderMode::Irp);
   return chapter;
 }
 
 std::vector<ChapterData> whole_book(std::vector<BlockData> blocks) {
   std::vector<ChapterData> chapters;
-  chapters.push_back(irp_chapter(kWholeBookTitle, "linear"));
+  chapters.push_back(irp_chapter(kWholeBookTitle, to_text(ConfidenceLevel::Linear)));
   chapters.back().blocks = std::move(blocks);
   return chapters;
 }
@@ -120,7 +115,7 @@ std::vector<ChapterInfo> starts_after_gaps(const std::vector<BlockData>& blocks)
       std::string title = text.size() <= kMaxGapTitleBytes
                               ? std::string(text)
                               : "章节 " + std::to_string(starts.size() + 1);
-      starts.push_back({std::move(title), "inferred", i});
+      starts.push_back({std::move(title), to_text(ConfidenceLevel::Inferred), i});
     }
     empty_run = 0;
   }
@@ -137,35 +132,29 @@ std::vector<ChapterInfo> short_lines_before_long_paragraphs(const std::vector<Bl
     if (line.runs.empty()) continue;
     const std::size_t line_size = block_size(line);
     if (line_size < 1 || line_size > kMaxShortLineBytes) continue;
-    starts.push_back({std::string(first_run_trimmed(line)), "inferred", i - 1});
+    starts.push_back(
+        {std::string(first_run_trimmed(line)), to_text(ConfidenceLevel::Inferred), i - 1});
   }
   return starts;
 }
 
 }  // namespace
 
-void ChapterDetector::PatternFree::operator()(pcre2_real_code_8* code) const {
-  pcre2_code_free(code);
-}
-
 ChapterDetector::ChapterDetector() {
   patterns_.reserve(kHeadingPatterns.size());
   for (const char* source : kHeadingPatterns) {
-    int error_code = 0;
-    PCRE2_SIZE error_offset = 0;
-    pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(source), PCRE2_ZERO_TERMINATED,
-                                     PCRE2_UTF | PCRE2_UCP, &error_code, &error_offset, nullptr);
-    if (code == nullptr) {
-      std::fprintf(stderr, "heading pattern %s does not compile (code %d)\n", source, error_code);
+    auto compiled = Regex::compile(source);
+    if (!compiled) {
+      write_diagnostic_line(std::string("heading pattern ") + source + " does not compile (code " +
+                            std::to_string(compiled.error().code) + ")");
       std::abort();
     }
-    patterns_.emplace_back(code);
+    patterns_.push_back(std::move(compiled).value());
   }
 }
 
 std::vector<ChapterInfo> ChapterDetector::explicit_starts(
     const std::vector<BlockData>& blocks) const {
-  std::unique_ptr<pcre2_match_data, MatchDataFree> match(pcre2_match_data_create(1, nullptr));
   std::vector<ChapterInfo> starts;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const BlockData& block = blocks[i];
@@ -173,11 +162,9 @@ std::vector<ChapterInfo> ChapterDetector::explicit_starts(
     if (block.runs.empty()) continue;
     const std::string_view text = first_run_trimmed(block);
     if (text.size() > kMaxHeadingBytes) continue;
-    for (const Pattern& pattern : patterns_) {
-      const int result = pcre2_match(pattern.get(), reinterpret_cast<PCRE2_SPTR>(text.data()),
-                                     text.size(), 0, 0, match.get(), nullptr);
-      if (result >= 0) {
-        starts.push_back({std::string(text), "explicit", i});
+    for (const Regex& pattern : patterns_) {
+      if (pattern.matches(text)) {
+        starts.push_back({std::string(text), to_text(ConfidenceLevel::Explicit), i});
         break;
       }
     }

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/regex.h"
 #include "parser/mod.h"
-
-struct pcre2_real_code_8;
 
 namespace quillspire_lib::parser {
 
@@ -18,7 +17,7 @@ namespace chapter_detector {
 // One chapter start found in the block list (not the chapter-list record of the commands).
 struct ChapterInfo {
   std::string title;
-  std::string confidence_level;  // "explicit" or "inferred"
+  std::string confidence_level;  // to_text of ConfidenceLevel::Explicit or Inferred
   std::size_t start_index = 0;
 };
 
@@ -41,17 +40,12 @@ class ChapterDetector {
       const std::vector<chapter_detector::ChapterInfo>& starts);
 
  private:
-  struct PatternFree {
-    void operator()(pcre2_real_code_8* code) const;
-  };
-  using Pattern = std::unique_ptr<pcre2_real_code_8, PatternFree>;
-
   std::vector<chapter_detector::ChapterInfo> find_starts(
       const std::vector<BlockData>& blocks) const;
   std::vector<chapter_detector::ChapterInfo> explicit_starts(
       const std::vector<BlockData>& blocks) const;
 
-  std::vector<Pattern> patterns_;
+  std::vector<Regex> patterns_;
 };
 
 }  // namespace quillspire_lib::parser

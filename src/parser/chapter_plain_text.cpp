@@ -2,63 +2,26 @@
 // spaces, six common entities are decoded, white space is collapsed.
 #include "parser/chapter_plain_text.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <array>
 #include <memory>
 #include <string_view>
 #include <utility>
 
-#include "lib/paths.h"
-#include "parser/epub_package.h"
+#include "base/regex.h"
+#include "db/paths.h"
+#include "parser/epub/epub_package.h"
 #include "parser/text_util.h"
 
 namespace quillspire_lib {
 
 namespace {
 
-struct CodeFree {
-  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
-};
-struct MatchDataFree {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-
-std::string pcre2_message(int code) {
-  std::array<PCRE2_UCHAR, 256> buffer{};
-  pcre2_get_error_message(code, buffer.data(), buffer.size());
-  return reinterpret_cast<const char*>(buffer.data());
-}
-
 // Every match of `pattern` (UTF, Unicode properties) in `subject` replaced by `replacement`.
 Result<std::string> replace_matches(std::string_view pattern, std::string_view subject,
                                     std::string_view replacement) {
-  int error_code = 0;
-  PCRE2_SIZE error_offset = 0;
-  std::unique_ptr<pcre2_code, CodeFree> code(
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                    PCRE2_UTF | PCRE2_UCP, &error_code, &error_offset, nullptr));
-  if (!code) return err(pcre2_message(error_code));
-  std::unique_ptr<pcre2_match_data, MatchDataFree> match_data(
-      pcre2_match_data_create_from_pattern(code.get(), nullptr));
-
-  std::string output(subject.size() + 16, '\0');
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    PCRE2_SIZE length = output.size();
-    const int rc = pcre2_substitute(
-        code.get(), reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
-        PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, match_data.get(), nullptr,
-        reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
-        reinterpret_cast<PCRE2_UCHAR*>(output.data()), &length);
-    if (rc >= 0) {
-      output.resize(length);
-      return output;
-    }
-    if (rc != PCRE2_ERROR_NOMEMORY) return err(pcre2_message(rc));
-    output.assign(length, '\0');  // the length it needs
-  }
-  return err(pcre2_message(PCRE2_ERROR_NOMEMORY));
+  auto regex = Regex::compile(pattern);
+  if (!regex) return err(regex.error().message);
+  return regex->replace_all(subject, replacement);
 }
 
 // Tags as spaces. No match can end after the last '>', and a '<' with no '>' after it costs

@@ -4,6 +4,7 @@
 // would make a book of n headings cost n times its size in memory and in the library.
 #include "parser/md_parser.h"
 
+#include "base/stored_values.h"
 #include "parser/book_file.h"
 #include "parser/text_util.h"
 
@@ -13,12 +14,12 @@ namespace {
 constexpr std::size_t kMaxHeadingLevel = 6;
 constexpr const char* kNotUtf8Text = "stream did not contain valid UTF-8";
 
-ChapterData markdown_chapter(std::string title, const char* confidence, int32_t level,
+ChapterData markdown_chapter(std::string title, ConfidenceLevel confidence, int32_t level,
                              std::optional<std::string> text) {
   ChapterData chapter;
   chapter.title = std::move(title);
-  chapter.confidence_level = confidence;
-  chapter.render_mode = "markdown";
+  chapter.confidence_level = to_text(confidence);
+  chapter.render_mode = to_text(RenderMode::Markdown);
   chapter.raw_html = std::move(text);
   chapter.heading_level = level;
   return chapter;
@@ -43,12 +44,13 @@ ParseResult parse_markdown_text(const std::string& text) {
     if (auto heading = markdown_heading(line)) {
       std::optional<std::string> own_text;
       if (result.chapters.empty()) own_text = text;
-      result.chapters.push_back(markdown_chapter(std::move(heading->title), "explicit",
-                                                 heading->level, std::move(own_text)));
+      result.chapters.push_back(markdown_chapter(std::move(heading->title),
+                                                 ConfidenceLevel::Explicit, heading->level,
+                                                 std::move(own_text)));
     }
   }
   if (result.chapters.empty()) {
-    result.chapters.push_back(markdown_chapter("全文", "linear", 1, text));
+    result.chapters.push_back(markdown_chapter("全文", ConfidenceLevel::Linear, 1, text));
   }
   return result;
 }

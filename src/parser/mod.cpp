@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-#include "parser/epub_parser.h"
+#include "parser/epub/epub_parser.h"
 #include "parser/md_parser.h"
 #include "parser/pdf_parser.h"
 #include "parser/text_util.h"

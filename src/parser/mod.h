@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/result.h"
 #include "db/connection.h"
 #include "irp/model.h"
-#include "lib/result.h"
 
 namespace quillspire_lib::parser {
 
@@ -33,8 +33,8 @@ BlockData create_paragraph_block(std::string text);
 struct ChapterData {
   std::string title;
   std::vector<BlockData> blocks;
-  std::string confidence_level;  // "explicit", "inferred" or "linear"
-  std::string render_mode;       // "irp", "html" or "markdown"
+  std::string confidence_level;  // to_text of a ConfidenceLevel (base/stored_values.h)
+  std::string render_mode;       // to_text of a RenderMode
   std::optional<std::string> raw_html;
   std::optional<int32_t> heading_level;
 };

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "lib/utf8.h"
+#include "base/utf8.h"
 
 namespace quillspire_lib::parser {
 namespace {

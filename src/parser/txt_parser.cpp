@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/diagnostic.h"
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
 #include "parser/text_decoding.h"
@@ -31,7 +32,7 @@ std::vector<std::string> split_paragraphs(std::string_view text) {
 ParseResult parse_plain_text(std::string_view bytes) {
   const EncodingChoice choice = choose_encoding(bytes);
   const DecodedText decoded = decode_text(bytes.substr(choice.skip), choice.encoding);
-  if (decoded.replaced) std::fprintf(stderr, "%s\n", kDecodeWarningText);
+  if (decoded.replaced) write_diagnostic_line(kDecodeWarningText);
 
   std::vector<BlockData> blocks;
   for (std::string& paragraph : split_paragraphs(decoded.text)) {

@@ -1,12 +1,11 @@
-// A regular expression compiled once with Unicode semantics (\d and \s in the Unicode sense),
-// owned for the life of the component that holds it.
+// A heading pattern of the segmentation defaults: its source text and the expression compiled
+// from it once, for the life of the component that holds it.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 
-struct pcre2_real_code_8;
+#include "base/regex.h"
 
 namespace quillspire_lib::reading_unit {
 
@@ -16,14 +15,11 @@ class Pattern {
   explicit Pattern(std::string source);
 
   const std::string& source() const { return source_; }
-  bool matches(std::string_view text) const;
+  bool matches(std::string_view text) const { return regex_.matches(text); }
 
  private:
-  struct Free {
-    void operator()(pcre2_real_code_8* code) const;
-  };
   std::string source_;
-  std::unique_ptr<pcre2_real_code_8, Free> code_;
+  Regex regex_;
 };
 
 }  // namespace quillspire_lib::reading_unit

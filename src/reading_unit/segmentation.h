@@ -1,6 +1,6 @@
 // Default settings of the three segmentation components (fallback strategy, feature
-// extractor, scoring engine). Nothing in the program segments a book yet, so nothing builds
-// them; they fix the keyword lists, patterns and weights a segmenter starts from.
+// extractor, scoring engine). Kept as the settings a reading-unit segmenter starts from:
+// nothing in the program segments a book yet, so only their tests build them.
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "lib/json.h"
-#include "lib/json_decode.h"
+#include "base/json.h"
+#include "base/json_decode.h"
 
 namespace quillspire_lib::json_decode {
 

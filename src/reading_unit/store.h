@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "db/connection.h"
-#include "lib/result.h"
 #include "reading_unit/types.h"
 
 namespace quillspire_lib::reading_unit {

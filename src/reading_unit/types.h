@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/json.h"
+#include "base/json.h"
 
 namespace quillspire_lib::reading_unit {
 

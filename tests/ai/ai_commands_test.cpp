@@ -10,7 +10,7 @@
 #include "ai_test_helpers.h"
 #include "ai_test_library.h"
 #include "fake_provider.h"
-#include "parser/epub_fixture.h"
+#include "parser/epub/epub_fixture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/library_fixture.h"
-#include "lib/note_key.h"
+#include "lib/commands/library_fixture.h"
+#include "notes/note_key.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST_F(AiConfigStoreTest, ReadsEachColumnByItsPosition) {
 TEST_F(AiConfigStoreTest, DecryptsAStoredKey) {
   auto stored = encryption::encrypt_content("sk-secret", key());
   ASSERT_TRUE(stored.ok());
-  auto config = read("SELECT 1, 'openai', '" + *stored.value + "', NULL, 'm', 0.7, 1, 1");
+  auto config = read("SELECT 1, 'openai', '" + *stored + "', NULL, 'm', 0.7, 1, 1");
   ASSERT_TRUE(config) << config.error();
   EXPECT_EQ(config->api_key, "sk-secret");
   auto empty = read("SELECT 1, 'openai', '', NULL, 'm', 0.7, 1, 1");

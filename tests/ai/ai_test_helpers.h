@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/records.h"
 #include "fake_provider.h"
-#include "lib/records.h"
 
 namespace quillspire_test {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "lib/library_fixture.h"
+#include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <thread>
 
-#include "lib/json.h"
+#include "base/json.h"
 
 namespace quillspire_test {
 

@@ -102,11 +102,12 @@ TEST_F(BookStore, EpubMetadataCompletesTheRow) {
   }
 }
 
+// The Markdown parser hands the book's text to its first chapter only; the store keeps that.
 TEST_F(BookStore, AMarkdownBookKeepsItsTextOnce) {
   const std::string text = "# A\n\nalpha\n\n# B\n\nbeta\n\n# C\n";
   ParseResult result;
-  result.chapters = {chapter("A", "markdown", {}, text), chapter("B", "markdown", {}, text),
-                     chapter("C", "markdown", {}, text)};
+  result.chapters = {chapter("A", "markdown", {}, text), chapter("B", "markdown", {}),
+                     chapter("C", "markdown", {})};
   ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
   EXPECT_EQ(column<std::string>("SELECT IFNULL(raw_html, 'NULL') FROM chapters ORDER BY id"),
             (std::vector<std::string>{text, "NULL", "NULL"}));

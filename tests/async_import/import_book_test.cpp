@@ -7,7 +7,7 @@
 
 #include "async_import/import_fixtures.h"
 #include "lib/setup.h"
-#include "parser/epub_fixture.h"
+#include "parser/epub/epub_fixture.h"
 
 namespace quillspire_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "lib/setup.h"
 
 namespace quillspire_test {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/invocation.h"
 #include "db/connection.h"
-#include "lib/invocation.h"
 #include "parser/parser_fixtures.h"
 #include "support/test_support.h"
 

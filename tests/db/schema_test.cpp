@@ -3,8 +3,8 @@
 
 #include <fstream>
 
+#include "db/paths.h"
 #include "db/schema.h"
-#include "lib/paths.h"
 #include "support/test_support.h"
 
 namespace quillspire_lib::db {

@@ -15,15 +15,15 @@ Key key_of(uint8_t fill, std::size_t size = 32) {
 
 std::string encrypt(const std::string& plain, const Key& key) {
   auto sealed = encrypt_content(plain, key);
-  EXPECT_TRUE(sealed.ok()) << (sealed.error ? sealed.error->display() : "");
-  return sealed.value.value_or("");
+  EXPECT_TRUE(sealed.ok()) << (sealed ? "" : sealed.error().display());
+  return (sealed ? *sealed : std::string());
 }
 
 std::string decrypt_error(const std::string& stored, const Key& key) {
   auto plain = decrypt_content(stored, key);
   EXPECT_FALSE(plain.ok()) << stored;
-  EXPECT_EQ(plain.error->kind(), EncryptionError::Kind::Decryption);
-  return plain.error ? plain.error->display() : "";
+  EXPECT_EQ(plain.error().kind(), EncryptionError::Kind::Decryption);
+  return plain ? "" : plain.error().display();
 }
 
 std::string encoded_bytes(std::size_t count) {
@@ -46,7 +46,7 @@ TEST(NoteCipher, StoredFormHoldsNonceCiphertextAndTag) {
     EXPECT_EQ(base64_decode(stored)->size(), decoded);
     auto back = decrypt_content(stored, key);
     ASSERT_TRUE(back.ok()) << plain;
-    EXPECT_EQ(*back.value, plain);
+    EXPECT_EQ(*back, plain);
   }
   EXPECT_EQ(encrypt("", key).size(), 40u);
   EXPECT_EQ(encrypt("a", key).size(), 40u);
@@ -57,16 +57,16 @@ TEST(NoteCipher, EachEncryptionDrawsItsOwnNonce) {
   const std::string first = encrypt("same text", key);
   const std::string second = encrypt("same text", key);
   EXPECT_NE(first, second);
-  EXPECT_EQ(*decrypt_content(first, key).value, "same text");
-  EXPECT_EQ(*decrypt_content(second, key).value, "same text");
+  EXPECT_EQ(*decrypt_content(first, key), "same text");
+  EXPECT_EQ(*decrypt_content(second, key), "same text");
 }
 
 TEST(NoteCipher, KeyOfWrongLengthIsRefused) {
   for (const std::size_t size : {0u, 31u, 33u}) {
     auto sealed = encrypt_content("x", key_of(3, size));
     ASSERT_FALSE(sealed.ok());
-    EXPECT_EQ(sealed.error->kind(), EncryptionError::Kind::Encryption);
-    EXPECT_EQ(sealed.error->display(), "加密失败: 密钥长度不正确");
+    EXPECT_EQ(sealed.error().kind(), EncryptionError::Kind::Encryption);
+    EXPECT_EQ(sealed.error().display(), "加密失败: 密钥长度不正确");
     EXPECT_EQ(decrypt_error(encrypt("x", key_of(3)), key_of(3, size)), "解密失败: 密钥长度不正确");
   }
 }

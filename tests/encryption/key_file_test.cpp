@@ -25,15 +25,15 @@ TEST(KeyFile, FirstUseMakesAPrivateKeyThatLaterUsesRead) {
   TempDir dir;
   const fs::path path = dir.path() / "missing" / "parent" / "encryption.key";
   auto made = get_or_create_key(path);
-  ASSERT_TRUE(made.ok()) << made.error->display();
-  EXPECT_EQ(made.value->size(), 32u);
+  ASSERT_TRUE(made.ok()) << made.error().display();
+  EXPECT_EQ(made->size(), 32u);
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(read_bytes(path), std::string(made.value->begin(), made.value->end()));
+  EXPECT_EQ(read_bytes(path), std::string(made->begin(), made->end()));
   auto again = get_or_create_key(path);
   ASSERT_TRUE(again.ok());
-  EXPECT_EQ(*again.value, *made.value);
+  EXPECT_EQ(*again, *made);
   // Only the key file is left: the temporary file it was written through is gone.
   EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
 }
@@ -46,8 +46,8 @@ TEST(KeyFile, FileOfAnotherSizeIsRefusedAndLeftAsItIs) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
     auto key = get_or_create_key(path);
     ASSERT_FALSE(key.ok()) << size;
-    EXPECT_EQ(key.error->kind(), EncryptionError::Kind::Key);
-    EXPECT_EQ(key.error->display(), "密钥管理错误: 密钥文件大小不正确");
+    EXPECT_EQ(key.error().kind(), EncryptionError::Kind::Key);
+    EXPECT_EQ(key.error().display(), "密钥管理错误: 密钥文件大小不正确");
     EXPECT_EQ(read_bytes(path), contents);
   }
 }
@@ -57,8 +57,8 @@ TEST(KeyFile, UnwritableLocationIsAnIoError) {
   std::ofstream(dir.path() / "plain-file") << "x";
   auto key = get_or_create_key(dir.path() / "plain-file" / "encryption.key");
   ASSERT_FALSE(key.ok());
-  EXPECT_EQ(key.error->kind(), EncryptionError::Kind::Io);
-  EXPECT_EQ(key.error->display().rfind("IO错误: ", 0), 0u) << key.error->display();
+  EXPECT_EQ(key.error().kind(), EncryptionError::Kind::Io);
+  EXPECT_EQ(key.error().display().rfind("IO错误: ", 0), 0u) << key.error().display();
 }
 
 TEST(KeyFile, SimultaneousFirstUsesAllGetTheKeyThatStays) {
@@ -71,7 +71,7 @@ TEST(KeyFile, SimultaneousFirstUsesAllGetTheKeyThatStays) {
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
         auto key = get_or_create_key(path);
-        if (key.ok()) keys[t] = *key.value;
+        if (key.ok()) keys[t] = *key;
       });
     }
     for (auto& thread : threads) thread.join();

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "db/paths.h"
 #include "db/schema.h"
-#include "lib/paths.h"
 #include "support/test_support.h"
 
 namespace {

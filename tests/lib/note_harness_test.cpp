@@ -55,7 +55,7 @@ TEST(NoteHarness, NoteTextIsCiphertextAtRestAndPlainInAnswers) {
     EXPECT_EQ(at_rest.find_first_not_of(
                   "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
               std::string::npos);
-    EXPECT_EQ(*encryption::decrypt_content(at_rest, *key.value).value, plain);
+    EXPECT_EQ(*encryption::decrypt_content(at_rest, *key), plain);
   }
   EXPECT_EQ((*stored)[2], "标题");  // titles stay plain
 }

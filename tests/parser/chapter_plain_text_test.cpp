@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "lib/paths.h"
-#include "parser/epub_fixture.h"
+#include "db/paths.h"
+#include "parser/epub/epub_fixture.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {

@@ -2,7 +2,7 @@
 // fails with the message for a PDF without text. Skipped when the corpus is not there.
 #include <gtest/gtest.h>
 
-#include "parser/epub_package.h"
+#include "parser/epub/epub_package.h"
 #include "parser/mod.h"
 #include "parser/parser_fixtures.h"
 #include "parser/pdf_parser.h"

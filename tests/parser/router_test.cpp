@@ -1,7 +1,7 @@
 // The extension rule, the router's choice of parser and its error texts.
 #include <gtest/gtest.h>
 
-#include "parser/epub_parser.h"
+#include "parser/epub/epub_parser.h"
 #include "parser/md_parser.h"
 #include "parser/mod.h"
 #include "parser/pdf_parser.h"

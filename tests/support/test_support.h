@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "lib/invocation.h"
-#include "lib/json.h"
+#include "base/invocation.h"
+#include "base/json.h"
 #include "shell/headless/headless_app.h"
 
 namespace quillspire_test {

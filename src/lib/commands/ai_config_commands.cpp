@@ -4,8 +4,8 @@
 #include "lib/commands/ai_config_commands.h"
 
 #include "ai/ai_config_store.h"
-#include "lib/note_key.h"
-#include "lib/paths.h"
+#include "db/paths.h"
+#include "notes/note_key.h"
 
 namespace quillspire_lib::commands {
 
@@ -26,8 +26,8 @@ Result<void> update_ai_config(AppHandle& app, AIConfig config) {
   if (config.api_key && !config.api_key->empty()) {
     QS_TRY(key, get_encryption_key(app));
     auto sealed = encryption::encrypt_content(*config.api_key, key);
-    if (!sealed.ok()) return err(prefix + sealed.error->display());
-    stored_key = db::Value::of(std::move(*sealed.value));
+    if (!sealed.ok()) return err(prefix + sealed.error().display());
+    stored_key = db::Value::of(std::move(sealed).value());
   }
   auto saved =
       db::execute_with(connection,

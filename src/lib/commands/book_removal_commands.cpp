@@ -4,7 +4,7 @@
 #include "lib/commands/book_removal_commands.h"
 
 #include "asset_manager/asset_manager.h"
-#include "lib/paths.h"
+#include "db/paths.h"
 
 namespace quillspire_lib::commands {
 
@@ -13,8 +13,7 @@ using asset_manager::AssetManager;
 Result<void> remove_book(AppHandle& app, int32_t id) {
   QS_TRY(conn, open_library(app));
   QS_TRY(transaction, db::Transaction::begin(conn));
-  QS_TRY(deleted, db::execute_with(conn, "DELETE FROM books WHERE id = ?1", {db::Value::of(id)}));
-  (void)deleted;
+  QS_TRY_VOID(db::execute_with(conn, "DELETE FROM books WHERE id = ?1", {db::Value::of(id)}));
   QS_TRY_VOID(AssetManager::cleanup_book_assets(app, id));
   return transaction.commit();
 }

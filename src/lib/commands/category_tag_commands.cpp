@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "lib/note_store.h"
-#include "lib/paths.h"
+#include "db/paths.h"
+#include "notes/note_store.h"
 
 namespace quillspire_lib::commands {
 

@@ -6,21 +6,18 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/diagnostic.h"
+#include "base/stored_values.h"
+#include "db/paths.h"
 #include "irp/chapter_store.h"
 #include "irp/markdown_text.h"
 #include "lib/commands/chapter_html.h"
-#include "lib/paths.h"
 
 namespace quillspire_lib::commands {
 
 namespace {
 
 constexpr const char* kBookNotFound = "找不到书籍";
-
-void diagnostic(const std::string& line) {
-  std::fputs((line + "\n").c_str(), stderr);
-  std::fflush(stderr);
-}
 
 // (index + 1) / count * 100, truncated toward zero into 32 bits and capped at 100. The sum is
 // formed in 64 bits so that the largest stored index cannot wrap around to a negative one.
@@ -56,16 +53,19 @@ std::string stored_text_content(const irp::Chapter& chapter) {
 
 Result<std::string> html_chapter_content(const irp::Chapter& chapter) {
   std::string content = stored_text_content(chapter);
-  diagnostic("[DEBUG] Returning HTML content, length: " + std::to_string(content.size()));
+  write_diagnostic_line("[DEBUG] Returning HTML content, length: " +
+                        std::to_string(content.size()));
   if (content.empty()) {
-    diagnostic("[WARNING] HTML content is empty for chapter_id: " + std::to_string(chapter.id));
+    write_diagnostic_line("[WARNING] HTML content is empty for chapter_id: " +
+                          std::to_string(chapter.id));
   }
   return content;
 }
 
 Result<std::string> block_chapter_content(db::Connection& conn, int32_t chapter_id) {
   QS_TRY(blocks, irp::get_blocks_by_chapter(conn, chapter_id));
-  diagnostic("[DEBUG] Generating HTML from " + std::to_string(blocks.size()) + " blocks");
+  write_diagnostic_line("[DEBUG] Generating HTML from " + std::to_string(blocks.size()) +
+                        " blocks");
   return render_blocks_to_html(blocks);
 }
 
@@ -95,7 +95,7 @@ Result<std::vector<ChapterInfo>> get_book_details(AppHandle& app, int32_t id) {
       db::query_row(conn, "SELECT parse_status FROM books WHERE id = ?1", {db::Value::of(id)},
                     [](db::Statement& row) { return row.get_text(0); });
   if (!status) return err(kBookNotFound);
-  if (*status != "completed") return std::vector<ChapterInfo>{};
+  if (from_text<ParseStatus>(*status) != ParseStatus::Completed) return std::vector<ChapterInfo>{};
   QS_TRY(chapters, irp::get_chapters_by_book(conn, id));
   std::vector<ChapterInfo> infos;
   infos.reserve(chapters.size());
@@ -107,13 +107,14 @@ Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*boo
                                                    int32_t chapter_id) {
   QS_TRY(conn, open_library(app));
   QS_TRY(chapter, irp::get_chapter_by_id(conn, chapter_id));
-  diagnostic("[DEBUG] get_chapter_content - chapter_id: " + std::to_string(chapter.id) +
-             ", render_mode: " + chapter.render_mode +
-             ", has_raw_html: " + (chapter.raw_html ? "true" : "false"));
+  write_diagnostic_line("[DEBUG] get_chapter_content - chapter_id: " + std::to_string(chapter.id) +
+                        ", render_mode: " + chapter.render_mode +
+                        ", has_raw_html: " + (chapter.raw_html ? "true" : "false"));
   Result<std::string> content = std::string();
-  if (chapter.render_mode == "markdown") {
+  const auto mode = from_text<RenderMode>(chapter.render_mode);
+  if (mode == RenderMode::Markdown) {
     content = irp::markdown_chapter_text(conn, chapter);
-  } else if (chapter.render_mode == "html") {
+  } else if (mode == RenderMode::Html) {
     content = html_chapter_content(chapter);
   } else {
     content = block_chapter_content(conn, chapter_id);
@@ -125,13 +126,12 @@ Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*boo
 Result<void> save_reading_progress(AppHandle& app, int32_t book_id, int32_t chapter_index,
                                    int32_t scroll_offset) {
   QS_TRY(conn, open_library(app));
-  QS_TRY(changed, db::execute_with(conn,
-                                   "INSERT OR REPLACE INTO reading_progress "
-                                   "(book_id, chapter_index, scroll_offset, updated_at) "
-                                   "VALUES (?1, ?2, ?3, datetime('now'))",
-                                   {db::Value::of(book_id), db::Value::of(chapter_index),
-                                    db::Value::of(scroll_offset)}));
-  (void)changed;
+  QS_TRY_VOID(db::execute_with(
+      conn,
+      "INSERT OR REPLACE INTO reading_progress "
+      "(book_id, chapter_index, scroll_offset, updated_at) "
+      "VALUES (?1, ?2, ?3, datetime('now'))",
+      {db::Value::of(book_id), db::Value::of(chapter_index), db::Value::of(scroll_offset)}));
   return {};
 }
 

@@ -3,10 +3,10 @@
 // neither a new note behind nor an updated note without its old links.
 #include "lib/commands/note_change_commands.h"
 
-#include "lib/note_key.h"
-#include "lib/note_store.h"
-#include "lib/paths.h"
-#include "lib/trash.h"
+#include "db/paths.h"
+#include "notes/note_key.h"
+#include "notes/note_store.h"
+#include "notes/trash.h"
 
 namespace quillspire_lib::commands {
 
@@ -18,8 +18,8 @@ Result<db::Value> stored_text(const std::optional<std::string>& text, const encr
                               const std::string& prefix) {
   if (!text || text->empty()) return db::Value::null();
   auto sealed = encryption::encrypt_content(*text, key);
-  if (!sealed.ok()) return err(prefix + sealed.error->display());
-  return db::Value::of(std::move(*sealed.value));
+  if (!sealed.ok()) return err(prefix + sealed.error().display());
+  return db::Value::of(std::move(sealed).value());
 }
 
 Result<void> with_prefix(Result<int64_t> outcome, const std::string& prefix) {

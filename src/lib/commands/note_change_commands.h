@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_handle.h"
-#include "lib/records.h"
-#include "lib/result.h"
+#include "base/app_handle.h"
+#include "base/records.h"
+#include "base/result.h"
 
 namespace quillspire_lib::commands {
 

@@ -3,9 +3,9 @@
 // last row.
 #include "lib/commands/note_read_commands.h"
 
-#include "lib/note_key.h"
-#include "lib/note_store.h"
-#include "lib/paths.h"
+#include "db/paths.h"
+#include "notes/note_key.h"
+#include "notes/note_store.h"
 
 namespace quillspire_lib::commands {
 

@@ -2,7 +2,7 @@
 // connection.
 #include "lib/commands/reading_unit_commands.h"
 
-#include "lib/paths.h"
+#include "db/paths.h"
 #include "reading_unit/store.h"
 
 namespace quillspire_lib::commands {

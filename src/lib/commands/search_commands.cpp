@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "lib/note_key.h"
-#include "lib/note_store.h"
-#include "lib/note_text_function.h"
-#include "lib/paths.h"
+#include "db/paths.h"
+#include "notes/note_key.h"
+#include "notes/note_store.h"
+#include "notes/note_text_function.h"
 
 namespace quillspire_lib::commands {
 

@@ -2,7 +2,7 @@
 // the durations of recorded note actions, and the recording of an action.
 #include "lib/commands/statistics_commands.h"
 
-#include "lib/paths.h"
+#include "db/paths.h"
 
 namespace quillspire_lib::commands {
 

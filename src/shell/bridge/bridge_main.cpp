@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "base/diagnostic.h"
 #include "config/app_context.h"
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
@@ -188,7 +189,8 @@ void serve(Bridge& bridge, int fd) {
 }
 
 [[noreturn]] void usage(const char* message) {
-  std::fprintf(stderr, "quillspire-bridge: %s\nusage: quillspire-bridge [--port N]\n", message);
+  write_diagnostic_line(std::string("quillspire-bridge: ") + message);
+  write_diagnostic_line("usage: quillspire-bridge [--port N]");
   std::exit(2);
 }
 
@@ -245,13 +247,13 @@ int main(int argc, char** argv) {
   auto app = std::make_shared<HeadlessApp>(std::move(options));
   bridge->host = std::make_unique<BridgeHost>(app_context::inner(), app);
   if (auto setup = setup_app(*app); !setup) {
-    std::fprintf(stderr, "quillspire-bridge: setup failed: %s\n", setup.error().c_str());
+    write_diagnostic_line("quillspire-bridge: setup failed: " + setup.error());
     return 1;
   }
   const int server = listen_on_loopback(requested);
   if (server < 0) {
-    std::fprintf(stderr, "quillspire-bridge: cannot listen on port %d: %s\n", requested,
-                 std::strerror(errno));
+    write_diagnostic_line("quillspire-bridge: cannot listen on port " + std::to_string(requested) +
+                          ": " + std::strerror(errno));
     return 1;
   }
   bridge->port = bound_port(server);

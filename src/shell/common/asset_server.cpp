@@ -5,7 +5,7 @@
 #include <array>
 #include <cctype>
 
-#include "lib/percent_decode.h"
+#include "base/percent_decode.h"
 
 namespace quillspire_lib {
 

@@ -8,10 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "base/invocation.h"
+#include "base/json.h"
 #include "config/permission_table.h"
-#include "lib/invocation.h"
-#include "lib/json.h"
-#include "lib/shell_api.h"
 #include "shell/common/shell_commands.h"
 
 namespace quillspire_lib {

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/app_handle.h"
+#include "base/invocation.h"
+#include "base/json.h"
 #include "config/app_context.h"
-#include "lib/app_handle.h"
-#include "lib/invocation.h"
-#include "lib/json.h"
 
 namespace quillspire_lib {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/app_handle.h"
+#include "base/task_runtime.h"
 #include "config/app_context.h"
-#include "lib/app_handle.h"
-#include "lib/task_runtime.h"
 #include "shell/common/shell_commands.h"
 
 namespace quillspire_lib::desktop {

@@ -8,10 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "lib/shell_api.h"
+#include "base/diagnostic.h"
 #include "shell/common/app_origin.h"
 #include "shell/desktop/desktop_app.h"
 #include "shell/desktop/main_window.h"
+#include "shell/desktop/shell_api.h"
 #include "shell/desktop/web_view.h"
 
 namespace quillspire_lib {
@@ -68,7 +69,7 @@ class DesktopShellApp final : public ShellApp {
   }
 
   void fail(const std::string& message) {
-    std::fprintf(stderr, "error while running the application: %s\n", message.c_str());
+    write_diagnostic_line("error while running the application: " + message);
     exit_code_ = 101;
     gtk_main_quit();
   }

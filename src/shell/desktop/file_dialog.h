@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "lib/app_handle.h"
+#include "base/app_handle.h"
 
 namespace quillspire_lib::desktop {
 

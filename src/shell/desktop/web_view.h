@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "lib/shell_api.h"
 #include "shell/desktop/desktop_app.h"
+#include "shell/desktop/shell_api.h"
 
 namespace quillspire_lib::desktop {
 

@@ -1,8 +1,6 @@
 // The headless application handle.
 #include "shell/headless/headless_app.h"
 
-#include "config/app_context.h"
-
 namespace quillspire_lib {
 
 HeadlessApp::HeadlessApp(HeadlessOptions options)

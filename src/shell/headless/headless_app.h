@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "lib/app_handle.h"
-#include "lib/task_runtime.h"
+#include "base/app_handle.h"
+#include "base/task_runtime.h"
 
 namespace quillspire_lib {
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/diagnostic.h"
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
 #include "shell/headless/headless_app.h"
@@ -54,11 +55,10 @@ void call(const App& app, std::string name, Json args, std::optional<OJson> id) 
 }
 
 [[noreturn]] void usage_error(const std::string& message) {
-  std::fprintf(stderr, "quillspire-invoke: %s\n", message.c_str());
-  std::fprintf(
-      stderr,
-      "usage: quillspire-invoke NAME [ARGS_JSON]\n"
-      "       quillspire-invoke --batch   (one {\"id\",\"cmd\",\"args\"} object a line)\n");
+  write_diagnostic_line("quillspire-invoke: " + message);
+  write_diagnostic_line("usage: quillspire-invoke NAME [ARGS_JSON]");
+  write_diagnostic_line(
+      "       quillspire-invoke --batch   (one {\"id\",\"cmd\",\"args\"} object a line)");
   std::exit(2);
 }
 
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
 
   auto app = make_app();
   if (auto setup = setup_app(*app); !setup) {
-    std::fprintf(stderr, "setup failed: %s\n", setup.error().c_str());
+    write_diagnostic_line("setup failed: " + setup.error());
     return 1;
   }
   if (first == "--batch") {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "db/schema.h"
 
 namespace quillspire_test {
@@ -35,29 +33,21 @@ std::string SeededLibrary::scalar(const std::string& sql) {
   return reinterpret_cast<const char*>(sqlite3_column_text(stmt->handle(), 0));
 }
 
+Json SeededLibrary::call_capturing_diagnostics(const std::string& name, const Json& args) {
+  const quillspire_lib::Answer answer = call_command(app_.shared(), name, args);
+  if (!answer) return Json{{"error", answer.error()}};
+  return Json{{"ok", Json::parse(quillspire_lib::to_text(answer.value()))}};
+}
+
 Json SeededLibrary::call(const std::string& name, const Json& args) {
-  auto run = run_harness(xdg_.path(), {name, args.dump()});
-  last_stderr_ = run.stderr_text;
-  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
-  if (run.lines.empty()) return Json();
-  return run.lines.back();
+  return batch({{name, args}}).front();
 }
 
 std::vector<Json> SeededLibrary::batch(const std::vector<std::pair<std::string, Json>>& calls) {
-  std::string input;
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    input += Json{{"id", i}, {"cmd", calls[i].first}, {"args", calls[i].second}}.dump() + "\n";
-  }
-  auto run = run_harness(xdg_.path(), {"--batch"}, input);
-  last_stderr_ = run.stderr_text;
-  EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
-  std::vector<Json> answers(calls.size());
-  for (auto& line : run.lines) {
-    if (!line.contains("id")) continue;
-    const auto id = line["id"].get<std::size_t>();
-    line.erase("id");
-    if (id < answers.size()) answers[id] = std::move(line);
-  }
+  std::vector<Json> answers;
+  ::testing::internal::CaptureStderr();
+  for (const auto& [name, args] : calls) answers.push_back(call_capturing_diagnostics(name, args));
+  last_stderr_ = ::testing::internal::GetCapturedStderr();
   return answers;
 }
 

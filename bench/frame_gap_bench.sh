@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Frame gaps of the real window under Xvfb while imports run (bench/hooks/frame_gap.js): the
+# page imports the generated 19 MB text, the 2,415-page PDF and the 7 MB EPUB and issues a
+# synchronous command every 200 ms until they end; then it asks for a chapter of 1 MiB.
+# Prints, per phase (idle, imports, chapter), the frames seen, the longest gap between two
+# frames, the gaps over 50 and over 100 ms, and the slowest answer of a synchronous command.
+# Goals: no gap over 50 ms while imports run; the 1 MiB chapter answered in under 50 ms.
+#
+# Usage: bench/frame_gap_bench.sh   (env: QS_BENCH_BOOKS)
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+source "$BENCH_ROOT/scripts/lib/window-run.sh"
+rerun_under_xvfb 1800 "$0" "$@"
+bench_start frame_gap_bench
+source "$BENCH_PY/window.sh"
+need python3 sqlite3
+need_build "$INVOKE" "$BUILD/quillspire"
+bench_books en_19mb.txt pdf_2415_pages.pdf epub_7mb.epub chapter_1mb.epub
+export XDG_DATA_HOME=$WORK/data
+
+python3 "$BENCH_PY/import_all.py" "$INVOKE" "$XDG_DATA_HOME" "$BOOKS/chapter_1mb.epub" >"$WORK/ids"
+book=$(awk '{ print $1 }' "$WORK/ids")
+chapter=$(sqlite3 "$XDG_DATA_HOME/com.quillspire.app/library.db" "SELECT MIN(id) FROM chapters WHERE book_id = $book")
+imports=$(printf '"%s",' "$BOOKS/en_19mb.txt" "$BOOKS/pdf_2415_pages.pdf" "$BOOKS/epub_7mb.epub")
+make_hook "$WORK/hook.js" \
+  "const QS_CONFIG = { imports: [${imports%,}], bookId: $book, chapter: { bookId: $book, chapterId: $chapter } };" \
+  "$BENCH_ROOT/bench/hooks/frame_gap.js"
+
+log=$WORK/window.log
+window_start "$WORK/hook.js" "$log"
+window_wait "$log" DONE 900
+window_stop
+printf '%-8s %8s %14s %10s %10s %18s\n' phase frames "longest gap ms" "over 50" "over 100" "slowest sync ms"
+sed -n 's/.*QS-PHASE //p' "$log" | while read -r name frames gap over50 over100 slowest; do
+  printf '%-8s %8s %14s %10s %10s %18s\n' "$name" "$frames" "$gap" "$over50" "$over100" "$slowest"
+done
+read -r completed failed answer < <(sed -n 's/.*QS-IMPORTS //p' "$log")
+echo "imports: $completed completed, $failed failed; slowest import_book answer ${answer} ms"
+echo "goals: no gap over 50 ms while imports run; the 1 MiB chapter answered in under 50 ms"

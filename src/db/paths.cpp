@@ -1,0 +1,36 @@
+// Data directory resolution and the per-operation database open.
+#include "db/paths.h"
+
+#include <system_error>
+
+#include "db/schema.h"
+
+namespace quillspire_lib {
+
+Result<std::filesystem::path> ensure_app_data_dir(AppHandle& app) {
+  namespace fs = std::filesystem;
+  auto dir = app.app_data_dir();
+  if (!dir) return err("failed to get app data dir: " + dir.error());
+  std::error_code ec;
+  if (!fs::exists(*dir, ec)) {
+    fs::create_directories(*dir, ec);
+    if (ec) return err("failed to create app data dir: " + ec.message());
+    // The directory holds the note key: keep it private to the user.
+    fs::permissions(*dir, fs::perms::owner_all, fs::perm_options::replace, ec);
+  }
+  return *dir;
+}
+
+Result<std::filesystem::path> get_db_path(AppHandle& app) {
+  auto dir = ensure_app_data_dir(app);
+  if (!dir) return dir.take_error();
+  return *dir / "library.db";
+}
+
+Result<db::Connection> open_library(AppHandle& app) {
+  auto path = get_db_path(app);
+  if (!path) return path.take_error();
+  return db::init_db(*path);
+}
+
+}  // namespace quillspire_lib

@@ -1,0 +1,24 @@
+// The application data directory and the library database inside it. Every operation that
+// needs the database calls open_library (get_db_path, then init_db) and drops the connection
+// when it ends.
+#pragma once
+
+#include <filesystem>
+
+#include "base/app_handle.h"
+#include "base/result.h"
+#include "db/connection.h"
+
+namespace quillspire_lib {
+
+// The data directory, created with its parents (mode 0700) when missing. Failures:
+// "failed to get app data dir: ..." and "failed to create app data dir: ...".
+Result<std::filesystem::path> ensure_app_data_dir(AppHandle& app);
+
+// The path of library.db in the data directory; the file itself is not touched.
+Result<std::filesystem::path> get_db_path(AppHandle& app);
+
+// get_db_path and init_db: an open connection with the schema brought up to date.
+Result<db::Connection> open_library(AppHandle& app);
+
+}  // namespace quillspire_lib

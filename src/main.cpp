@@ -1,6 +1,0 @@
-// The process entry.
-#include "lib/run.h"
-
-int main() {
-  quillspire_lib::run();
-}

@@ -1,0 +1,16 @@
+// The SQL function note_text(x) on one connection: the decrypted text of a stored note text
+// under the note key, or the stored text itself when it does not decrypt (NULL stays NULL).
+// It lets one statement match, filter, sort and page on what the user wrote.
+#pragma once
+
+#include "base/result.h"
+#include "db/connection.h"
+#include "encryption/encryption.h"
+
+namespace quillspire_lib {
+
+// Registers note_text on the connection with its own copy of the key, released with the
+// connection. Usable only in statements, not from the schema (triggers or views).
+Result<void> register_note_text_function(db::Connection& connection, const encryption::Key& key);
+
+}  // namespace quillspire_lib

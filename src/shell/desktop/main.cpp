@@ -1,0 +1,6 @@
+// The process entry.
+#include "shell/desktop/run.h"
+
+int main() {
+  quillspire_lib::run();
+}

@@ -1,0 +1,118 @@
+// Reading notes: one note, the live list with its filters and order, the trash list, and the
+// key-file failure that every note reader answers.
+#include <fstream>
+
+#include "lib/commands/library_fixture.h"
+
+namespace quillspire_test {
+namespace {
+
+using quillspire_lib::Json;
+using quillspire_lib::OJson;
+
+class NoteReadTest : public LibraryTest {};
+
+std::vector<std::string> titles(const OJson& notes) {
+  std::vector<std::string> out;
+  for (const auto& note : notes) out.push_back(note["title"].get<std::string>());
+  return out;
+}
+
+TEST_F(NoteReadTest, GetNoteAnswersTheWholeRecordTrashIncluded) {
+  const int32_t tag = add_tag("重要");
+  const int32_t id = add_note("第一条", {{"content", "正文"},
+                                         {"category_id", 2},
+                                         {"chapter_index", 3},
+                                         {"highlighted_text", "划线"},
+                                         {"annotation_type", "underline"},
+                                         {"tag_ids", {tag}}});
+  OJson note = ok("get_note", {{"id", id}});
+  EXPECT_EQ(note["content"], "正文");
+  EXPECT_EQ(note["category_name"], "观点");
+  EXPECT_EQ(note["highlighted_text"], "划线");
+  EXPECT_EQ(note["annotation_type"], "underline");
+  EXPECT_EQ(note["tags"],
+            OJson::parse(R"([{"id":)" + std::to_string(tag) + R"(,"name":"重要","color":null}])"));
+  EXPECT_TRUE(note["deleted_at"].is_null());
+  ok("delete_note", {{"id", id}});
+  note = ok("get_note", {{"id", id}});
+  EXPECT_TRUE(note["deleted_at"].is_string());
+  EXPECT_EQ(note["content"], "正文");
+  EXPECT_EQ(error("get_note", {{"id", 999}}), "获取笔记失败: Query returned no rows");
+}
+
+TEST_F(NoteReadTest, GetNotesFiltersByCategoryAndTagNewestFirst) {
+  const int32_t tag = add_tag("t");
+  add_note("a", {{"category_id", 1}, {"tag_ids", {tag}}});
+  add_note("b", {{"category_id", 1}});
+  add_note("c", {{"category_id", 2}, {"tag_ids", {tag}}});
+  const int32_t trashed = add_note("trashed", {{"category_id", 1}, {"tag_ids", {tag}}});
+  ok("delete_note", {{"id", trashed}});
+  exec("UPDATE notes SET created_at = '2024-01-0' || id || ' 10:00:00'");
+  const std::pair<Json, std::vector<std::string>> cases[] = {
+      {Json::object(), {"c", "b", "a"}},
+      {{{"categoryId", 1}}, {"b", "a"}},
+      {{{"tagId", tag}}, {"c", "a"}},
+      {{{"categoryId", 1}, {"tagId", tag}}, {"a"}},
+      {{{"categoryId", nullptr}, {"tagId", nullptr}}, {"c", "b", "a"}},
+      {{{"categoryId", 99}}, {}},
+      {{{"tagId", 99}}, {}},
+  };
+  for (const auto& [args, expected] : cases) {
+    EXPECT_EQ(titles(ok("get_notes", args)), expected) << args.dump();
+  }
+}
+
+TEST_F(NoteReadTest, TrashListsLastDeletedFirstAndRestoredNotesLeaveIt) {
+  const int32_t first = add_note("first");
+  const int32_t second = add_note("second", {{"content", "secret"}});
+  add_note("live");
+  EXPECT_EQ(ok("get_trash_notes"), OJson::array());
+  ok("delete_note", {{"id", second}});
+  ok("delete_note", {{"id", first}});
+  exec(
+      "UPDATE notes SET deleted_at = '2024-05-0' || id || ' 00:00:00' WHERE deleted_at IS NOT "
+      "NULL");
+  OJson trash = ok("get_trash_notes");
+  EXPECT_EQ(titles(trash), (std::vector<std::string>{"second", "first"}));
+  EXPECT_EQ(trash[0]["content"], "secret");
+  EXPECT_EQ(trash[0]["tags"], OJson::array());
+  ok("restore_note", {{"id", second}});
+  EXPECT_EQ(titles(ok("get_trash_notes")), std::vector<std::string>{"first"});
+  EXPECT_EQ(titles(ok("get_notes")).size(), 2u);
+}
+
+TEST_F(NoteReadTest, KeyFileOfWrongSizeFailsEveryKeyUserAndIsKeptAsItIs) {
+  const int32_t id = add_note("n", {{"content", "c"}});
+  const fs::path key_path = app_.data_dir() / "encryption.key";
+  const std::string short_key(31, 'x');
+  std::ofstream(key_path, std::ios::binary | std::ios::trunc) << short_key;
+  const std::string refused = "获取加密密钥失败: 密钥管理错误: 密钥文件大小不正确";
+  const std::pair<std::string, Json> key_users[] = {
+      {"get_note", {{"id", id}}},
+      {"get_notes", Json::object()},
+      {"get_trash_notes", Json::object()},
+      {"create_note", {{"request", {{"title", "no text at all"}}}}},
+      {"update_note", {{"request", {{"id", id}, {"title", "x"}}}}},
+  };
+  for (const auto& [name, args] : key_users) EXPECT_EQ(error(name, args), refused) << name;
+  EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 1);
+  EXPECT_EQ(text("SELECT title FROM notes"), "n");
+  // Moving to and from the trash and deleting need no key.
+  ok("delete_note", {{"id", id}});
+  ok("restore_note", {{"id", id}});
+  ok("permanently_delete_note", {{"id", id}});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 0);
+  std::ifstream in(key_path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), short_key);
+}
+
+TEST_F(NoteReadTest, FirstListingOnANewInstallationMakesTheDirectoryAndKey) {
+  ASSERT_FALSE(fs::exists(app_.data_dir()));
+  EXPECT_EQ(ok("get_notes"), OJson::array());
+  EXPECT_EQ(fs::file_size(app_.data_dir() / "encryption.key"), 32u);
+  EXPECT_EQ(fs::status(app_.data_dir()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+}  // namespace
+}  // namespace quillspire_test

@@ -1,0 +1,136 @@
+// The note search: the match on the decrypted content and marked passage, the filters, the
+// sort orders and the paging of the one statement.
+#include "lib/commands/library_fixture.h"
+
+namespace quillspire_test {
+namespace {
+
+using quillspire_lib::Json;
+using quillspire_lib::OJson;
+
+class SearchTest : public LibraryTest {
+ protected:
+  std::vector<std::string> search(Json request) {
+    if (!request.contains("query")) request["query"] = "";
+    std::vector<std::string> out;
+    for (const auto& note : ok("search_notes", {{"request", request}})) {
+      out.push_back(note["title"].get<std::string>());
+    }
+    return out;
+  }
+  using Titles = std::vector<std::string>;
+};
+
+TEST_F(SearchTest, MatchesTitleAndTheDecryptedContentAndPassage) {
+  add_note("Reading list", {{"content", "Borges wrote about labyrinths"}});
+  add_note("第二章", {{"highlighted_text", "时间是一条河流"}, {"content", "关于时间的笔记"}});
+  add_note("plain", {{"content", "nothing here"}});
+  exec(
+      "INSERT INTO notes (title, content) VALUES ('stored before encryption', 'an old labyrinth')");
+  const std::string ciphertext = *text("SELECT content FROM notes WHERE title = 'plain'");
+  const std::pair<std::string, Titles> cases[] = {
+      {"labyrinth", {"stored before encryption", "Reading list"}},
+      {"BORGES", {"Reading list"}},  // ASCII letters match without regard to case
+      {"河流", {"第二章"}},          // the marked passage
+      {"时间", {"第二章"}},
+      {"reading", {"Reading list"}},
+      {"no such word", {}},
+      {"lab_rinth", {"stored before encryption", "Reading list"}},
+      {"Bor%rinth", {"Reading list"}},
+      {ciphertext.substr(4, 12), {}},  // the stored form is never what is matched
+  };
+  exec("UPDATE notes SET created_at = '2024-01-0' || id || ' 00:00:00'");
+  for (const auto& [query, expected] : cases) {
+    EXPECT_EQ(search({{"query", query}}), expected) << query;
+  }
+  const OJson found = ok("search_notes", {{"request", {{"query", "Borges"}}}});
+  EXPECT_EQ(found[0]["content"], "Borges wrote about labyrinths");
+}
+
+TEST_F(SearchTest, FiltersApplyToTheMatchedNotes) {
+  const int32_t t1 = add_tag("t1"), t2 = add_tag("t2");
+  add_note("a", {{"content", "word"}, {"category_id", 1}, {"tag_ids", {t1, t2}}});
+  add_note("b", {{"content", "word"}, {"category_id", 1}, {"tag_ids", {t1}}});
+  add_note("c", {{"content", "word"}, {"category_id", 2}, {"tag_ids", {t2}}});
+  add_note("d", {{"content", "other"}, {"category_id", 1}, {"tag_ids", {t1, t2}}});
+  const int32_t trashed = add_note("e", {{"content", "word"}, {"category_id", 1}});
+  ok("delete_note", {{"id", trashed}});
+  exec("UPDATE notes SET created_at = '2024-03-0' || id || ' 12:00:00'");
+  const std::pair<Json, Titles> cases[] = {
+      {{{"query", "word"}}, {"c", "b", "a"}},
+      {{{"query", "word"}, {"category_id", 1}}, {"b", "a"}},
+      {{{"query", "word"}, {"tag_id", t2}}, {"c", "a"}},
+      {{{"query", "word"}, {"tag_ids", {t1, t2}}}, {"a"}},
+      {{{"query", "word"}, {"tag_ids", Json::array()}}, {"c", "b", "a"}},
+      {{{"query", "word"}, {"tag_ids", {t1, t1}}}, {}},
+      {{{"query", "word"}, {"tag_id", t2}, {"tag_ids", {t1}}}, {"a"}},
+      {{{"query", ""}, {"category_id", 1}, {"tag_ids", {t1, t2}}}, {"d", "a"}},
+      {{{"query", "word"}, {"start_date", "2024-03-02"}}, {"c", "b"}},
+      {{{"query", "word"}, {"end_date", "2024-03-02"}}, {"b", "a"}},
+      {{{"query", "word"}, {"start_date", "2024-03-02"}, {"end_date", "2024-03-02"}}, {"b"}},
+      {{{"query", "word"}, {"start_date", "2024-03-02 00:00:00"}}, {"c"}},
+      {{{"query", "word"}, {"start_date", "2024-03-03"}, {"end_date", "2024-03-01"}}, {}},
+  };
+  for (const auto& [request, expected] : cases) {
+    EXPECT_EQ(search(request), expected) << request.dump();
+  }
+}
+
+TEST_F(SearchTest, SortsAndPagesAfterTheMatch) {
+  // Titles, creation and update times in three different orders; x is the one non-match.
+  const std::tuple<const char*, const char*, const char*, const char*> notes[] = {
+      {"b", "hit", "2024-01-01 00:00:00", "2024-02-03 00:00:00"},
+      {"x", "miss", "2024-01-02 00:00:00", "2024-02-04 00:00:00"},
+      {"c", "hit", "2024-01-03 00:00:00", "2024-02-01 00:00:00"},
+      {"a", "hit", "2024-01-04 00:00:00", "2024-02-02 00:00:00"},
+  };
+  for (const auto& [title, content, created, updated] : notes) {
+    const int32_t id = add_note(title, {{"content", content}});
+    exec("UPDATE notes SET created_at = '" + std::string(created) + "', updated_at = '" + updated +
+         "' WHERE id = " + std::to_string(id));
+  }
+  const std::pair<Json, Titles> cases[] = {
+      {Json::object(), {"a", "c", "b"}},
+      {{{"sort_by", "created_at"}, {"sort_order", "ASC"}}, {"b", "c", "a"}},
+      {{{"sort_by", "title"}}, {"c", "b", "a"}},
+      {{{"sort_by", "title"}, {"sort_order", "ASC"}}, {"a", "b", "c"}},
+      {{{"sort_by", "title"}, {"sort_order", "asc"}}, {"c", "b", "a"}},
+      {{{"sort_by", "updated_at"}, {"sort_order", "ASC"}}, {"c", "a", "b"}},
+      {{{"sort_by", "TITLE"}}, {"a", "c", "b"}},
+      {{{"sort_by", "n.title; DROP TABLE notes"}, {"sort_order", "ASC; --"}}, {"a", "c", "b"}},
+      {{{"limit", 0}}, {}},
+      {{{"limit", 2}}, {"a", "c"}},
+      {{{"limit", 2}, {"offset", 1}}, {"c", "b"}},
+      {{{"limit", 2}, {"offset", 3}}, {}},
+      {{{"offset", 2}}, {"a", "c", "b"}},
+      {{{"limit", -1}, {"offset", 1}}, {"c", "b"}},
+      {{{"limit", 2}, {"offset", -5}}, {"a", "c"}},
+  };
+  for (auto [request, expected] : cases) {
+    request["query"] = "hit";
+    EXPECT_EQ(search(request), expected) << request.dump();
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 4);
+}
+
+TEST_F(SearchTest, AnswersWholeNotesAndTheDatabaseErrors) {
+  const int32_t tag = add_tag("标签");
+  add_note(
+      "n",
+      {{"content", "正文"}, {"highlighted_text", "原文"}, {"category_id", 3}, {"tag_ids", {tag}}});
+  const OJson found = ok("search_notes", {{"request", {{"query", "原文"}}}});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]["content"], "正文");
+  EXPECT_EQ(found[0]["category_name"], "疑问");
+  EXPECT_EQ(found[0]["tags"][0]["name"], "标签");
+  EXPECT_EQ(error("search_notes", {{"request", {{"query", std::string(49999, 'q')}}}}),
+            "LIKE or GLOB pattern too complex");
+}
+
+TEST_F(SearchTest, NoMatchStillMakesTheKeyFile) {
+  EXPECT_EQ(search({{"query", "x"}}), Titles{});
+  EXPECT_EQ(fs::file_size(app_.data_dir() / "encryption.key"), 32u);
+}
+
+}  // namespace
+}  // namespace quillspire_test

@@ -19,6 +19,8 @@ interface NotesSidebarProps {
   onSelectNote: (note: Note) => void;
   onCreateNote: () => void;
   currentBookId?: number | null;
+  /** Notes may have come back from the trash: after a restore, and on leaving the trash tab. */
+  onNotesRestored?: () => void;
   theme?: Theme;
 }
 
@@ -36,7 +38,16 @@ export default function NotesSidebar(props: NotesSidebarProps) {
     bookId: props.currentBookId,
     active: view === "notes",
   });
+  const { onNotesRestored } = props;
   const reloadAfterTrash = useCallback(() => reloadNow(filters), [reloadNow, filters]);
+  const reloadAfterRestore = useCallback(() => {
+    reloadNow(filters);
+    onNotesRestored?.();
+  }, [reloadNow, filters, onNotesRestored]);
+  const leaveTrash = useCallback(() => {
+    setView("notes");
+    onNotesRestored?.();
+  }, [onNotesRestored]);
   const toggleAdvanced = useCallback(() => setAdvancedOpen((open) => !open), []);
 
   const link = (label: string, onClick: () => void, icon?: ReactNode) => (
@@ -81,7 +92,7 @@ export default function NotesSidebar(props: NotesSidebarProps) {
               </>
             ) : (
               <>
-                {link(t("notes.title"), () => setView("notes"))}
+                {link(t("notes.title"), leaveTrash)}
                 {separator}
                 {current(t("notes.trash"))}
               </>
@@ -121,7 +132,7 @@ export default function NotesSidebar(props: NotesSidebarProps) {
           colours={colours}
         />
       ) : (
-        <TrashPanel onRestore={reloadAfterTrash} onPermanentlyDelete={reloadAfterTrash} />
+        <TrashPanel onRestore={reloadAfterRestore} onPermanentlyDelete={reloadAfterTrash} />
       )}
     </aside>
   );

@@ -95,10 +95,11 @@ export default function CreateNoteDialog(props: CreateNoteDialogProps) {
       chosen.includes(id) ? chosen.filter((tagId) => tagId !== id) : [...chosen, id],
     );
 
+  // The side room keeps the panel clear of the floating theme button, drawn over every dialog.
   return (
     <ModalOverlay
       label={t("notes.createNote")}
-      overlayClassName="z-40 p-4"
+      overlayClassName="z-40 p-4 sm:px-24"
       panelClassName="flex max-h-[90vh] w-full max-w-2xl flex-col rounded-xl bg-white"
     >
       <div className="flex shrink-0 items-center justify-between border-b border-gray-200 px-6 py-4">

@@ -13,7 +13,7 @@ import { leadingCodeUnits } from "./textCut";
 
 /** More than two lines of the widest column can show; the rest is never drawn. */
 const PREVIEW_UNITS = 600;
-/** Chips beyond these would lie below the row's clipped height anyway. */
+/** Chips beyond these would lie below the row's two visible lines anyway. */
 const DRAWN_TAGS = 24;
 
 interface NoteCardProps {
@@ -66,7 +66,8 @@ function NoteCard({ note, selected, category, onSelect, colours }: NoteCardProps
         </span>
       ) : null}
       {note.category_name || note.tags.length > 0 ? (
-        <span className="mt-2 flex max-h-[3.25rem] flex-wrap gap-1 overflow-hidden">
+        // Two lines of chips exactly (1.25rem each, 0.25rem apart): no third line shows in part.
+        <span className="mt-2 flex max-h-[2.75rem] flex-wrap gap-1 overflow-hidden">
           {note.category_name ? (
             <span
               className="max-w-full truncate rounded px-2 py-0.5 text-xs"
@@ -78,7 +79,8 @@ function NoteCard({ note, selected, category, onSelect, colours }: NoteCardProps
           {note.tags.slice(0, DRAWN_TAGS).map((tag) => (
             <span
               key={tag.id}
-              className="max-w-full truncate rounded bg-gray-100 px-2 py-0.5 text-xs text-gray-700"
+              className="max-w-full truncate rounded px-2 py-0.5 text-xs"
+              style={{ backgroundColor: colours.tagChip, color: colours.tagChipText }}
             >
               #{tag.name}
             </span>

@@ -213,8 +213,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
         </div>
       ) : null}
 
-      {/* The bottom room keeps the last lines clear of the floating theme button. */}
-      <div className="min-h-0 flex-1 overflow-y-auto p-3 pb-24 lg:p-4 lg:pb-24">
+      <div className="min-h-0 flex-1 overflow-y-auto p-3 lg:p-4">
         {editor.editing ? (
           <div className="flex flex-col gap-4">
             <label className="block">
@@ -309,7 +308,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
         ) : (
           <article className="flex flex-col gap-4">
             <h3
-              className="break-words text-xl font-bold"
+              className="break-words text-base font-bold lg:text-xl"
               style={{ color: colours.primaryText }}
               data-testid="note-title"
             >
@@ -354,7 +353,8 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
                   {note.tags.map((tag) => (
                     <span
                       key={tag.id}
-                      className="max-w-full break-words rounded bg-gray-100 px-2 py-0.5 text-xs text-gray-700"
+                      className="max-w-full break-words rounded px-2 py-0.5 text-xs"
+                      style={{ backgroundColor: colours.tagChip, color: colours.tagChipText }}
                     >
                       #{tag.name}
                     </span>
@@ -376,6 +376,8 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
           </article>
         )}
       </div>
+      {/* The floating theme button sits over this band, so no text ever scrolls under it. */}
+      <div aria-hidden="true" className="h-24 shrink-0" />
     </section>
   );
 }

@@ -25,8 +25,7 @@ const SORT_FIELDS: Array<[SortField, string]> = [
   ["title", "notes.titleLabel"],
 ];
 
-const CHIP =
-  "max-w-full break-words text-left rounded-full px-2.5 py-0.5 text-xs transition-colors";
+const CHIP = "max-w-full break-words text-left rounded-xl px-2.5 py-0.5 text-xs transition-colors";
 const IDLE_CHIP = "bg-gray-100 text-gray-700 hover:bg-gray-200";
 const DATE_INPUT =
   "min-w-[7.5rem] flex-1 rounded border border-gray-300 bg-white px-1.5 py-1 text-xs text-gray-800";

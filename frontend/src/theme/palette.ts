@@ -32,6 +32,9 @@ export interface Palette {
   selectedCard: string;
   /** The text fields of the note panel. */
   panelField: string;
+  /** A note's tag chips on its card and in the note panel, and their text. */
+  tagChip: string;
+  tagChipText: string;
   themeButton: string;
   themeButtonIcon: string;
   progressFill: string;
@@ -55,6 +58,8 @@ export const palettes: Record<Theme, Palette> = {
     field: "#2D2520",
     selectedCard: "#4A3D35",
     panelField: "#3A302A",
+    tagChip: "#3A302A",
+    tagChipText: "#E8DDD0",
     themeButton: "#D4A574",
     themeButtonIcon: "#2D2520",
     progressFill: "linear-gradient(to right, #8B7355, #A67C52)",
@@ -76,6 +81,8 @@ export const palettes: Record<Theme, Palette> = {
     field: "#FFFFFF",
     selectedCard: "#F5F1E8",
     panelField: "#FFFFFF",
+    tagChip: "#F3F4F6",
+    tagChipText: "#374151",
     themeButton: "#5A4A3A",
     themeButtonIcon: "#F5F1E8",
     progressFill: "linear-gradient(to right, #A67C52, #C9A06E)",

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "parser/epub/epub_fixture.h"
+#include "parser/epub/epub_html.h"
 #include "parser/epub/epub_package.h"
 #include "support/test_support.h"
 
@@ -221,6 +222,28 @@ TEST(EpubParser, WithoutTableOfContentsSpineItemsAreTitledFromTheirHeadings) {
                                                        "Inside an h3", "After the title"}));
   EXPECT_EQ(warnings, "警告: EPUB 文件没有 TOC，使用所有章节\n");
   EXPECT_EQ(result->warning, "EPUB 有 1 个章节无法读取，已跳过: 不是 UTF-8 文本: OEBPS/c.xhtml");
+}
+
+// The title comes from one pass over the tags and a tree of the chosen element only; the
+// element's text is still what the HTML tree builder makes of it.
+TEST(SpineItemTitle, TheChosenElementReadsAsInTheWholeDocument) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<h1>A &amp; B &mdash; C</h1>", "A & B — C"},
+      {"<title>T<h1>no</h1></title><h2>yes</h2>", "yes"},  // raw text holds no element
+      {"<script>if(a<b){}</script><h1>s</h1>", "s"},
+      {"<!-- <h1>c</h1> --><h2>d</h2>", "d"},
+      {"<h1>a<h2>b</h2>", "a"},  // a heading closes the one open
+      {"<h1>a</p>b</h1>", "ab"},
+      {"<h1>a<!-- </h1> -->b</h1>", "ab"},
+      {"<h1>a<style></h1></style>b</h1>", "a</h1>b"},
+      {"<h1>x<div>y</div>z</h1>", "xyz"},
+      {"<div><p>Chapter x</div>y", "Chapter x"},  // the ancestor's end closes the paragraph
+      {"<h1><p>Chapter in</p></h1>", "Chapter in"},
+      {"<h1>unclosed", "unclosed"},
+  };
+  for (const auto& [body, title] : cases) {
+    EXPECT_EQ(spine_item_title(xhtml(body)), title) << body;
+  }
 }
 
 TEST(EpubParser, MarkupNestedBeyondReasonIsKeptButNotSearchedForHeadings) {

@@ -63,6 +63,18 @@ void write_book(const fs::path& path, const Book& book,
   write_epub(path, package_path, package, files);
 }
 
+// The book of write_book with these chapter files and table-of-contents entries, in `dir`.
+fs::path book_file(const TempDir& dir,
+                   const std::vector<std::pair<std::string, std::string>>& files,
+                   const std::string& nav_points) {
+  const fs::path path = dir.path() / "book.epub";
+  Book book;
+  book.chapters = files;
+  book.nav_points = nav_points;
+  write_book(path, book);
+  return path;
+}
+
 TEST(EpubParser, NestedTableOfContentsGivesChaptersDepthFirstWithUntrimmedLabels) {
   TempDir dir;
   const fs::path path = dir.path() / "nested.epub";
@@ -446,14 +458,8 @@ TEST(EpubParser, AllReadsOfOneBookShareABudget) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const fs::path path = dir.path() / "budget.epub";
-    Book book;
-    book.chapters = c.files;
-    book.nav_points = c.nav_points;
-    write_book(path, book);
-
     std::string warnings;
-    auto result = parse_file(path, limits, &warnings);
+    auto result = parse_file(book_file(dir, c.files, c.nav_points), limits, &warnings);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(titles(*result), c.titles);
     EXPECT_EQ(warnings, c.warnings);
@@ -484,26 +490,17 @@ TEST(EpubParser, ABookWithoutAReadableChapterFailsWithTheReasons) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const fs::path path = dir.path() / "unreadable.epub";
-    Book book;
-    book.chapters = c.files;
-    book.nav_points = c.nav_points;
-    write_book(path, book);
-
-    auto result = parse_file(path);
+    auto result = parse_file(book_file(dir, c.files, c.nav_points));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), c.error);
   }
 
   // Entries into a bad file beside a good one are each a lost chapter.
   TempDir dir;
-  const fs::path path = dir.path() / "partly.epub";
-  Book book;
-  book.chapters = {{"good.xhtml", xhtml("<p>g</p>")}, {"bad.xhtml", latin1}};
-  book.nav_points = nav_point("G", "good.xhtml") + nav_point("B1", "bad.xhtml") +
-                    nav_point("B2", "bad.xhtml#2") + nav_point("B3", "bad.xhtml#3");
-  write_book(path, book);
-  auto result = parse_file(path);
+  auto result =
+      parse_file(book_file(dir, {{"good.xhtml", xhtml("<p>g</p>")}, {"bad.xhtml", latin1}},
+                           nav_point("G", "good.xhtml") + nav_point("B1", "bad.xhtml") +
+                               nav_point("B2", "bad.xhtml#2") + nav_point("B3", "bad.xhtml#3")));
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), std::vector<std::string>{"G"});
   EXPECT_EQ(result->warning, "EPUB 有 3 个章节无法读取，已跳过: 不是 UTF-8 文本: OEBPS/bad.xhtml");

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Hostile input: the three generated hostile EPUBs, each imported into a new library (time,
+# Hostile input: the four generated hostile EPUBs, each imported into a new library (time,
 # peak memory, outcome, chapters stored against the table-of-contents entries, library size,
 # the largest chapter read back), and JSON arguments nested 100,000 deep sent to the harness
 # and to the test bridge. Goals: the library grows with the book, not with its entries; no
@@ -12,11 +12,11 @@ source "$(dirname "$0")/lib/common.sh"
 bench_start hostile_input_bench
 need python3 /usr/bin/time
 need_build "$INVOKE" "$BUILD/quillspire-bridge"
-bench_books hostile_toc700.epub hostile_toc250.epub hostile_spine60.epub
+bench_books hostile_toc700.epub hostile_toc250.epub hostile_spine60.epub hostile_spine15.epub
 depth=${DEPTH:-100000}
 
 echo "== hostile EPUBs"
-for entry in hostile_toc700.epub:700 hostile_toc250.epub:250 hostile_spine60.epub:1; do
+for entry in hostile_toc700.epub:700 hostile_toc250.epub:250 hostile_spine60.epub:1 hostile_spine15.epub:1; do
   python3 "$BENCH_PY/epub_probe.py" "$INVOKE" "$WORK/${entry%%:*}" "${entry##*:}" "$BOOKS/${entry%%:*}"
   rm -rf "${WORK:?}/${entry%%:*}"
 done

@@ -3,9 +3,10 @@
   toc700   700 table-of-contents entries into one spine file of 1 MiB
   toc250   250 entries into one spine file of 3,000,000 bytes
   spine60  one spine item of 60,000,000 bytes of markup and no table of contents at all
+  spine15  the same with 15,000,000 bytes, under the cap of one chapter's markup
 Each compresses to a few hundred KB or less, as such books do.
 
-Usage: hostile_epubs.py toc700|toc250|spine60 OUT"""
+Usage: hostile_epubs.py toc700|toc250|spine60|spine15 OUT"""
 import argparse
 from html import escape
 
@@ -73,6 +74,7 @@ KINDS = {
     "toc700": lambda out: toc_into_one_file(out, 700, 1 << 20),
     "toc250": lambda out: toc_into_one_file(out, 250, 3_000_000),
     "spine60": huge_spine_item,
+    "spine15": lambda out: huge_spine_item(out, 15_000_000),
 }
 
 

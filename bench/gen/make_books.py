@@ -10,6 +10,7 @@ deterministic, so a kept file is the same file). With no NAME, makes the standar
   hostile_toc700.epub  700 TOC entries into one 1 MiB file
   hostile_toc250.epub  250 TOC entries into one 3 MB file
   hostile_spine60.epub one 60 MB spine item, no TOC
+  hostile_spine15.epub one 15 MB spine item, no TOC (under the cap of one chapter)
   chapter_1mb.epub     one chapter of 1 MiB of markup
   chapter_1mb.txt      one chapter of 1 MiB of plain text
 

@@ -2,64 +2,18 @@
 // percentage after going back, the GBK text, the Markdown book, a highlight made with the
 // mouse, the explanation popover without and with a (fake) language-model service, and a book
 // whose chapter tries to leave the application or to load from elsewhere.
-import type { Locator, Page } from "@playwright/test";
 import type { AIConfig, ChapterInfo, Note, ReadingProgress } from "../src/core/types";
 import { startFakeLanguageModel } from "./support/fakeLanguageModel";
-import { expect, test, type App } from "./support/fixtures";
+import { expect, test } from "./support/fixtures";
 import { makeHostileEpub } from "./support/hostileBook.mjs";
-
-const chapterTitle = (page: Page) => page.getByTestId("chapter-title");
-const chapterArea = (page: Page) => page.getByTestId("chapter-area");
-
-/** The library with the first-time hint already seen, so it never covers the chapter. */
-async function openLibrary(app: App): Promise<Page> {
-  const page = await app.open();
-  await page.evaluate(() => localStorage.setItem("hasSeenFirstTimeHint", "true"));
-  await page.reload();
-  await expect(page.getByTestId("library-view")).toBeVisible();
-  return page;
-}
-
-async function openBook(page: Page, title: RegExp | string) {
-  await page.getByTestId("book-card").filter({ hasText: title }).click();
-  await expect(page.getByTestId("reading-view")).toBeVisible();
-}
-
-/** The contents drawer, open at the start, lies over the chapter until the pointer leaves it. */
-async function closeContents(page: Page) {
-  const drawer = page.getByTestId("toc-drawer");
-  if ((await drawer.getAttribute("data-open")) !== "true") return;
-  await page.getByTestId("table-of-contents").hover();
-  const area = (await chapterArea(page).boundingBox())!;
-  await page.mouse.move(area.x + area.width - 40, area.y + 40);
-  await expect(drawer).toHaveAttribute("data-open", "false");
-  // It narrows over 300 ms; a press on the text before then would land on the drawer.
-  await expect.poll(() => drawer.evaluate((el) => el.getBoundingClientRect().width)).toBe(0);
-}
-
-/** Drags the mouse over the first line of `paragraph`, as a reader selects a passage. */
-async function dragOverFirstLine(page: Page, paragraph: Locator, width = 240) {
-  await closeContents(page);
-  await paragraph.scrollIntoViewIfNeeded();
-  const box = (await paragraph.boundingBox())!;
-  const y = box.y + 12;
-  await page.mouse.move(box.x + 2, y);
-  await page.mouse.down();
-  await page.mouse.move(box.x + width / 2, y, { steps: 4 });
-  await page.mouse.move(box.x + width, y, { steps: 4 });
-  await page.mouse.up();
-}
-
-async function selectPassage(page: Page): Promise<string> {
-  const paragraph = page
-    .getByTestId("chapter-html")
-    .locator("p")
-    .filter({ hasText: /\S{3}/ })
-    .nth(1);
-  await dragOverFirstLine(page, paragraph);
-  await expect(page.getByTestId("selection-toolbar")).toBeVisible();
-  return page.evaluate(() => window.getSelection()!.toString().trim());
-}
+import {
+  chapterArea,
+  chapterTitle,
+  closeContents,
+  openBook,
+  openLibrary,
+  selectPassage,
+} from "./support/reading";
 
 test("an EPUB opens at the saved chapter and offset; going back shows the new percentage", async ({
   app,
@@ -121,6 +75,22 @@ test("the Markdown book is shown whole and the contents scroll to a heading", as
   await page.getByTestId("table-of-contents").getByRole("button").nth(index).click();
   await expect.poll(() => chapterArea(page).evaluate((area) => area.scrollTop)).toBeGreaterThan(0);
   await expect(page.getByRole("button", { name: "Next Chapter" })).toHaveCount(0);
+});
+
+test("a Markdown code block is written in the reader's text colour in both themes", async ({
+  app,
+  core,
+}) => {
+  await core.importBook("md_zh_chinese-poetry-README.md");
+  const page = await openLibrary(app);
+  await page.getByTestId("book-card").click();
+  const block = page.getByTestId("markdown-content").locator("pre").first();
+  await expect(block).toContainText("npm install");
+  const colour = () => block.evaluate((el) => getComputedStyle(el).color);
+  // Light at every start, then dark.
+  await expect.poll(colour).toBe("rgb(62, 53, 48)");
+  await page.getByRole("button", { name: "Switch to Dark Mode" }).click();
+  await expect.poll(colour).toBe("rgb(232, 221, 208)");
 });
 
 test("a passage selected with the mouse becomes a highlight that is then marked", async ({

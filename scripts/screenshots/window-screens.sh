@@ -4,7 +4,8 @@
 # language menu, the AI configuration dialog and the reading view with the first-time hint,
 # in both themes and both languages, at 1400 x 900 and 800 x 600 (the window maximised to the
 # virtual screen). The page is driven from inside by window_hook.js (QUILLSPIRE_TEST_HOOK).
-# Writes PNGs to build/screens/ (or the folder given). Needs build/quillspire.
+# Writes PNGs to build/screens/ (or the folder given). Needs build/quillspire. SHOTS_HOOK names
+# another walk in this folder (notes_hook.js: the notes panels, through notes-window.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -32,7 +33,7 @@ case "${1:-}" in
   --inside) ;;
   --run) rerun_under_xvfb 600 "$0" ;;
   *)
-    export SHOTS_OUT SHOTS_DATA
+    export SHOTS_OUT SHOTS_DATA SHOTS_HOOK
     SHOTS_OUT=$(realpath -m "${1:-build/screens}")
     SHOTS_DATA=$(mktemp -d)
     trap 'rm -rf "$SHOTS_DATA"' EXIT
@@ -68,8 +69,10 @@ for language in en zh-CN; do
   log=$work/$language.log hook=$work/$language-hook.js
   : >"$log"
   { echo "const QS_SHOTS = { language: \"$language\", books: [${books%,}] };"
-    cat "$root/scripts/screenshots/window_hook.js"; } >"$hook"
-  QUILLSPIRE_TEST_HOOK=$hook "$root/build/quillspire" >"$log" 2>&1 &
+    cat "$root/scripts/screenshots/${SHOTS_HOOK:-window_hook.js}"; } >"$hook"
+  # The web process writes the page's console lines through stdio; to a file they would wait in
+  # its buffer, and a picture would be taken a step after the state its line names.
+  QUILLSPIRE_TEST_HOOK=$hook stdbuf -oL -eL "$root/build/quillspire" >"$log" 2>&1 &
   app=$!
   children+=("$app")
   taken=0

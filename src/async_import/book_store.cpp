@@ -7,24 +7,37 @@
 #include "base/diagnostic.h"
 #include "base/stored_values.h"
 #include "irp/chapter_store.h"
+#include "irp/shared_markup.h"
 
 namespace quillspire_lib::async_import {
 
 namespace {
 
-void log_saving_chapter(std::size_t index, const parser::ChapterData& chapter) {
-  write_diagnostic_line(
-      "[DEBUG] Saving chapter " + std::to_string(index) + ": title='" + chapter.title +
-      "', render_mode='" + chapter.render_mode +
-      "', has_raw_html=" + (chapter.raw_html ? "true" : "false") +
-      ", raw_html_len=" + std::to_string(chapter.raw_html ? chapter.raw_html->size() : 0));
+// `shown` is the markup the chapter shows, its own or the one it shares.
+void log_saving_chapter(std::size_t index, const parser::ChapterData& chapter,
+                        const std::optional<std::string>& shown) {
+  write_diagnostic_line("[DEBUG] Saving chapter " + std::to_string(index) + ": title='" +
+                        chapter.title + "', render_mode='" + chapter.render_mode +
+                        "', has_raw_html=" + (shown ? "true" : "false") +
+                        ", raw_html_len=" + std::to_string(shown ? shown->size() : 0));
+}
+
+// A chapter that shares the markup of an earlier one is stored as a reference to it.
+Result<int64_t> insert_chapter(db::Connection& conn, int32_t book_id, int32_t index,
+                               const parser::ChapterData& chapter) {
+  if (chapter.markup_of) {
+    return irp::create_chapter_sharing_markup(
+        conn, book_id, chapter.title, index, chapter.confidence_level, chapter.render_mode,
+        chapter.heading_level, static_cast<int32_t>(*chapter.markup_of));
+  }
+  return irp::create_chapter_with_html_and_level(conn, book_id, chapter.title, index,
+                                                 chapter.confidence_level, chapter.raw_html,
+                                                 chapter.render_mode, chapter.heading_level);
 }
 
 Result<void> store_chapter(db::Connection& conn, int32_t book_id, int32_t index,
                            const parser::ChapterData& chapter) {
-  QS_TRY(wide_id, irp::create_chapter_with_html_and_level(
-                      conn, book_id, chapter.title, index, chapter.confidence_level,
-                      chapter.raw_html, chapter.render_mode, chapter.heading_level));
+  QS_TRY(wide_id, insert_chapter(conn, book_id, index, chapter));
   write_diagnostic_line("[DEBUG] Chapter saved with id: " + std::to_string(wide_id));
   if (from_text<RenderMode>(chapter.render_mode) != RenderMode::Irp)
     return {};  // other modes keep no blocks
@@ -67,6 +80,18 @@ Result<void> complete_row(db::Connection& conn, int32_t book_id, const parser::P
   return {};
 }
 
+// The markup chapter i shows; a reference must name an earlier chapter with markup of its own.
+Result<const std::optional<std::string>*> shown_markup(const parser::ParseResult& result,
+                                                       std::size_t i) {
+  const parser::ChapterData& chapter = result.chapters[i];
+  if (!chapter.markup_of) return &chapter.raw_html;
+  const std::size_t holder = *chapter.markup_of;
+  if (holder >= i || chapter.raw_html || !result.chapters[holder].raw_html) {
+    return err("章节 " + std::to_string(i) + " 引用的章节内容无效: " + std::to_string(holder));
+  }
+  return &result.chapters[holder].raw_html;
+}
+
 }  // namespace
 
 Result<int32_t> narrow_row_id(int64_t id, const char* what) {
@@ -89,7 +114,8 @@ Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
       db::execute_with(conn, "DELETE FROM chapters WHERE book_id = ?1", {db::Value::of(book_id)}));
   for (std::size_t i = 0; i < result.chapters.size(); ++i) {
     const parser::ChapterData& chapter = result.chapters[i];
-    log_saving_chapter(i, chapter);
+    QS_TRY(shown, shown_markup(result, i));
+    log_saving_chapter(i, chapter, *shown);
     QS_TRY_VOID(store_chapter(conn, book_id, static_cast<int32_t>(i), chapter));
   }
   QS_TRY_VOID(complete_row(conn, book_id, result, metadata));

@@ -22,7 +22,9 @@ struct BookMetadata {
 // Replaces whatever chapters an earlier attempt left for the book, stores the result's
 // chapters in parser order (blocks only for "irp" chapters) and marks the row "completed".
 // A Markdown book's text arrives in its first chapter only and is stored there once; reading
-// resolves it for the others (irp/markdown_text.h).
+// resolves it for the others (irp/markdown_text.h). An EPUB spine file's markup arrives in
+// the first chapter made from it, and the later ones are stored as references to that one
+// (irp/shared_markup.h).
 Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
                                const parser::ParseResult& result,
                                const std::optional<BookMetadata>& metadata);

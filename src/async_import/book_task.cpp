@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "async_import/book_store.h"
@@ -33,8 +34,10 @@ void record_failure(AppHandle& app, int32_t book_id, const std::string& error) {
   (void)emit_import_error(app, book_id, error);
 }
 
-// Parses the book and stores it; the connection is closed when this returns.
-Result<void> parse_and_store(AppHandle& app, const import_queue::ImportTask& task) {
+// Parses the book and stores it; the connection is closed when this returns. The value is
+// the parser's warning about content the book came without.
+Result<std::optional<std::string>> parse_and_store(AppHandle& app,
+                                                   const import_queue::ImportTask& task) {
   const int32_t book_id = task.book_id;
   const std::filesystem::path path(task.file_path);
   QS_TRY(conn, open_library(app));
@@ -46,18 +49,25 @@ Result<void> parse_and_store(AppHandle& app, const import_queue::ImportTask& tas
   QS_TRY_VOID(emit_import_progress(app, book_id, kSavingStage));
   // Read before the transaction starts, so the write lock is not held over file work.
   const std::optional<BookMetadata> metadata = read_epub_metadata(path);
-  return store_parsed_book(conn, book_id, result, metadata);
+  QS_TRY_VOID(store_parsed_book(conn, book_id, result, metadata));
+  return std::move(result.warning);
 }
 
 }  // namespace
 
 Result<void> process_single_import(AppHandle& app, const import_queue::ImportTask& task) {
-  QS_TRY_VOID(parse_and_store(app, task));
+  QS_TRY(warning, parse_and_store(app, task));
   // The book is stored and its row says "completed": a page that misses the last event still
   // finds the book on its next reload, so this failure is reported and nothing else.
   if (auto sent = emit_import_progress(app, task.book_id, kCompletedStage); !sent) {
     write_diagnostic_line("[WARNING] import-progress 'completed' not sent for book_id " +
                           std::to_string(task.book_id) + ": " + sent.error());
+  }
+  // A book that came without some of its content is completed with what could be read, and
+  // the page is told what is missing through the event it shows import problems with.
+  if (warning) {
+    write_diagnostic_line("[WARNING] book_id " + std::to_string(task.book_id) + ": " + *warning);
+    (void)emit_import_error(app, task.book_id, *warning);
   }
   return {};
 }

@@ -1,5 +1,6 @@
-// The PDF pre-check and its two messages. The extracted text is thrown away: the book task
-// reads and parses the file again.
+// The PDF pre-check and its two messages. It takes text page by page only until it has the
+// characters it needs, so a long book is accepted after its first pages; the book task
+// extracts the whole text once.
 #include "async_import/pdf_precheck.h"
 
 #include <string>
@@ -35,12 +36,18 @@ std::string advice_tail(const char* first_line, const char* third_reason) {
 
 Result<void> check_pdf_text_layer(const std::filesystem::path& path) {
   QS_TRY(bytes, parser::read_book_file(path));
-  auto text = parser::extract_pdf_text(bytes);
+  // More pages can only add characters between the first and the last that are not white
+  // space, so the verdict once reached is the one the whole text gives.
+  const auto characters = [](const std::string& text) {
+    return parser::count_scalar_values(parser::trim_white_space(text));
+  };
+  auto text = parser::extract_pdf_text(
+      bytes, [&](const std::string& so_far) { return characters(so_far) >= kMinPdfTextChars; });
   if (!text) {
     return err(kExtractionFailedPrefix + text.error() +
                advice_tail("。", "3. PDF 格式损坏或不标准"));
   }
-  const std::size_t chars = parser::count_scalar_values(parser::trim_white_space(*text));
+  const std::size_t chars = characters(*text);
   if (chars < kMinPdfTextChars) {
     return err(kTextLayerPrefix + std::to_string(chars) +
                advice_tail(" 个字符）。", "3. PDF 格式不标准"));

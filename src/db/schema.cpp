@@ -30,6 +30,9 @@ const std::vector<SchemaStatement>& schema_script() {
       {"ALTER TABLE chapters ADD COLUMN raw_html TEXT", true},
       {"ALTER TABLE chapters ADD COLUMN render_mode TEXT DEFAULT 'irp'", true},
       {"ALTER TABLE chapters ADD COLUMN heading_level INTEGER DEFAULT 1", true},
+      // An "html" chapter with NULL raw_html shows the markup of its book's chapter at this
+      // index (one spine file stored once for all its table-of-contents entries).
+      {"ALTER TABLE chapters ADD COLUMN markup_chapter_index INTEGER", true},
       {R"(CREATE TABLE IF NOT EXISTS blocks (
         id INTEGER PRIMARY KEY AUTOINCREMENT,
         chapter_id INTEGER NOT NULL,

@@ -73,9 +73,9 @@ Result<std::string> get_chapter_plain_text(AppHandle& app, int32_t book_id,
     return err("无法设置章节 " + std::to_string(chapter_index));
   }
   auto markup = package.spine_item_text(static_cast<std::size_t>(chapter_index));
-  if (!markup) return err("无法获取章节内容");
+  if (!markup || !*markup) return err("无法获取章节内容");
 
-  QS_TRY(text, tags_as_spaces(*markup));
+  QS_TRY(text, tags_as_spaces(**markup));
   for (const auto& [entity, character] : kEntities) replace_all(text, entity, character);
   QS_TRY(collapsed, replace_matches("\\s+", text, " "));
   return std::string(parser::trim_white_space(collapsed));

@@ -37,12 +37,19 @@ struct ChapterData {
   std::string render_mode;       // to_text of a RenderMode
   std::optional<std::string> raw_html;
   std::optional<int32_t> heading_level;
+  // Shows the markup of an earlier chapter of the same result, the one at this position,
+  // instead of markup of its own (raw_html is then absent): the EPUB parser hands a spine
+  // file's markup to the first chapter made from it only, so it is held and stored once.
+  std::optional<std::size_t> markup_of;
 };
 
 struct ParseResult {
   std::vector<ChapterData> chapters;
   std::size_t total_blocks = 0;
   ParseQuality quality = ParseQuality::Native;
+  // What the reader is told about a book that imported without some of its content
+  // (chapters whose files could not be read); nothing for a whole book.
+  std::optional<std::string> warning;
 };
 
 class Parser {

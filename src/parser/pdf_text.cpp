@@ -33,6 +33,11 @@ constexpr auto kLayout = poppler::page::non_raw_non_physical_layout;
 }  // namespace
 
 Result<std::string> extract_pdf_text(std::string_view bytes) {
+  return extract_pdf_text(bytes, [](const std::string&) { return false; });
+}
+
+Result<std::string> extract_pdf_text(std::string_view bytes,
+                                     const std::function<bool(const std::string&)>& enough) {
   quiet_poppler();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return err(kTooLargeText);
   // The document reads the bytes in place: they outlive it in this function.
@@ -55,6 +60,7 @@ Result<std::string> extract_pdf_text(std::string_view bytes) {
     if (page_text.empty()) continue;
     text.append(page_text);
     text.append("\n\n");
+    if (enough(text)) break;
   }
   return text;
 }

@@ -1,5 +1,5 @@
-// Storing a parse result: order and blocks, the completed row, a Markdown book's text kept
-// once, and a failure half-way that leaves nothing of the book behind.
+// Storing a parse result: order and blocks, the completed row, a Markdown book's text and an
+// EPUB file's markup kept once, and a failure half-way that leaves nothing of the book behind.
 #include "async_import/book_store.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +111,53 @@ TEST_F(BookStore, AMarkdownBookKeepsItsTextOnce) {
   ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
   EXPECT_EQ(column<std::string>("SELECT IFNULL(raw_html, 'NULL') FROM chapters ORDER BY id"),
             (std::vector<std::string>{text, "NULL", "NULL"}));
+}
+
+// An EPUB spine file's markup arrives in the first chapter made from it; the later ones refer
+// to that chapter and are stored as references to its index.
+TEST_F(BookStore, AnEpubFileIsStoredOnceForAllItsChapters) {
+  ParseResult result;
+  result.chapters = {chapter("1", "html", {}, "<p>a</p>"), chapter("1.1", "html", {}),
+                     chapter("2", "html", {}, "<p>b</p>"), chapter("1.2", "html", {})};
+  result.chapters[1].markup_of = 0;
+  result.chapters[3].markup_of = 0;
+  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  EXPECT_EQ(column<std::string>("SELECT IFNULL(raw_html, 'NULL') || '|' || "
+                                "IFNULL(markup_chapter_index, 'NULL') FROM chapters "
+                                "ORDER BY chapter_index"),
+            (std::vector<std::string>{"<p>a</p>|NULL", "NULL|0", "<p>b</p>|NULL", "NULL|0"}));
+}
+
+// A reference names an earlier chapter that holds markup, and a chapter holds its own markup
+// or refers, never both; a result that breaks this stores nothing.
+TEST_F(BookStore, AReferenceToNoEarlierMarkupStoresNothing) {
+  const struct {
+    const char* name;
+    std::size_t refers_to;
+    bool first_has_markup;
+    bool own_markup;
+    const char* error;
+  } cases[] = {
+      {"later chapter", 2, true, false, "章节 1 引用的章节内容无效: 2"},
+      {"itself", 1, true, false, "章节 1 引用的章节内容无效: 1"},
+      {"chapter without markup", 0, false, false, "章节 1 引用的章节内容无效: 0"},
+      {"both", 0, true, true, "章节 1 引用的章节内容无效: 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParseResult result;
+    result.chapters = {chapter("1", "html", {}), chapter("2", "html", {}),
+                       chapter("3", "html", {}, "<p/>")};
+    if (c.first_has_markup) result.chapters[0].raw_html = "<p/>";
+    result.chapters[1].markup_of = c.refers_to;
+    if (c.own_markup) result.chapters[1].raw_html = "<p/>";
+    auto stored = store_parsed_book(conn_, 7, result, std::nullopt);
+    ASSERT_FALSE(stored.ok());
+    EXPECT_EQ(stored.error(), c.error);
+    EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM chapters"), std::vector<int64_t>{0});
+    EXPECT_EQ(column<std::string>("SELECT parse_status FROM books"),
+              std::vector<std::string>{"parsing"});
+  }
 }
 
 TEST_F(BookStore, AFailureHalfWayLeavesNothingOfTheBook) {

@@ -230,6 +230,98 @@ TEST(ImportBook, AMarkdownBookIsStoredOnceAndServedWholeForEveryChapter) {
 namespace quillspire_test {
 namespace {
 
+// Table-of-contents entries into one spine file make chapters that share its markup, stored
+// once: the library grows with the book, not with its entries, and each chapter reads whole.
+TEST(ImportBook, AnEpubFileIsStoredOnceAndServedForEveryEntryIntoIt) {
+  ImportFixture f;
+  const std::string big = xhtml("<h1>Big</h1><p>" + std::string(100000, 'b') + "</p>");
+  const std::string small = xhtml("<h1>Small</h1>");
+  std::string nav;
+  for (int i = 0; i < 30; ++i) {
+    nav += nav_point("Big " + std::to_string(i), "big.xhtml#s" + std::to_string(i));
+  }
+  nav += nav_point("Small", "small.xhtml") + nav_point("Big again", "big.xhtml");
+  PackageDocument package;
+  package.manifest = {{"big", "big.xhtml"},
+                      {"small", "small.xhtml"},
+                      {"ncx", "toc.ncx", "application/x-dtbncx+xml"}};
+  package.spine = {"big", "small"};
+  package.spine_toc = "ncx";
+  const fs::path path = f.books() / "entries.epub";
+  write_epub(path, "content.opf", package,
+             {{"big.xhtml", big}, {"small.xhtml", small}, {"toc.ncx", ncx_xml(nav)}});
+  auto id = f.import(path.string());
+  ASSERT_TRUE(id.ok()) << id.error();
+  f.wait();
+  ASSERT_EQ(f.parse_status(id.value()), "completed");
+  EXPECT_EQ(f.count("SELECT SUM(LENGTH(raw_html)) FROM chapters"),
+            static_cast<int64_t>(big.size() + small.size()));
+
+  auto chapters = call_command(f.app(), "get_book_details", Json{{"id", id.value()}});
+  ASSERT_TRUE(chapters.ok()) << chapters.error();
+  ASSERT_EQ(chapters.value().size(), 32u);
+  for (std::size_t i = 0; i < chapters.value().size(); ++i) {
+    const auto& chapter = chapters.value()[i];
+    auto content = call_command(
+        f.app(), "get_chapter_content",
+        Json{{"bookId", id.value()}, {"chapterId", std::stoi(chapter["id"].get<std::string>())}});
+    ASSERT_TRUE(content.ok()) << content.error();
+    EXPECT_EQ(content.value()["render_mode"], "html");
+    ASSERT_EQ(content.value()["content"], i == 30 ? small : big) << chapter.dump();
+  }
+}
+
+// A book that lost chapters to unreadable files is completed with the others and the page is
+// told through the import-error event; one with no readable chapter fails, saying why.
+TEST(ImportBook, AnEpubLosingChaptersSaysSo) {
+  const std::string latin1 = "<p>caf\xE9</p>";
+  const struct {
+    const char* name;
+    bool with_good_file;
+    std::string status;
+    std::string event_error;
+  } cases[] = {
+      {"some lost", true, "completed",
+       "EPUB 有 2 个章节无法读取，已跳过: 不是 UTF-8 文本: bad.xhtml"},
+      {"all lost", false, "failed: EPUB 解析错误: 没有可读的章节: 不是 UTF-8 文本: bad.xhtml",
+       "EPUB 解析错误: 没有可读的章节: 不是 UTF-8 文本: bad.xhtml"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportFixture f;
+    PackageDocument package;
+    package.manifest = {{"bad", "bad.xhtml"}, {"ncx", "toc.ncx", "application/x-dtbncx+xml"}};
+    package.spine = {"bad"};
+    package.spine_toc = "ncx";
+    std::vector<ZipEntry> files = {
+        {"bad.xhtml", latin1},
+        {"toc.ncx", ncx_xml(nav_point("B1", "bad.xhtml") + nav_point("B2", "bad.xhtml#2") +
+                            (c.with_good_file ? nav_point("G", "good.xhtml") : ""))}};
+    if (c.with_good_file) {
+      package.manifest.push_back({"good", "good.xhtml"});
+      package.spine.push_back("good");
+      files.push_back({"good.xhtml", xhtml("<p>g</p>")});
+    }
+    const fs::path path = f.books() / "lossy.epub";
+    write_epub(path, "content.opf", package, files);
+    auto id = f.import(path.string());
+    ASSERT_TRUE(id.ok()) << id.error();
+    f.wait();
+    EXPECT_EQ(f.parse_status(id.value()), c.status);
+    EXPECT_EQ(f.count("SELECT COUNT(*) FROM chapters"), c.with_good_file ? 1 : 0);
+    const auto events = f.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "import-error");
+    EXPECT_EQ(events.back().payload["book_id"], id.value());
+    EXPECT_EQ(events.back().payload["error"], c.event_error);
+    if (c.with_good_file) {
+      ASSERT_GE(events.size(), 2u);
+      EXPECT_EQ(events[events.size() - 2].name, "import-progress");
+      EXPECT_EQ(events[events.size() - 2].payload["status"], "completed");
+    }
+  }
+}
+
 // An EPUB's row is completed with its package's title, creator and cover; the extension is
 // compared exactly, so a ".Epub" file keeps the names of its acceptance.
 TEST(ImportBook, AnEpubCompletesItsRowFromThePackage) {

@@ -64,6 +64,21 @@ TEST(PdfText, ExtractsBlocksAndPagesSeparatedByBlankLines) {
   EXPECT_EQ(*text, "Chapter 1 Start\n\nFirst line\nsecond line\n\nChapter 2\n\nEnd\n\n");
 }
 
+// Extraction that may end early takes pages until the text so far is enough, and no further.
+TEST(PdfText, EndsAfterThePageThatMakesTheTextEnough) {
+  const std::string pdf = make_text_pdf({{{"one"}}, {}, {{"two"}}, {{"three"}}});
+  const struct {
+    std::size_t enough_at;  // bytes of text
+    const char* text;
+  } cases[] = {{1, "one\n\n"}, {6, "one\n\ntwo\n\n"}, {1000, "one\n\ntwo\n\nthree\n\n"}};
+  for (const auto& c : cases) {
+    auto text = extract_pdf_text(
+        pdf, [&](const std::string& so_far) { return so_far.size() >= c.enough_at; });
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(*text, c.text) << c.enough_at;
+  }
+}
+
 TEST(PdfParser, ParsesAPdfFileIntoChapters) {
   quillspire_test::TempDir dir;
   db::Connection connection;

@@ -1,6 +1,6 @@
 // The reading view inside the application frame against a fake core: the order of the opening
 // calls, the restored offset, the saved position at a chapter change and at the return, the
-// table of contents, the next-chapter button, Markdown books and annotations.
+// table of contents, the next-chapter button, Markdown books, annotations and the notes panels.
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import ImmersiveApp from "../app/ImmersiveApp";
@@ -68,6 +68,23 @@ async function openStory() {
   await waitFor(() => expect(screen.getAllByTestId("book-card")).toHaveLength(1));
   fireEvent.click(screen.getByTestId("book-card"));
   await waitFor(() => expect(screen.getByTestId("reading-view")).toBeInTheDocument());
+}
+
+/** Selects "a chosen passage here." in the chapter and waits out the toolbar's delay. */
+async function selectPassage() {
+  const paragraph = await screen.findByText(/a chosen passage here/);
+  const text = paragraph.firstChild!;
+  const start = text.textContent!.indexOf("chosen");
+  const range = document.createRange();
+  range.setStart(text, start - 2);
+  range.setEnd(text, text.textContent!.length);
+  window.getSelection()!.removeAllRanges();
+  window.getSelection()!.addRange(range);
+  vi.useFakeTimers({ shouldAdvanceTime: true });
+  fireEvent.mouseUp(document);
+  act(() => {
+    vi.advanceTimersByTime(150);
+  });
 }
 
 beforeAll(() => {
@@ -218,19 +235,7 @@ describe("annotations", () => {
     window.localStorage.setItem("hasSeenFirstTimeHint", "true");
     const core = storyCore({ titles: ["A"] });
     await openStory();
-    const paragraph = await screen.findByText(/a chosen passage here/);
-    const text = paragraph.firstChild!;
-    const start = text.textContent!.indexOf("chosen");
-    const range = document.createRange();
-    range.setStart(text, start - 2);
-    range.setEnd(text, text.textContent!.length);
-    window.getSelection()!.removeAllRanges();
-    window.getSelection()!.addRange(range);
-    vi.useFakeTimers({ shouldAdvanceTime: true });
-    fireEvent.mouseUp(document);
-    act(() => {
-      vi.advanceTimersByTime(150);
-    });
+    await selectPassage();
     fireEvent.click(screen.getByTitle("Highlight"));
     const passage = "a chosen passage here.";
     await waitFor(() => expect(core.callsOf("create_note")).toHaveLength(1));
@@ -252,5 +257,110 @@ describe("annotations", () => {
     await waitFor(() =>
       expect(document.querySelector('[data-note-id="1"]')).toHaveTextContent(passage),
     );
+  });
+});
+
+describe("the notes panels in the reading view", () => {
+  it("shows a listed note in the panel; a deletion empties it and lists the book anew", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const listed = [storyNote(7, "a chosen passage", 0)];
+    const core = storyCore({
+      titles: ["A"],
+      extra: {
+        get_notes: () => [...listed],
+        delete_note: ({ id }) => {
+          listed.splice(
+            listed.findIndex((note) => note.id === id),
+            1,
+          );
+          return null;
+        },
+      },
+    });
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    await openStory();
+    fireEvent.click(await screen.findByTestId("note-card"));
+    const panel = within(screen.getByTestId("note-detail-panel"));
+    expect(panel.getByTestId("note-title")).toHaveTextContent("a chosen passage");
+    expect(screen.getByTestId("note-card")).toHaveAttribute("aria-current");
+
+    const loads = core.callsOf("get_notes").length;
+    fireEvent.click(panel.getByRole("button", { name: "Delete" }));
+    await waitFor(() => expect(screen.getByText("Select a note to view details")).toBeVisible());
+    expect(core.callsOf("delete_note")).toEqual([{ id: 7 }]);
+    // The chapter's marks and the new sidebar both ask again.
+    await waitFor(() => expect(core.callsOf("get_notes").length).toBeGreaterThanOrEqual(loads + 2));
+    await waitFor(() => expect(screen.queryByTestId("note-card")).toBeNull());
+  });
+
+  it("creates a blank note from the sidebar's button with the book and the chapter on screen", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const core = storyCore({
+      titles: ["A", "B", "C"],
+      saved: { chapter_index: 2, scroll_offset: 0 },
+    });
+    await openStory();
+    fireEvent.click(screen.getByRole("button", { name: "Create New Note" }));
+    const dialog = within(await screen.findByRole("dialog", { name: "Create Note" }));
+    fireEvent.change(dialog.getByRole("textbox", { name: /Notes/ }), {
+      target: { value: " A blank note " },
+    });
+    fireEvent.click(dialog.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(core.callsOf("create_note")).toEqual([
+      { request: { title: "A blank note", book_id: 1, chapter_index: 2 } },
+    ]);
+    await waitFor(() =>
+      expect(document.querySelector('[data-toast-type="success"]')).toHaveTextContent(
+        "Note created successfully",
+      ),
+    );
+  });
+
+  it("opens the create-note dialog from the toolbar with the passage, then lists and marks it", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const core = storyCore({ titles: ["A"] });
+    await openStory();
+    await selectPassage();
+    fireEvent.click(screen.getByTitle("Create Note"));
+    vi.useRealTimers();
+    const dialog = within(await screen.findByRole("dialog", { name: "Create Note" }));
+    const passage = "a chosen passage here.";
+    expect(dialog.getByText(new RegExp(passage))).toBeVisible();
+    expect(dialog.getByRole("textbox", { name: /Notes/ })).toHaveValue(passage);
+    fireEvent.click(dialog.getByRole("button", { name: "Save" }));
+    await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(core.callsOf("create_note")).toEqual([
+      { request: { title: passage, book_id: 1, chapter_index: 0, highlighted_text: passage } },
+    ]);
+    await waitFor(() =>
+      expect(document.querySelector('[data-note-id="1"]')).toHaveTextContent(passage),
+    );
+    await waitFor(() => expect(screen.getByTestId("note-card")).toHaveTextContent(passage));
+  });
+
+  it("marks a note restored from the trash again, with the trash tab still open", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const binned = { ...storyNote(4, "a chosen passage", 0), deleted_at: "2026-01-02 00:00:00" };
+    const live: Note[] = [];
+    storyCore({
+      titles: ["A"],
+      extra: {
+        get_notes: () => [...live],
+        get_trash_notes: () => (live.length ? [] : [binned]),
+        restore_note: () => {
+          live.push({ ...binned, deleted_at: null });
+          return null;
+        },
+      },
+    });
+    await openStory();
+    await screen.findByText(/a chosen passage here/);
+    fireEvent.click(screen.getByRole("button", { name: "Trash" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Restore" }));
+    await waitFor(() =>
+      expect(document.querySelector('[data-note-id="4"]')).toHaveTextContent("a chosen passage"),
+    );
+    expect(screen.getByText("Trash is empty")).toBeVisible();
   });
 });

@@ -11,14 +11,14 @@ import { paletteOf, type Theme } from "../theme/palette";
 import SettingsButton from "../components/SettingsButton";
 import ViewFrame from "../components/ViewFrame";
 import ViewHeader from "../components/ViewHeader";
+import CreateNoteDialog from "../notes/CreateNoteDialog";
+import NoteDetailPanel from "../notes/NoteDetailPanel";
+import NotesSidebar from "../notes/NotesSidebar";
 import ReaderContent from "./ReaderContent";
 import type { ReaderHandle } from "./useReader";
 import TableOfContents from "./TableOfContents";
 import TocDrawer from "./TocDrawer";
 import type { ReadingNotes } from "./useReadingNotes";
-import CreateNoteDialogSlot from "./slots/CreateNoteDialogSlot";
-import NoteDetailPanelSlot from "./slots/NoteDetailPanelSlot";
-import NotesSidebarSlot from "./slots/NotesSidebarSlot";
 
 interface ReadingViewProps {
   book: LibraryBook;
@@ -95,19 +95,17 @@ export default function ReadingView({ readerRef, ...props }: ReadingViewProps) {
         data-testid="reading-row"
       >
         {readingMode ? null : (
-          <aside
-            className="h-full w-1/5 shrink-0 overflow-hidden border-r"
-            style={{ backgroundColor: palette.surface, borderColor: palette.line }}
-          >
-            <NotesSidebarSlot
+          <div className="h-full w-1/5 shrink-0 overflow-hidden">
+            <NotesSidebar
               key={notes.noteRevision}
               selectedNoteId={notes.selectedNote?.id ?? null}
               onSelectNote={notes.onSelectNote}
               onCreateNote={notes.onCreateNote}
               currentBookId={book.id}
+              onNotesRestored={notes.reloadChapterNotes}
               theme={theme}
             />
-          </aside>
+          </div>
         )}
         <main
           className={`relative h-full ${readingMode ? "flex flex-1 justify-center" : "w-3/5 shrink-0"}`}
@@ -144,11 +142,8 @@ export default function ReadingView({ readerRef, ...props }: ReadingViewProps) {
           </div>
         </main>
         {readingMode ? null : (
-          <aside
-            className="h-full w-1/5 shrink-0 overflow-hidden border-l"
-            style={{ backgroundColor: palette.surface, borderColor: palette.line }}
-          >
-            <NoteDetailPanelSlot
+          <div className="h-full w-1/5 shrink-0 overflow-hidden">
+            <NoteDetailPanel
               note={notes.selectedNote}
               onUpdate={notes.onUpdate}
               onDelete={notes.onDelete}
@@ -158,10 +153,10 @@ export default function ReadingView({ readerRef, ...props }: ReadingViewProps) {
               onJumpToNote={notes.onJumpToNote}
               theme={theme}
             />
-          </aside>
+          </div>
         )}
       </div>
-      <CreateNoteDialogSlot
+      <CreateNoteDialog
         isOpen={notes.createDialogOpen}
         onClose={notes.onCreateClose}
         onSuccess={notes.onCreateSuccess}

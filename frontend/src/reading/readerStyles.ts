@@ -57,6 +57,8 @@ export function readerStyles(isDark: boolean): string {
 .reader-content code, .markdown-content code { background: ${c.code}; padding: 0.2em 0.4em; border-radius: 3px; font-family: monospace; }
 .markdown-content code { font-size: 0.9em; }
 .reader-content pre, .markdown-content pre { background: ${c.pre}; padding: 1em; border-radius: 5px; overflow-x: auto; }
+/* The typography rules give pre their own pale text, made for their dark block: keep ours. */
+.reader-content pre, .markdown-content pre { color: ${c.text}; }
 .markdown-content pre { margin: 1em 0; }
 .markdown-content pre code { background: none; padding: 0; }
 .reader-content ul, .reader-content ol, .markdown-content ul, .markdown-content ol { margin: 1em 0; padding-left: 2em; }

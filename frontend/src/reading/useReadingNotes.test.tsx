@@ -1,10 +1,12 @@
-// The note panel's jumps: to a chapter only for a note of the open book with a chapter index
-// within the book, and to a note's mark for 500 ms.
+// The reading view's notes: the note panel's jumps (to a chapter only for a note of the open
+// book with a chapter index within the book, to a note's mark for 500 ms), the fresh copy after
+// a save, and the titles and notices cut from a passage.
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import type { LibraryBook, Note } from "../core/types";
-import { installFakeCore } from "../test/fakeCore";
-import { cutText, useReadingNotes } from "./useReadingNotes";
+import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { makeNote } from "../test/noteFixtures";
+import { useReadingNotes } from "./useReadingNotes";
 
 const book: LibraryBook = {
   id: 1,
@@ -24,18 +26,16 @@ const book: LibraryBook = {
 const note = (id: number, bookId: number | null, chapter: number | null) =>
   ({ id, book_id: bookId, chapter_index: chapter, highlighted_text: "x" }) as Note;
 
-function mounted() {
-  installFakeCore({ get_notes: () => [] });
+/** The hook with the open book, once its first list of the chapter's notes has arrived. */
+async function mounted(handlers: Record<string, CommandHandler> = {}) {
+  const core = installFakeCore({ get_notes: () => [], ...handlers });
   const selectChapter = vi.fn();
+  const showSuccess = vi.fn();
   const hook = renderHook(() =>
-    useReadingNotes({
-      openBook: book,
-      chapterIndex: 0,
-      selectChapter,
-      showSuccess: () => undefined,
-    }),
+    useReadingNotes({ openBook: book, chapterIndex: 0, selectChapter, showSuccess }),
   );
-  return { hook, selectChapter };
+  await act(async () => undefined);
+  return { hook, selectChapter, showSuccess, core };
 }
 
 describe("jump to a note's chapter", () => {
@@ -45,8 +45,8 @@ describe("jump to a note's chapter", () => {
     ["a chapter beyond the book", note(3, 1, 3), 3, false],
     ["a negative chapter", note(4, 1, -1), -1, false],
     ["no selected note", null, 1, false],
-  ])("%s moves the view: %s", (_, selected, index, moves) => {
-    const { hook, selectChapter } = mounted();
+  ])("%s moves the view: %s", async (_, selected, index, moves) => {
+    const { hook, selectChapter } = await mounted();
     if (selected) act(() => hook.result.current.onSelectNote(selected));
     act(() => hook.result.current.onJumpToChapter(index));
     expect(selectChapter.mock.calls).toEqual(moves ? [[index]] : []);
@@ -54,9 +54,9 @@ describe("jump to a note's chapter", () => {
 });
 
 describe("jump to a note", () => {
-  it("holds the note's id for 500 ms", () => {
+  it("holds the note's id for 500 ms", async () => {
     vi.useFakeTimers();
-    const { hook } = mounted();
+    const { hook } = await mounted();
     act(() => hook.result.current.onJumpToNote(9));
     expect(hook.result.current.jumpToNoteId).toBe(9);
     act(() => {
@@ -67,12 +67,63 @@ describe("jump to a note", () => {
   });
 });
 
-describe("cut texts", () => {
+describe("the fresh copy after a save", () => {
+  it("replaces the selected note with the copy the core answers", async () => {
+    const fresh = makeNote(1, { title: "Saved title" });
+    const { hook } = await mounted({ get_notes: () => [makeNote(2), fresh] });
+    act(() => hook.result.current.onSelectNote(makeNote(1)));
+    await act(() => hook.result.current.onUpdate());
+    expect(hook.result.current.selectedNote).toBe(fresh);
+    expect(hook.result.current.noteRevision).toBe(1);
+  });
+
+  it("leaves a note picked while the copy was on its way", async () => {
+    const answer = deferred<unknown>();
+    const { hook } = await mounted({ get_notes: () => answer.promise });
+    act(() => hook.result.current.onSelectNote(makeNote(1)));
+    let update!: Promise<void>;
+    act(() => {
+      update = hook.result.current.onUpdate();
+    });
+    const picked = makeNote(2);
+    act(() => hook.result.current.onSelectNote(picked));
+    answer.resolve([makeNote(1, { title: "Saved title" }), picked]);
+    await act(() => update);
+    expect(hook.result.current.selectedNote).toBe(picked);
+  });
+});
+
+// Cut by UTF-16 code units, never inside a surrogate pair: a lone half cannot be encoded, so
+// the core would refuse the title.
+describe("titles and notices of a passage", () => {
+  const emojiAt20 = `${"x".repeat(19)}😀${"y".repeat(20)}`;
   it.each([
-    ["short", 20, "short"],
-    ["x".repeat(20), 20, "x".repeat(20)],
-    ["x".repeat(21), 20, `${"x".repeat(20)}...`],
-  ])("%j cut at %i is %j", (text, length, cut) => {
-    expect(cutText(text, length)).toBe(cut);
+    ["a short passage whole", "short", "short", "short"],
+    ["20 units without ellipsis", "x".repeat(20), "x".repeat(20), "x".repeat(20)],
+    ["21 units cut to 20", "x".repeat(21), `${"x".repeat(20)}...`, "x".repeat(21)],
+    [
+      "a pair across the cut left out whole",
+      emojiAt20,
+      `${"x".repeat(19)}...`,
+      `${"x".repeat(19)}😀${"y".repeat(9)}...`,
+    ],
+    ["Chinese text", "阅".repeat(31), `${"阅".repeat(20)}...`, `${"阅".repeat(30)}...`],
+  ])("%s", async (_, passage, title, noticeText) => {
+    const { hook, core, showSuccess } = await mounted({ create_note: () => makeNote(1) });
+    await act(() => hook.result.current.annotate(passage, "highlight"));
+    expect(core.callsOf("create_note")[0].request).toMatchObject({
+      title,
+      highlighted_text: passage,
+    });
+    expect(showSuccess).toHaveBeenCalledWith(`Highlight annotation added: "${noticeText}"`);
+  });
+
+  it("cuts the created note's notice in the same way", async () => {
+    const { hook, showSuccess } = await mounted();
+    const passage = `${"z".repeat(29)}😀 and more`;
+    act(() => hook.result.current.openCreateNote(passage));
+    await act(async () => hook.result.current.onCreateSuccess());
+    expect(showSuccess).toHaveBeenCalledWith(`Note created successfully: "${"z".repeat(29)}..."`);
+    expect(hook.result.current.highlightedText).toBe("");
   });
 });

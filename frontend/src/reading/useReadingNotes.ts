@@ -1,19 +1,15 @@
 // The reading view's notes: the notes of the chapter on display (reloaded when the book, the
-// chapter or `noteRevision` changes), the selected note, annotations from the selection
+// chapter or `noteRevision` changes, and when notes come back from the trash), the selected note, annotations from the selection
 // toolbar, the create-note dialog's state and the jumps to a note's chapter and mark.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { invoke } from "../core/api";
 import type { LibraryBook, Note } from "../core/types";
 import { useLatestGate } from "../core/useLatestGate";
+import { cutWithEllipsis } from "../notes/textCut";
 import type { AnnotationType } from "./ReaderContent";
 
 const JUMP_RESET_MS = 500;
-
-/** A text cut to `length` UTF-16 code units, with "..." when it was longer. */
-export function cutText(text: string, length: number): string {
-  return text.length > length ? `${text.slice(0, length)}...` : text;
-}
 
 interface ReadingNotesInput {
   openBook: LibraryBook | null;
@@ -40,6 +36,8 @@ export interface ReadingNotes {
   onDelete(noteId: number): void;
   onJumpToChapter(chapterIndex: number): void;
   onJumpToNote(noteId: number): void;
+  /** Reloads the chapter's notes only; the sidebar keeps its state (its trash tab). */
+  reloadChapterNotes(): void;
 }
 
 const ALL_NOTES = { categoryId: null, tagId: null };
@@ -62,6 +60,8 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
   const [highlightedText, setHighlightedText] = useState("");
   const noteLoads = useLatestGate();
   const raiseRevision = useCallback(() => setNoteRevision((revision) => revision + 1), []);
+  const [markReloads, setMarkReloads] = useState(0);
+  const reloadChapterNotes = useCallback(() => setMarkReloads((count) => count + 1), []);
 
   useEffect(() => {
     if (!openBook) return;
@@ -76,7 +76,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
         });
       })
       .catch((error) => console.error(i18n.t("errors.loadFailed"), error));
-  }, [openBook, chapterIndex, noteRevision, noteLoads, i18n]);
+  }, [openBook, chapterIndex, noteRevision, markReloads, noteLoads, i18n]);
 
   const chapterNotes = useMemo(
     () =>
@@ -92,7 +92,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
       try {
         await invoke("create_note", {
           request: {
-            title: cutText(text, 20),
+            title: cutWithEllipsis(text, 20),
             content: "",
             book_id: openBook.id,
             chapter_index: chapterIndex,
@@ -108,7 +108,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
       showSuccess(
         i18n.t("reader.annotationAdded", {
           type: i18n.t(type === "highlight" ? "notes.highlight" : "reader.underline"),
-          text: cutText(text, 30),
+          text: cutWithEllipsis(text, 30),
         }),
       );
     },
@@ -125,7 +125,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
     setCreateDialogOpen(false);
     showSuccess(
       highlightedText
-        ? i18n.t("reader.noteCreatedWithText", { text: cutText(highlightedText, 30) })
+        ? i18n.t("reader.noteCreatedWithText", { text: cutWithEllipsis(highlightedText, 30) })
         : i18n.t("reader.noteCreatedSuccess"),
     );
     setHighlightedText("");
@@ -148,18 +148,24 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
 
   const onSelectNote = useCallback((note: Note) => setSelectedNote(note), []);
 
+  // The fresh copy replaces the selection only while that note is still the one selected and
+  // no later save has asked for a newer copy: a note picked meanwhile stays.
+  const refreshes = useLatestGate();
   const onUpdate = useCallback(async () => {
     raiseRevision();
     const selected = selectedNote;
     if (!selected) return;
+    const isCurrent = refreshes.begin();
     try {
       const notes = await invoke<Note[]>("get_notes", ALL_NOTES);
       const fresh = notes.find((note) => note.id === selected.id);
-      if (fresh) setSelectedNote(fresh);
+      if (fresh && isCurrent()) {
+        setSelectedNote((current) => (current?.id === fresh.id ? fresh : current));
+      }
     } catch (error) {
       console.error(i18n.t("errors.loadFailed"), error);
     }
-  }, [selectedNote, raiseRevision, i18n]);
+  }, [selectedNote, raiseRevision, refreshes, i18n]);
 
   const onDelete = useCallback(
     (noteId: number) => {
@@ -206,5 +212,6 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
     onDelete,
     onJumpToChapter,
     onJumpToNote,
+    reloadChapterNotes,
   };
 }

@@ -26,6 +26,15 @@ export interface Palette {
   dialogRaised: string;
   /** Tiles and highlighted entries on a dialog: the hint's icon tiles, the current menu entry. */
   dialogTile: string;
+  /** The notes sidebar's search box and its cards that are not selected. */
+  field: string;
+  /** The selected card of the notes sidebar. */
+  selectedCard: string;
+  /** The text fields of the note panel. */
+  panelField: string;
+  /** A note's tag chips on its card and in the note panel, and their text. */
+  tagChip: string;
+  tagChipText: string;
   themeButton: string;
   themeButtonIcon: string;
   progressFill: string;
@@ -46,6 +55,11 @@ export const palettes: Record<Theme, Palette> = {
     dialogPanel: "#2D2520",
     dialogRaised: "#3A302A",
     dialogTile: "#4A3D35",
+    field: "#2D2520",
+    selectedCard: "#4A3D35",
+    panelField: "#3A302A",
+    tagChip: "#3A302A",
+    tagChipText: "#E8DDD0",
     themeButton: "#D4A574",
     themeButtonIcon: "#2D2520",
     progressFill: "linear-gradient(to right, #8B7355, #A67C52)",
@@ -64,6 +78,11 @@ export const palettes: Record<Theme, Palette> = {
     dialogPanel: "#FFFFFF",
     dialogRaised: "#F5F1E8",
     dialogTile: "#EAE4D8",
+    field: "#FFFFFF",
+    selectedCard: "#F5F1E8",
+    panelField: "#FFFFFF",
+    tagChip: "#F3F4F6",
+    tagChipText: "#374151",
     themeButton: "#5A4A3A",
     themeButtonIcon: "#F5F1E8",
     progressFill: "linear-gradient(to right, #A67C52, #C9A06E)",

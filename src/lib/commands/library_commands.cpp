@@ -11,6 +11,7 @@
 #include "db/paths.h"
 #include "irp/chapter_store.h"
 #include "irp/markdown_text.h"
+#include "irp/shared_markup.h"
 #include "lib/commands/chapter_html.h"
 
 namespace quillspire_lib::commands {
@@ -107,11 +108,15 @@ Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*boo
                                                    int32_t chapter_id) {
   QS_TRY(conn, open_library(app));
   QS_TRY(chapter, irp::get_chapter_by_id(conn, chapter_id));
+  const auto mode = from_text<RenderMode>(chapter.render_mode);
+  if (mode == RenderMode::Html && !chapter.raw_html) {
+    QS_TRY(markup, irp::chapter_markup(conn, chapter));
+    chapter.raw_html = std::move(markup);
+  }
   write_diagnostic_line("[DEBUG] get_chapter_content - chapter_id: " + std::to_string(chapter.id) +
                         ", render_mode: " + chapter.render_mode +
                         ", has_raw_html: " + (chapter.raw_html ? "true" : "false"));
   Result<std::string> content = std::string();
-  const auto mode = from_text<RenderMode>(chapter.render_mode);
   if (mode == RenderMode::Markdown) {
     content = irp::markdown_chapter_text(conn, chapter);
   } else if (mode == RenderMode::Html) {

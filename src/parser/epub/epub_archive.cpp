@@ -104,6 +104,12 @@ bool EpubArchive::charge(std::uint64_t bytes) {
 }
 
 Result<std::string> EpubArchive::read(std::string_view name) {
+  return read(name, limits_.max_entry_bytes, "文件过大: " + std::string(name));
+}
+
+Result<std::string> EpubArchive::read(std::string_view name, std::uint64_t max_bytes,
+                                      const std::string& too_large_text) {
+  max_bytes = std::min(max_bytes, limits_.max_entry_bytes);
   const std::uint64_t* index = find(name);
   if (index == nullptr) return err("缺少文件: " + std::string(name));
   std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(archive_.get(), *index, 0));
@@ -112,11 +118,12 @@ Result<std::string> EpubArchive::read(std::string_view name) {
                zip_error_strerror(zip_get_error(archive_.get())));
   }
 
-  // The declared size only hints the first allocation; the bytes actually inflated decide.
+  // The declared size only hints the allocation (a lying one costs address space, never
+  // memory touched); the bytes actually inflated decide.
   std::string content;
   zip_stat_t stat;
   if (zip_stat_index(archive_.get(), *index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
-    content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(stat.size, kChunkBytes * 16)));
+    content.reserve(static_cast<std::size_t>(std::min(stat.size, max_bytes)));
   }
   std::vector<char> chunk(kChunkBytes);
   while (true) {
@@ -126,10 +133,8 @@ Result<std::string> EpubArchive::read(std::string_view name) {
     }
     if (got == 0) break;
     const auto bytes = static_cast<std::uint64_t>(got);
-    if (content.size() + bytes > limits_.max_entry_bytes) {
-      return err("文件过大: " + std::string(name));
-    }
-    if (!charge(bytes)) return err("EPUB 内容过大");
+    if (content.size() + bytes > max_bytes) return err(too_large_text);
+    if (!charge(bytes)) return err("EPUB 内容过大: " + std::string(name));
     content.append(chunk.data(), static_cast<std::size_t>(got));
   }
   return content;

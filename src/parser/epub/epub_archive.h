@@ -22,6 +22,9 @@ struct EpubReadLimits {
   std::uint64_t max_entry_bytes = 64ull << 20;
   // Inflated bytes of all reads of one open book together.
   std::uint64_t max_book_bytes = 512ull << 20;
+  // Markup of one chapter (a spine item): the reading view shows a chapter as one page, and
+  // past this size it is more than a page can hold.
+  std::uint64_t max_chapter_bytes = 16ull << 20;
   // Entries of the central directory.
   std::uint64_t max_entries = 100000;
 };
@@ -31,11 +34,15 @@ class EpubArchive {
   static Result<EpubArchive> open(const std::filesystem::path& path, const EpubReadLimits& limits);
 
   // The entry's whole content. Looked up by its exact name, else by the name with
-  // backslashes as '/' and without leading '/' or "./".
+  // backslashes as '/' and without leading '/' or "./". Every byte inflated counts against
+  // the book's budget; nothing is cached, so a caller that needs an entry twice keeps it.
   Result<std::string> read(std::string_view name);
+  // The same under a tighter cap than the per-entry one: an entry that inflates past
+  // `max_bytes` fails with `too_large_text`.
+  Result<std::string> read(std::string_view name, std::uint64_t max_bytes,
+                           const std::string& too_large_text);
   bool contains(std::string_view name) const;
-  // Counts bytes handed out again from a copy against the book's budget; false when over it.
-  bool charge(std::uint64_t bytes);
+  const EpubReadLimits& limits() const { return limits_; }
 
  private:
   struct Closer {
@@ -45,6 +52,7 @@ class EpubArchive {
   EpubArchive(std::unique_ptr<zip, Closer> archive, const EpubReadLimits& limits)
       : archive_(std::move(archive)), limits_(limits) {}
   const std::uint64_t* find(std::string_view name) const;
+  bool charge(std::uint64_t bytes);
 
   std::unique_ptr<zip, Closer> archive_;
   EpubReadLimits limits_;

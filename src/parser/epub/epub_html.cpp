@@ -1,6 +1,7 @@
 // Gumbo over chapter markup, with two guards against what XHTML feeds an HTML5 parser: a
 // self-closing raw-text element ("<title/>") is written out as a start and an end tag, so it
 // does not swallow the rest of the document, and markup nested beyond reason is not parsed.
+// A spine item's title is found by a pass over its tags; only the chosen element is parsed.
 #include "parser/epub/epub_html.h"
 
 #include <algorithm>
@@ -20,10 +21,14 @@ constexpr std::size_t kMaxNesting = 4096;
 constexpr std::array<std::string_view, 9> kRawTextElements = {
     "title", "script", "style", "textarea", "iframe", "noscript", "noembed", "noframes", "xmp"};
 
-// Elements that never hold content or that a sibling of the same kind closes.
-constexpr std::array<std::string_view, 22> kNonNesting = {
-    "area",   "base",  "br",  "col", "embed", "hr", "img", "input",  "link", "meta", "param",
-    "source", "track", "wbr", "p",   "li",    "dt", "dd",  "option", "tr",   "td",   "th"};
+// Elements that never hold content: their start tag opens nothing.
+constexpr std::array<std::string_view, 14> kVoidElements = {
+    "area",  "base", "br",   "col",   "embed",  "hr",    "img",
+    "input", "link", "meta", "param", "source", "track", "wbr"};
+
+// Elements that a sibling of the same kind closes.
+constexpr std::array<std::string_view, 8> kSiblingClosed = {"p",      "li", "dt", "dd",
+                                                            "option", "tr", "td", "th"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -82,7 +87,7 @@ std::pair<std::string, std::size_t> prepare(std::string_view markup) {
       out.append(markup.substr(copied, tag->end - 1 - copied));
       out.append("></").append(tag->name).append(">");
       copied = tag->end + 1;
-    } else if (!contains(kNonNesting, tag->name)) {
+    } else if (!contains(kVoidElements, tag->name) && !contains(kSiblingClosed, tag->name)) {
       // HTML ignores the "/" of "<div/>": the element stays open.
       deepest = std::max(deepest, ++depth);
     }
@@ -169,32 +174,134 @@ constexpr std::array<std::string_view, 8> kHeadingWords = {"章",   "节",   "�
 
 constexpr std::size_t kMaxParagraphTitleBytes = 99;
 
+// Markup of one candidate element handed to the tree builder at most; a heading or paragraph
+// whose text lies further in is no title.
+constexpr std::size_t kMaxCandidateBytes = 256 << 10;
+
+// Walks the tags of `markup` from `pos`, past comments, other markup declarations and the
+// content of raw-text elements, calling `visit` with each tag and its position until it
+// returns false.
+void for_each_tag(std::string_view markup, std::size_t pos,
+                  const std::function<bool(const Tag&, std::size_t)>& visit) {
+  for (pos = markup.find('<', pos); pos != std::string_view::npos;
+       pos = markup.find('<', pos + 1)) {
+    if (markup.compare(pos, 4, "<!--") == 0) {
+      const std::size_t end = markup.find("-->", pos + 4);
+      if (end == std::string_view::npos) return;
+      pos = end + 2;
+      continue;
+    }
+    if (pos + 1 < markup.size() && (markup[pos + 1] == '!' || markup[pos + 1] == '?')) {
+      const std::size_t end = markup.find('>', pos);
+      if (end == std::string_view::npos) return;
+      pos = end;
+      continue;
+    }
+    const auto tag = tag_at(markup, pos);
+    if (!tag) continue;
+    if (!visit(*tag, pos)) return;
+    pos = tag->end;
+    if (!tag->closing && !tag->self_closing && contains(kRawTextElements, tag->name)) {
+      // Everything up to the element's end tag is its text; never closed, the rest is.
+      std::size_t end = markup.find("</", pos);
+      while (end != std::string_view::npos) {
+        const auto closing = tag_at(markup, end);
+        if (closing && closing->closing && closing->name == tag->name) break;
+        end = markup.find("</", end + 2);
+      }
+      if (end == std::string_view::npos) return;
+      pos = end - 1;
+    }
+  }
+}
+
+// The markup of the element whose start tag is at `start`, up to the first end tag of an
+// element it did not open (which, in the whole document, closes it or an ancestor), within
+// kMaxCandidateBytes.
+std::string_view candidate_markup(std::string_view markup, std::size_t start,
+                                  std::string_view candidate) {
+  const std::size_t limit = std::min(markup.size(), start + kMaxCandidateBytes);
+  const std::string_view bounded = markup.substr(0, limit);
+  std::size_t end = limit;
+  std::vector<std::pair<std::string, std::size_t>> open;  // name, count
+  bool first = true;
+  for_each_tag(bounded, start, [&](const Tag& tag, std::size_t pos) {
+    if (first) {
+      first = false;
+      return true;
+    }
+    const auto it = std::find_if(open.begin(), open.end(),
+                                 [&](const auto& entry) { return entry.first == tag.name; });
+    if (!tag.closing) {
+      if (contains(kVoidElements, tag.name)) return true;
+      if (it == open.end()) {
+        open.emplace_back(tag.name, 1);
+      } else {
+        ++it->second;
+      }
+      return true;
+    }
+    if (it != open.end() && it->second > 0) {
+      --it->second;
+      return true;
+    }
+    // A stray </br> is a line break, and a </p> with no paragraph open an empty paragraph;
+    // neither closes anything.
+    if (tag.name == "br" || (tag.name == "p" && candidate != "p")) return true;
+    end = pos;
+    return false;
+  });
+  return markup.substr(start, end - start);
+}
+
+// The text of the element starting at `start` as the tree builder reads it.
+std::string candidate_text(std::string_view markup, std::size_t start, GumboTag tag) {
+  const HtmlDocument document(candidate_markup(markup, start, gumbo_normalized_tagname(tag)));
+  std::string text;
+  for_each_element(document.root(), [&](const GumboNode& element) {
+    if (element.v.element.tag != tag) return true;
+    text = node_text(element);
+    return false;
+  });
+  return text;
+}
+
 }  // namespace
 
+// One pass over the tags finds the first start tag of each heading level and of a paragraph;
+// only those elements go through the tree builder, so a long spine item never becomes a whole
+// tree.
 std::optional<std::string> spine_item_title(std::string_view markup) {
-  const HtmlDocument document(markup);
-  // The first element of each heading level and the first paragraph, in one pass.
-  std::array<const GumboNode*, kHeadingTags.size()> first_heading{};
-  const GumboNode* first_paragraph = nullptr;
-  for_each_element(document.root(), [&](const GumboNode& element) {
-    const GumboTag tag = element.v.element.tag;
-    for (std::size_t level = 0; level < kHeadingTags.size(); ++level) {
-      if (tag == kHeadingTags[level] && first_heading[level] == nullptr) {
-        first_heading[level] = &element;
+  const auto [prepared, deepest] = prepare(markup);
+  if (deepest > kMaxNesting) return std::nullopt;
+  constexpr std::array<std::string_view, kHeadingTags.size()> kHeadingNames = {"h1", "h2", "h3",
+                                                                               "h4", "h5", "h6"};
+  std::array<std::optional<std::size_t>, kHeadingTags.size()> first_heading{};
+  std::optional<std::size_t> first_paragraph;
+  std::size_t found = 0;
+  for_each_tag(prepared, 0, [&](const Tag& tag, std::size_t pos) {
+    if (tag.closing) return true;
+    for (std::size_t level = 0; level < kHeadingNames.size(); ++level) {
+      if (tag.name == kHeadingNames[level] && !first_heading[level]) {
+        first_heading[level] = pos;
+        ++found;
       }
     }
-    if (tag == GUMBO_TAG_P && first_paragraph == nullptr) first_paragraph = &element;
-    return true;
+    if (tag.name == "p" && !first_paragraph) {
+      first_paragraph = pos;
+      ++found;
+    }
+    return found < kHeadingTags.size() + 1;
   });
 
-  for (const GumboNode* heading : first_heading) {
-    if (heading == nullptr) continue;
-    const std::string text = node_text(*heading);
+  for (std::size_t level = 0; level < kHeadingTags.size(); ++level) {
+    if (!first_heading[level]) continue;
+    const std::string text = candidate_text(prepared, *first_heading[level], kHeadingTags[level]);
     const std::string_view trimmed = trim_white_space(text);
     if (!trimmed.empty()) return std::string(trimmed);
   }
-  if (first_paragraph == nullptr) return std::nullopt;
-  const std::string text = node_text(*first_paragraph);
+  if (!first_paragraph) return std::nullopt;
+  const std::string text = candidate_text(prepared, *first_paragraph, GUMBO_TAG_P);
   const std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty() || trimmed.size() > kMaxParagraphTitleBytes) return std::nullopt;
   const bool reads_like_heading = std::any_of(

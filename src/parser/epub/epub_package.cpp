@@ -1,6 +1,8 @@
 // Reading of META-INF/container.xml, the package document and its navigation.
 #include "parser/epub/epub_package.h"
 
+#include <algorithm>
+
 #include "parser/epub/epub_href.h"
 #include "parser/epub/epub_xml.h"
 #include "parser/text_decoding.h"
@@ -13,6 +15,14 @@ namespace {
 // Package paths and metadata as text: ill-formed UTF-8 becomes U+FFFD.
 std::string utf8_lossy(std::string_view bytes) {
   return decode_text(bytes, TextEncoding::Utf8).text;
+}
+
+// "章节内容超过 16 MB 上限" for the cap of a chapter's markup.
+std::string chapter_too_large_text(std::uint64_t cap) {
+  const std::uint64_t mib = 1 << 20;
+  const std::string size =
+      cap % mib == 0 ? std::to_string(cap / mib) + " MB" : std::to_string(cap) + " 字节";
+  return "章节内容超过 " + size + " 上限";
 }
 
 constexpr const char* kContainerPath = "META-INF/container.xml";
@@ -129,18 +139,21 @@ const EpubPackage::Item* EpubPackage::item(const std::string& id) const {
   return it == items_.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> EpubPackage::spine_item_text(std::size_t position) {
-  if (last_spine_text_ && last_spine_text_->first == position) {
-    if (!archive_.charge(last_spine_text_->second.size())) return std::nullopt;
-    return last_spine_text_->second;
-  }
+std::optional<std::string> EpubPackage::spine_item_path(std::size_t position) const {
   if (position >= spine_.size()) return std::nullopt;
   const Item* entry = item(spine_[position]);
   if (entry == nullptr) return std::nullopt;
-  auto content = archive_.read(entry->path);
-  if (!content || !is_valid_utf8(*content)) return std::nullopt;
-  last_spine_text_.emplace(position, *content);
-  return std::move(content).value();
+  return entry->path;
+}
+
+Result<std::optional<std::string>> EpubPackage::spine_item_text(std::size_t position) {
+  const auto path = spine_item_path(position);
+  if (!path) return std::optional<std::string>();
+  const std::uint64_t cap =
+      std::min(archive_.limits().max_chapter_bytes, archive_.limits().max_entry_bytes);
+  QS_TRY(content, archive_.read(*path, cap, chapter_too_large_text(cap) + ": " + *path));
+  if (!is_valid_utf8(content)) return err("不是 UTF-8 文本: " + *path);
+  return std::optional<std::string>(std::move(content));
 }
 
 std::optional<std::string> EpubPackage::cover_image() {

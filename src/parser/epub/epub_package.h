@@ -40,10 +40,14 @@ class EpubPackage {
   const std::optional<std::string>& title() const { return title_; }
   const std::optional<std::string>& creator() const { return creator_; }
 
-  // The spine item's content when it exists, can be read within the limits and is UTF-8.
-  // Every call counts against the book's budget, also when the last item read is handed out
-  // again without inflating it anew (tables of contents point into one file many times).
-  std::optional<std::string> spine_item_text(std::size_t position);
+  // The archive path of the spine item at `position`; nothing past the spine's end or when no
+  // manifest item has its idref.
+  std::optional<std::string> spine_item_path(std::size_t position) const;
+  // The content of the spine item at `position`, inflated anew on every call (a caller that
+  // needs one item twice keeps it). Nothing when there is no such item; the error, naming the
+  // entry, when it cannot be read within the limits (a chapter's cap included) or is not
+  // UTF-8.
+  Result<std::optional<std::string>> spine_item_text(std::size_t position);
   // The cover image's bytes (EPUB 3 "cover-image" item, else EPUB 2 <meta name="cover">).
   std::optional<std::string> cover_image();
 
@@ -68,7 +72,6 @@ class EpubPackage {
   std::optional<std::string> title_;
   std::optional<std::string> creator_;
   std::optional<std::string> cover_id_;
-  std::optional<std::pair<std::size_t, std::string>> last_spine_text_;
 };
 
 // Title, first creator and cover of the EPUB at `path`.

@@ -246,6 +246,30 @@ TEST(GetChapterContent, StoredChaptersAndDiagnostics) {
   }
 }
 
+// A chapter stored as a reference answers the markup of its book's chapter at that index, as
+// if it held it; a reference that leads nowhere answers what a chapter without markup does.
+TEST(GetChapterContent, ChaptersSharingMarkupAnswerTheHoldersMarkup) {
+  SeededLibrary lib;
+  lib.exec(book_sql(1) + book_sql(2) +
+           "INSERT INTO chapters (id, book_id, title, chapter_index, raw_html, render_mode, "
+           "markup_chapter_index) VALUES "
+           "(7, 1, 'a', 0, '<p>one</p>', 'html', NULL), (8, 1, 'a.1', 1, NULL, 'html', 0), "
+           "(9, 1, 'b', 2, '<p>two</p>', 'html', NULL), (10, 1, 'b.1', 3, NULL, 'html', 2), "
+           "(11, 1, 'gone', 4, NULL, 'html', 9), (12, 2, 'other', 0, '<p>x</p>', 'html', NULL), "
+           "(13, 2, 'other.1', 1, NULL, 'html', 0);");
+  const struct {
+    int chapter_id;
+    const char* content;
+  } cases[] = {{7, "<p>one</p>"},  {8, "<p>one</p>"}, {9, "<p>two</p>"},
+               {10, "<p>two</p>"}, {11, ""},          {13, "<p>x</p>"}};
+  for (const auto& c : cases) {
+    const Json answer =
+        lib.call("get_chapter_content", {{"bookId", 1}, {"chapterId", c.chapter_id}});
+    EXPECT_EQ(answer, (Json{{"ok", {{"content", c.content}, {"render_mode", "html"}}}}))
+        << c.chapter_id;
+  }
+}
+
 TEST(GetChapterContent, UnknownChapterAndMissingBookId) {
   SeededLibrary lib;
   const auto answers = lib.batch({{"get_chapter_content", {{"bookId", 1}, {"chapterId", 5}}},

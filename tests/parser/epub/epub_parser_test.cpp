@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "parser/epub/epub_fixture.h"
+#include "parser/epub/epub_html.h"
 #include "parser/epub/epub_package.h"
 #include "support/test_support.h"
 
@@ -62,6 +63,18 @@ void write_book(const fs::path& path, const Book& book,
   write_epub(path, package_path, package, files);
 }
 
+// The book of write_book with these chapter files and table-of-contents entries, in `dir`.
+fs::path book_file(const TempDir& dir,
+                   const std::vector<std::pair<std::string, std::string>>& files,
+                   const std::string& nav_points) {
+  const fs::path path = dir.path() / "book.epub";
+  Book book;
+  book.chapters = files;
+  book.nav_points = nav_points;
+  write_book(path, book);
+  return path;
+}
+
 TEST(EpubParser, NestedTableOfContentsGivesChaptersDepthFirstWithUntrimmedLabels) {
   TempDir dir;
   const fs::path path = dir.path() / "nested.epub";
@@ -104,8 +117,12 @@ TEST(EpubParser, TwoFragmentsOfOneFileMakeTwoChaptersWithTheSameMarkup) {
   auto result = parse_file(path);
   ASSERT_TRUE(result) << result.error();
   ASSERT_EQ(titles(*result), (std::vector<std::string>{"Section 1", "Section 2"}));
+  // The file's markup is handed out once; the second chapter shows the first one's.
   EXPECT_EQ(result->chapters[0].raw_html, markup);
-  EXPECT_EQ(result->chapters[1].raw_html, markup);
+  EXPECT_FALSE(result->chapters[0].markup_of.has_value());
+  EXPECT_FALSE(result->chapters[1].raw_html.has_value());
+  EXPECT_EQ(result->chapters[1].markup_of, 0u);
+  EXPECT_FALSE(result->warning.has_value());
 }
 
 // Targets and stored paths written in the ways packages write them; the package document and
@@ -187,6 +204,8 @@ TEST(EpubParser, SkippedEntriesWarnAndTheFollowingChaptersCloseTheGap) {
             "警告: 资源不在 Spine 中: OEBPS/nav.xhtml (id: nav)\n"
             "警告: 找不到 TOC 条目的资源: OEBPS/gone.xhtml\n"
             "警告: 无法获取章节内容: 1\n");
+  // Only an unreadable file counts as a lost chapter; entries outside the spine do not.
+  EXPECT_EQ(result->warning, "EPUB 有 1 个章节无法读取，已跳过: 不是 UTF-8 文本: OEBPS/bad.xhtml");
 }
 
 TEST(EpubParser, WithoutTableOfContentsSpineItemsAreTitledFromTheirHeadings) {
@@ -197,7 +216,7 @@ TEST(EpubParser, WithoutTableOfContentsSpineItemsAreTitledFromTheirHeadings) {
   book.chapters = {
       {"a.xhtml", xhtml("<h1>  </h1><h2>Prologue</h2><h1>Later</h1>")},
       {"b.xhtml", xhtml("<p>\n 第三章 风 </p><p>正文</p>")},
-      {"c.xhtml", "<p>caf\xE9</p>"},  // not UTF-8: skipped, not counted
+      {"c.xhtml", "<p>caf\xE9</p>"},  // not UTF-8: skipped, not numbered
       {"d.xhtml", xhtml("<p>Hello world</p>")},
       {"e.xhtml", xhtml("<p>" + long_paragraph + "</p>")},
       {"f.xhtml", xhtml("<p>Chapter " + std::string(90, 'x') + "</p>")},  // 98 bytes
@@ -214,6 +233,29 @@ TEST(EpubParser, WithoutTableOfContentsSpineItemsAreTitledFromTheirHeadings) {
                                                        "第 4 章", "Chapter " + std::string(90, 'x'),
                                                        "Inside an h3", "After the title"}));
   EXPECT_EQ(warnings, "警告: EPUB 文件没有 TOC，使用所有章节\n");
+  EXPECT_EQ(result->warning, "EPUB 有 1 个章节无法读取，已跳过: 不是 UTF-8 文本: OEBPS/c.xhtml");
+}
+
+// The title comes from one pass over the tags and a tree of the chosen element only; the
+// element's text is still what the HTML tree builder makes of it.
+TEST(SpineItemTitle, TheChosenElementReadsAsInTheWholeDocument) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<h1>A &amp; B &mdash; C</h1>", "A & B — C"},
+      {"<title>T<h1>no</h1></title><h2>yes</h2>", "yes"},  // raw text holds no element
+      {"<script>if(a<b){}</script><h1>s</h1>", "s"},
+      {"<!-- <h1>c</h1> --><h2>d</h2>", "d"},
+      {"<h1>a<h2>b</h2>", "a"},  // a heading closes the one open
+      {"<h1>a</p>b</h1>", "ab"},
+      {"<h1>a<!-- </h1> -->b</h1>", "ab"},
+      {"<h1>a<style></h1></style>b</h1>", "a</h1>b"},
+      {"<h1>x<div>y</div>z</h1>", "xyz"},
+      {"<div><p>Chapter x</div>y", "Chapter x"},  // the ancestor's end closes the paragraph
+      {"<h1><p>Chapter in</p></h1>", "Chapter in"},
+      {"<h1>unclosed", "unclosed"},
+  };
+  for (const auto& [body, title] : cases) {
+    EXPECT_EQ(spine_item_title(xhtml(body)), title) << body;
+  }
 }
 
 TEST(EpubParser, MarkupNestedBeyondReasonIsKeptButNotSearchedForHeadings) {
@@ -366,7 +408,18 @@ TEST(EpubParser, EntriesThatInflatePastTheCapAreNotRead) {
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(titles(*result), std::vector<std::string>{"A"}) << path;
     EXPECT_EQ(warnings, "警告: 无法获取章节内容: 1\n");
+    EXPECT_EQ(result->warning,
+              "EPUB 有 1 个章节无法读取，已跳过: 章节内容超过 1 MB 上限: OEBPS/bomb.xhtml");
   }
+
+  // A chapter's markup has a cap of its own, below the one of any entry.
+  EpubReadLimits chapter_limits;
+  chapter_limits.max_chapter_bytes = 2 << 20;
+  auto capped = parse_file(big_item, chapter_limits);
+  ASSERT_TRUE(capped) << capped.error();
+  EXPECT_EQ(titles(*capped), std::vector<std::string>{"A"});
+  EXPECT_EQ(capped->warning,
+            "EPUB 有 1 个章节无法读取，已跳过: 章节内容超过 2 MB 上限: OEBPS/bomb.xhtml");
 
   // A package document over the cap fails the book.
   const fs::path big_package = dir.path() / "big-package.epub";
@@ -378,23 +431,79 @@ TEST(EpubParser, EntriesThatInflatePastTheCapAreNotRead) {
   EXPECT_EQ(result.error(), "EPUB 解析错误: 文件过大: content.opf");
 }
 
+// The budget counts bytes inflated: entries into a file read once cost it once.
 TEST(EpubParser, AllReadsOfOneBookShareABudget) {
   EpubReadLimits limits;
   limits.max_book_bytes = 1 << 20;
-  TempDir dir;
-  const fs::path path = dir.path() / "budget.epub";
   const std::string chapter = xhtml("<p>" + std::string(400 << 10, 'x') + "</p>");
-  Book book;
-  book.chapters = {{"a.xhtml", chapter}};
-  book.nav_points =
-      nav_point("1", "a.xhtml") + nav_point("2", "a.xhtml") + nav_point("3", "a.xhtml");
-  write_book(path, book);
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string nav_points;
+    std::vector<std::string> titles;
+    std::string warnings;
+  } cases[] = {
+      {"three files",
+       {{"a.xhtml", chapter}, {"b.xhtml", chapter}, {"c.xhtml", chapter}},
+       nav_point("1", "a.xhtml") + nav_point("2", "b.xhtml") + nav_point("3", "c.xhtml"),
+       {"1", "2"},
+       "警告: 无法获取章节内容: 2\n"},
+      {"one file, many entries",
+       {{"a.xhtml", chapter}},
+       nav_point("1", "a.xhtml") + nav_point("2", "a.xhtml") + nav_point("3", "a.xhtml") +
+           nav_point("4", "a.xhtml#x"),
+       {"1", "2", "3", "4"},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string warnings;
+    auto result = parse_file(book_file(dir, c.files, c.nav_points), limits, &warnings);
+    ASSERT_TRUE(result) << result.error();
+    EXPECT_EQ(titles(*result), c.titles);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
 
-  std::string warnings;
-  auto result = parse_file(path, limits, &warnings);
+// A book none of whose chapters can be read fails, naming why, instead of importing empty; an
+// unreadable file counts once for every entry into it.
+TEST(EpubParser, ABookWithoutAReadableChapterFailsWithTheReasons) {
+  const std::string latin1 = "<p>caf\xE9</p>";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string nav_points;
+    std::string error;
+  } cases[] = {
+      {"no spine item", {}, "", "EPUB 解析错误: 没有可读的章节"},
+      {"entries into one bad file",
+       {{"bad.xhtml", latin1}},
+       nav_point("1", "bad.xhtml") + nav_point("2", "bad.xhtml#b"),
+       "EPUB 解析错误: 没有可读的章节: 不是 UTF-8 文本: OEBPS/bad.xhtml"},
+      {"four bad files, no table of contents",
+       {{"a.xhtml", latin1}, {"b.xhtml", latin1}, {"c.xhtml", latin1}, {"d.xhtml", latin1}},
+       "",
+       "EPUB 解析错误: 没有可读的章节: 不是 UTF-8 文本: OEBPS/a.xhtml; 不是 UTF-8 文本: "
+       "OEBPS/b.xhtml; 不是 UTF-8 文本: OEBPS/c.xhtml; 另有 1 个文件"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    auto result = parse_file(book_file(dir, c.files, c.nav_points));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), c.error);
+  }
+
+  // Entries into a bad file beside a good one are each a lost chapter.
+  TempDir dir;
+  auto result =
+      parse_file(book_file(dir, {{"good.xhtml", xhtml("<p>g</p>")}, {"bad.xhtml", latin1}},
+                           nav_point("G", "good.xhtml") + nav_point("B1", "bad.xhtml") +
+                               nav_point("B2", "bad.xhtml#2") + nav_point("B3", "bad.xhtml#3")));
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(titles(*result), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(warnings, "警告: 无法获取章节内容: 0\n");
+  EXPECT_EQ(titles(*result), std::vector<std::string>{"G"});
+  EXPECT_EQ(result->warning, "EPUB 有 3 个章节无法读取，已跳过: 不是 UTF-8 文本: OEBPS/bad.xhtml");
 }
 
 TEST(EpubParser, NoDtdOrExternalEntityIsLoaded) {

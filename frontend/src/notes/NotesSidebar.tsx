@@ -1,0 +1,139 @@
+// The reading view's note list: the open book's notes, found by search text, category, tags
+// and dates, sorted, each a card that selects the note; the create button; and the trash tab.
+// The parent builds it anew after every note change, so it starts from its initial state.
+import { Plus, Trash2 } from "lucide-react";
+import { useCallback, useState, type ReactNode } from "react";
+import { useTranslation } from "react-i18next";
+import type { Note } from "../core/types";
+import { cssVars } from "../theme/cssVars";
+import { paletteOf, type Theme } from "../theme/palette";
+import NoteFilterPanel from "./NoteFilterPanel";
+import NoteList from "./NoteList";
+import { initialFilters, type NoteFilters } from "./noteListQuery";
+import TrashPanel from "./TrashPanel";
+import { useCategoriesAndTags } from "./useCategoriesAndTags";
+import { useNoteList } from "./useNoteList";
+
+interface NotesSidebarProps {
+  selectedNoteId: number | null;
+  onSelectNote: (note: Note) => void;
+  onCreateNote: () => void;
+  currentBookId?: number | null;
+  /** Notes may have come back from the trash: after a restore, and on leaving the trash tab. */
+  onNotesRestored?: () => void;
+  theme?: Theme;
+}
+
+type SidebarView = "notes" | "trash";
+
+export default function NotesSidebar(props: NotesSidebarProps) {
+  const { t, i18n } = useTranslation();
+  const colours = paletteOf(props.theme);
+  const [view, setView] = useState<SidebarView>("notes");
+  const [filters, setFilters] = useState<NoteFilters>(initialFilters);
+  const [advancedOpen, setAdvancedOpen] = useState(false);
+  const { categories, tags } = useCategoriesAndTags(i18n.language);
+  const { notes, reloadNow } = useNoteList({
+    filters,
+    bookId: props.currentBookId,
+    active: view === "notes",
+  });
+  const { onNotesRestored } = props;
+  const reloadAfterTrash = useCallback(() => reloadNow(filters), [reloadNow, filters]);
+  const reloadAfterRestore = useCallback(() => {
+    reloadNow(filters);
+    onNotesRestored?.();
+  }, [reloadNow, filters, onNotesRestored]);
+  const leaveTrash = useCallback(() => {
+    setView("notes");
+    onNotesRestored?.();
+  }, [onNotesRestored]);
+  const toggleAdvanced = useCallback(() => setAdvancedOpen((open) => !open), []);
+
+  const link = (label: string, onClick: () => void, icon?: ReactNode) => (
+    <button
+      type="button"
+      onClick={onClick}
+      className="flex min-w-0 items-center gap-1 transition-colors hover:text-[var(--hover-text)]"
+      style={cssVars({ "--hover-text": colours.primaryText }, { color: colours.secondaryText })}
+    >
+      {icon}
+      <span className="break-words text-left">{label}</span>
+    </button>
+  );
+  const current = (label: string) => (
+    <span className="break-words font-bold" style={{ color: colours.primaryText }}>
+      {label}
+    </span>
+  );
+  const separator = <span style={{ color: colours.secondaryText }}>/</span>;
+
+  return (
+    <aside
+      className="flex h-full min-h-0 flex-col border-r"
+      style={{ backgroundColor: colours.surface, borderColor: colours.line }}
+      data-testid="notes-sidebar"
+    >
+      <div
+        className="flex max-h-[65%] shrink-0 flex-col gap-2 overflow-y-auto border-b p-2 lg:p-3"
+        style={{ backgroundColor: colours.pageBackground, borderColor: colours.line }}
+      >
+        <div className="flex items-start justify-between gap-2">
+          <div className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-0.5">
+            {view === "notes" ? (
+              <>
+                {current(t("notes.title"))}
+                {separator}
+                {link(
+                  t("notes.trash"),
+                  () => setView("trash"),
+                  <Trash2 size={14} aria-hidden="true" className="shrink-0" />,
+                )}
+              </>
+            ) : (
+              <>
+                {link(t("notes.title"), leaveTrash)}
+                {separator}
+                {current(t("notes.trash"))}
+              </>
+            )}
+          </div>
+          {view === "notes" ? (
+            <button
+              type="button"
+              title={t("notes.createNewNote")}
+              aria-label={t("notes.createNewNote")}
+              onClick={props.onCreateNote}
+              className="shrink-0 rounded-lg p-1.5 transition-colors hover:bg-[var(--hover-bg)]"
+              style={cssVars({ "--hover-bg": colours.line }, { color: colours.accent })}
+            >
+              <Plus size={18} aria-hidden="true" />
+            </button>
+          ) : null}
+        </div>
+        {view === "notes" ? (
+          <NoteFilterPanel
+            filters={filters}
+            onChange={setFilters}
+            advancedOpen={advancedOpen}
+            onToggleAdvanced={toggleAdvanced}
+            categories={categories}
+            tags={tags}
+            colours={colours}
+          />
+        ) : null}
+      </div>
+      {view === "notes" ? (
+        <NoteList
+          notes={notes}
+          categories={categories}
+          selectedNoteId={props.selectedNoteId}
+          onSelectNote={props.onSelectNote}
+          colours={colours}
+        />
+      ) : (
+        <TrashPanel onRestore={reloadAfterRestore} onPermanentlyDelete={reloadAfterTrash} />
+      )}
+    </aside>
+  );
+}

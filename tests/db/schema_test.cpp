@@ -73,6 +73,36 @@ TEST(Schema, SecondOpenChangesNothing) {
   EXPECT_EQ(count(*conn, "PRAGMA foreign_keys"), 1);
 }
 
+// A current library is opened with reads alone: no other connection sees a commit, and an
+// open succeeds while another connection holds the write lock.
+TEST(Schema, OpeningACurrentLibraryWritesNothing) {
+  TempDir dir;
+  const auto path = dir.path() / "library.db";
+  ASSERT_TRUE(init_db(path));
+  auto watcher = Connection::open(path);
+  ASSERT_TRUE(watcher) << watcher.error();
+  EXPECT_EQ(count(*watcher, "PRAGMA user_version"), kSchemaVersion);
+  auto mode =
+      query_row(*watcher, "PRAGMA journal_mode", {}, [](Statement& s) { return s.get_text(0); });
+  ASSERT_TRUE(mode) << mode.error();
+  EXPECT_EQ(*mode, "wal");
+  const int64_t before = count(*watcher, "PRAGMA data_version");
+  const int64_t sequences = count(*watcher, "SELECT SUM(seq) FROM sqlite_sequence");
+
+  ASSERT_EQ(sqlite3_exec(watcher->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  for (int i = 0; i < 3; ++i) {
+    auto conn = init_db(path);
+    ASSERT_TRUE(conn) << conn.error();
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM categories"), 4);
+  }
+  ASSERT_EQ(sqlite3_exec(watcher->handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  ASSERT_TRUE(init_db(path));
+  EXPECT_EQ(count(*watcher, "PRAGMA data_version"), before);
+  EXPECT_EQ(count(*watcher, "SELECT SUM(seq) FROM sqlite_sequence"), sequences);
+}
+
 TEST(Schema, OlderLayoutIsMigrated) {
   TempDir dir;
   const auto path = dir.path() / "library.db";

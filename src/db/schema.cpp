@@ -3,6 +3,8 @@
 // open of a library connection around it.
 #include "db/schema.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "db/writer_turn.h"
@@ -215,6 +217,18 @@ const std::vector<SchemaStatement>& schema_script() {
 
 namespace {
 
+// The library, its log and its index are the user's alone. SQLite makes the log and its
+// index with the mode of the database file, so the file itself is made private here, before
+// the first statement creates them (by its path: opening it here would drop SQLite's locks).
+void make_private(const std::filesystem::path& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = path.native() + suffix;
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if ((info.st_mode & 0777) != 0600) ::chmod(name.c_str(), 0600);
+  }
+}
+
 Result<int64_t> user_version(Connection& conn) {
   return query_row(conn, "PRAGMA user_version", {}, [](Statement& row) { return row.get_i64(0); });
 }
@@ -260,6 +274,7 @@ Result<void> restore_built_in_rows(Connection& conn) {
 Result<Connection> init_db(const std::filesystem::path& path) {
   auto conn = Connection::open(path);
   if (!conn) return conn.take_error();
+  make_private(path);
   QS_TRY(version, user_version(*conn));
   if (version < kSchemaVersion) QS_TRY_VOID(bring_up_to_date(*conn));
   QS_TRY_VOID(restore_built_in_rows(*conn));

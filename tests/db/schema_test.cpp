@@ -171,6 +171,37 @@ TEST(Schema, UnopenablePathsAreErrors) {
   EXPECT_EQ(junk.error(), "file is not a database");
 }
 
+std::filesystem::perms mode_of(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+// The library, its log and the log's index are the user's alone, and so is the data directory,
+// also when an earlier version made them readable by others.
+TEST(Paths, LibraryFilesAndDataDirectoryArePrivate) {
+  namespace fs = std::filesystem;
+  for (const bool made_before : {false, true}) {
+    TestApp t;
+    if (made_before) {
+      fs::create_directories(t.data_dir());
+      fs::permissions(t.data_dir(), fs::perms(0755), fs::perm_options::replace);
+      {
+        auto old = Connection::open(t.data_dir() / "library.db");
+        ASSERT_TRUE(old && old->execute("CREATE TABLE t (x)"));
+      }
+      fs::permissions(t.data_dir() / "library.db", fs::perms(0644), fs::perm_options::replace);
+    }
+    auto conn = open_library(t.app());
+    ASSERT_TRUE(conn) << conn.error();
+    // The log and its index exist while a connection is open.
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM categories"), 4);
+    EXPECT_EQ(mode_of(t.data_dir()), fs::perms(0700)) << made_before;
+    for (const char* name : {"library.db", "library.db-wal", "library.db-shm"}) {
+      ASSERT_TRUE(fs::exists(t.data_dir() / name)) << name;
+      EXPECT_EQ(mode_of(t.data_dir() / name), fs::perms(0600)) << name << " " << made_before;
+    }
+  }
+}
+
 TEST(Paths, DataDirectoryFailureIsAnErrorText) {
   TempDir dir;
   std::ofstream(dir.path() / "file") << "x";

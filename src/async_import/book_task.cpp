@@ -1,16 +1,20 @@
 // The book task. Its connection lives only inside process_single_import, so the failure path
-// always writes the failed status on a fresh connection, after the storing transaction (if
-// any) has rolled back.
+// always writes the failed status on a connection of its own, after the store has removed
+// what it stored. The failed status is retried until it is written (a book never stays
+// "parsing" while its program runs), and the book's claim is given up once its row no longer
+// says it is being imported.
 #include "async_import/book_task.h"
 
 #include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "async_import/book_store.h"
 #include "async_import/epub_metadata.h"
 #include "async_import/import_events.h"
+#include "async_import/import_owner.h"
 #include "base/diagnostic.h"
 #include "base/stored_values.h"
 #include "db/paths.h"
@@ -27,10 +31,23 @@ Result<void> set_parse_status(db::Connection& conn, int32_t book_id, const std::
   return {};
 }
 
+Result<void> write_failed_status(AppHandle& app, int32_t book_id, const std::string& error) {
+  QS_TRY(conn, open_library(app));
+  return set_parse_status(conn, book_id, failed_status_text(error));
+}
+
 void record_failure(AppHandle& app, int32_t book_id, const std::string& error) {
   write_diagnostic_line("导入任务失败 (book_id: " + std::to_string(book_id) + "): " + error);
-  if (auto conn = open_library(app))
-    (void)set_parse_status(*conn, book_id, failed_status_text(error));
+  const Result<void> written = retry_until_written(kFailureWriteAttempts, kFailureWritePause, [&] {
+    return write_failed_status(app, book_id, error);
+  });
+  if (written) {
+    release_claim(app, book_id);
+  } else {
+    // Left "parsing" under this program's claim; the next start-up after it ends fails it.
+    write_diagnostic_line("[WARNING] failed status not written for book_id " +
+                          std::to_string(book_id) + ": " + written.error());
+  }
   (void)emit_import_error(app, book_id, error);
 }
 
@@ -55,8 +72,27 @@ Result<std::optional<std::string>> parse_and_store(AppHandle& app,
 
 }  // namespace
 
+Result<void> retry_until_written(int attempts, std::chrono::milliseconds first_pause,
+                                 const std::function<Result<void>()>& write) {
+  std::chrono::milliseconds pause = first_pause;
+  Result<void> written = write();
+  for (int attempt = 1; attempt < attempts && !written; ++attempt) {
+    std::this_thread::sleep_for(pause);
+    pause *= 2;
+    written = write();
+  }
+  return written;
+}
+
+void release_claim(AppHandle& app, int32_t book_id) {
+  auto dir = ensure_app_data_dir(app);
+  if (!dir) return;
+  if (auto owner = ImportOwner::of_this_process(*dir)) (*owner)->release(book_id);
+}
+
 Result<void> process_single_import(AppHandle& app, const import_queue::ImportTask& task) {
   QS_TRY(warning, parse_and_store(app, task));
+  release_claim(app, task.book_id);
   // The book is stored and its row says "completed": a page that misses the last event still
   // finds the book on its next reload, so this failure is reported and nothing else.
   if (auto sent = emit_import_progress(app, task.book_id, kCompletedStage); !sent) {

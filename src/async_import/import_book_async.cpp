@@ -1,5 +1,7 @@
 // Acceptance. Whether a book may be queued is decided under the queue's admission lock, from
-// the row lookup to the enqueue, so two imports of one path never both pass.
+// the row lookup to the enqueue, so two imports of one path never both pass; the row is
+// written and claimed for this program (import_owner.h) in one transaction, so no start-up
+// of another program sees the row without the claim.
 #include "async_import/import_book_async.h"
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "async_import/book_names.h"
 #include "async_import/book_store.h"
 #include "async_import/import_loop.h"
+#include "async_import/import_owner.h"
 #include "async_import/pdf_precheck.h"
 #include "base/stored_values.h"
 #include "db/paths.h"
@@ -29,9 +32,10 @@ bool unfinished_status(const std::string& status) {
   return known && *known != ParseStatus::Completed;
 }
 
-// The id of the path's row when that row may be imported again.
+// The id of the path's row when that row may be imported again: its import did not finish
+// and neither this program nor another running one is importing it.
 std::optional<int32_t> abandoned_row(db::Connection& conn, const ImportQueue& queue,
-                                     const std::string& path_text) {
+                                     const fs::path& data_dir, const std::string& path_text) {
   struct Row {
     int32_t id;
     std::optional<std::string> status;
@@ -43,7 +47,9 @@ std::optional<int32_t> abandoned_row(db::Connection& conn, const ImportQueue& qu
                              return Row{id, std::move(status)};
                            });
   if (!row || !row->status || !unfinished_status(*row->status)) return std::nullopt;
-  if (queue.holds(row->id)) return std::nullopt;
+  if (queue.holds(row->id) || books_of_running_owners(data_dir).contains(row->id)) {
+    return std::nullopt;
+  }
   return row->id;
 }
 
@@ -58,24 +64,29 @@ Result<int32_t> reset_row(db::Connection& conn, int32_t book_id, const std::stri
 Result<int32_t> insert_row(db::Connection& conn, const std::string& path_text,
                            const std::string& title) {
   // An id the commands cannot carry is refused and its row rolled back, never wrapped.
-  QS_TRY(transaction, db::Transaction::begin(conn));
   QS_TRY_VOID(
       db::execute_with(conn,
                        "INSERT INTO books (title, author, file_path, parse_status) "
                        "VALUES (?1, ?2, ?3, ?4)",
                        {db::Value::of(title), db::Value::of(kUnknownAuthor),
                         db::Value::of(path_text), db::Value::of(to_text(ParseStatus::Pending))}));
-  QS_TRY(book_id, narrow_row_id(conn.last_insert_rowid(), "书籍"));
-  QS_TRY_VOID(transaction.commit());
-  return book_id;
+  return narrow_row_id(conn.last_insert_rowid(), "书籍");
 }
 
 Result<int32_t> admit(AppHandle& app, const ImportQueue& queue, const std::string& path_text,
                       const std::string& title) {
   const auto admission = queue.lock_admission();
+  QS_TRY(data_dir, ensure_app_data_dir(app));
+  QS_TRY(owner, ImportOwner::of_this_process(data_dir));
   QS_TRY(conn, open_library(app));
-  const std::optional<int32_t> again = abandoned_row(conn, queue, path_text);
+  QS_TRY(transaction, db::Transaction::begin(conn));
+  const std::optional<int32_t> again = abandoned_row(conn, queue, data_dir, path_text);
   QS_TRY(book_id, again ? reset_row(conn, *again, title) : insert_row(conn, path_text, title));
+  const bool claimed = owner->claim(book_id);
+  if (auto committed = transaction.commit(); !committed) {
+    if (claimed) owner->release(book_id);
+    return committed.take_error();
+  }
   ImportTask task;
   task.file_path = path_text;
   task.book_id = book_id;

@@ -65,12 +65,20 @@ std::string Connection::last_error() const {
 }
 
 Result<void> Connection::execute(std::string_view sql) {
-  std::string text(sql);
-  char* message = nullptr;
-  if (sqlite3_exec(handle_, text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    std::string error = message != nullptr ? message : last_error();
-    sqlite3_free(message);
-    return err(error);
+  const char* next = sql.data();
+  const char* const end = sql.data() + sql.size();
+  while (next < end) {
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(handle_, next, static_cast<int>(end - next), &raw, &tail) != SQLITE_OK) {
+      return err(last_error());
+    }
+    if (raw != nullptr) {
+      Statement statement(handle_, raw);
+      QS_TRY_VOID(statement.run());
+    }
+    if (tail == nullptr || tail <= next) break;
+    next = tail;
   }
   return {};
 }
@@ -139,10 +147,17 @@ Result<void> Statement::bind_all(const std::vector<Value>& values) {
 void Statement::reset() {
   sqlite3_reset(stmt_);
   sqlite3_clear_bindings(stmt_);
+  turn_.release();
 }
 
 Result<bool> Statement::step() {
+  // Outside a transaction a writing statement is a transaction of its own: it waits for the
+  // turn here rather than in SQLite's busy handler.
+  if (!turn_.held() && sqlite3_get_autocommit(db_) != 0 && sqlite3_stmt_readonly(stmt_) == 0) {
+    turn_ = WriterTurn::take();
+  }
   const int rc = sqlite3_step(stmt_);
+  if (rc != SQLITE_ROW) turn_.release();
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   return err(last_error());
@@ -214,8 +229,9 @@ Result<std::optional<std::string>> Statement::get_opt_text(int col) const {
 }
 
 Result<Transaction> Transaction::begin(Connection& conn) {
+  WriterTurn turn = WriterTurn::take();
   QS_TRY_VOID(conn.execute("BEGIN IMMEDIATE"));
-  return Transaction(conn);
+  return Transaction(conn, std::move(turn));
 }
 
 Transaction::~Transaction() {
@@ -225,7 +241,10 @@ Transaction::~Transaction() {
 Result<void> Transaction::commit() {
   if (conn_ == nullptr) return err("transaction already ended");
   auto done = conn_->execute("COMMIT");
-  if (done) conn_ = nullptr;
+  if (done) {
+    conn_ = nullptr;
+    turn_.release();
+  }
   return done;
 }
 

@@ -1,7 +1,9 @@
-// RAII wrappers over the SQLite C API: one Connection per operation, prepared Statements with
-// positional parameters, and strict column reading that checks the stored type before it
-// converts (SQLite's own getters coerce silently). Errors are SQLite's message, or this
-// layer's description for a missing row or a value of the wrong type.
+// RAII wrappers over the SQLite C API: one Connection per operation, prepared Statements
+// with positional parameters, and strict column reading that checks the stored type before
+// it converts (SQLite's own getters coerce silently). Every write runs in the process's
+// writer turn (writer_turn.h): a statement that changes rows outside a transaction takes it
+// for its run, a Transaction for its life. Errors are SQLite's message, or this layer's
+// description for a missing row or a value of the wrong type.
 #pragma once
 
 #include <sqlite3.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "db/writer_turn.h"
 
 namespace quillspire_lib::db {
 
@@ -37,7 +40,8 @@ class Connection {
   sqlite3* handle() const { return handle_; }
   std::string last_error() const;
 
-  // Runs one or more statements without parameters.
+  // Runs one or more statements without parameters, one after the other, each as a Statement
+  // (so a write takes the writer turn).
   Result<void> execute(std::string_view sql);
   Result<Statement> prepare(std::string_view sql);
   int64_t last_insert_rowid() const;
@@ -72,7 +76,7 @@ class Statement {
   Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
   ~Statement();
   Statement(Statement&& other) noexcept
-      : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+      : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), turn_(std::move(other.turn_)) {}
   Statement& operator=(Statement&&) = delete;
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -84,7 +88,8 @@ class Statement {
   // was already reported by its step).
   void reset();
 
-  // Steps once: true when a row is ready, false when the statement is done.
+  // Steps once: true when a row is ready, false when the statement is done. A statement that
+  // writes outside a transaction takes the writer turn first and holds it until it is done.
   Result<bool> step();
   // Steps to the end, for statements that return no rows; gives the number of rows changed.
   Result<int64_t> run();
@@ -108,6 +113,7 @@ class Statement {
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  WriterTurn turn_;
 };
 
 // The error text for a query that was expected to give a row and gave none.
@@ -162,18 +168,21 @@ auto query_list(Connection& conn, std::string_view sql, const std::vector<Value>
   return items;
 }
 
-// A transaction that rolls back unless committed.
+// A write transaction (BEGIN IMMEDIATE) that rolls back unless committed. It holds the writer
+// turn from before it begins until it ends.
 class Transaction {
  public:
   static Result<Transaction> begin(Connection& conn);
   ~Transaction();
-  Transaction(Transaction&& other) noexcept : conn_(std::exchange(other.conn_, nullptr)) {}
+  Transaction(Transaction&& other) noexcept
+      : conn_(std::exchange(other.conn_, nullptr)), turn_(std::move(other.turn_)) {}
   Transaction& operator=(Transaction&&) = delete;
   Result<void> commit();
 
  private:
-  explicit Transaction(Connection& conn) : conn_(&conn) {}
+  Transaction(Connection& conn, WriterTurn turn) : conn_(&conn), turn_(std::move(turn)) {}
   Connection* conn_;
+  WriterTurn turn_;
 };
 
 }  // namespace quillspire_lib::db

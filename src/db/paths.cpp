@@ -12,10 +12,15 @@ Result<std::filesystem::path> ensure_app_data_dir(AppHandle& app) {
   auto dir = app.app_data_dir();
   if (!dir) return err("failed to get app data dir: " + dir.error());
   std::error_code ec;
-  if (!fs::exists(*dir, ec)) {
+  const fs::file_status status = fs::status(*dir, ec);
+  if (!fs::exists(status)) {
     fs::create_directories(*dir, ec);
     if (ec) return err("failed to create app data dir: " + ec.message());
-    // The directory holds the note key: keep it private to the user.
+  }
+  // The directory holds the note key and the library: private to the user, also when it was
+  // made before (by an earlier version, or by hand).
+  if (!fs::exists(status) ||
+      (fs::is_directory(status) && status.permissions() != fs::perms::owner_all)) {
     fs::permissions(*dir, fs::perms::owner_all, fs::perm_options::replace, ec);
   }
   return *dir;

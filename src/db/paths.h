@@ -1,6 +1,6 @@
 // The application data directory and the library database inside it. Every operation that
 // needs the database calls open_library (get_db_path, then init_db) and drops the connection
-// when it ends.
+// when it ends (which hands it back for reuse).
 #pragma once
 
 #include <filesystem>
@@ -11,7 +11,8 @@
 
 namespace quillspire_lib {
 
-// The data directory, created with its parents (mode 0700) when missing. Failures:
+// The data directory, created with its parents when missing, and made mode 0700 whenever it
+// is not. Failures:
 // "failed to get app data dir: ..." and "failed to create app data dir: ...".
 Result<std::filesystem::path> ensure_app_data_dir(AppHandle& app);
 

@@ -1,8 +1,45 @@
 // The schema script: conditional creations, column additions whose failure is ignored (the
-// column usually exists already), and the built-in rows, inserted only when missing.
+// column usually exists already), and the built-in rows, inserted only when missing; and the
+// open of a library connection around it.
 #include "db/schema.h"
 
+#include <sys/stat.h>
+
+#include <string>
+
+#include "db/writer_turn.h"
+
 namespace quillspire_lib::db {
+
+namespace {
+
+// The built-in rows that are missing, as the source of an INSERT ... SELECT or a COUNT(*).
+// Rows already present are never selected, so nothing is inserted and no AUTOINCREMENT
+// counter moves when all are there.
+constexpr std::string_view kMissingCategories =
+    "(VALUES ('概念', '#3B82F6'), ('观点', '#10B981'), ('疑问', '#F59E0B'), "
+    "('行动', '#EF4444')) AS v "
+    "WHERE NOT EXISTS (SELECT 1 FROM categories c WHERE c.name = v.column1)";
+constexpr std::string_view kMissingAiConfigs =
+    "(VALUES ('openai', 'gpt-3.5-turbo'), ('anthropic', 'claude-3-sonnet-20240229'), "
+    "('google', 'gemini-pro'), ('openai-cn', 'gpt-3.5-turbo')) AS v "
+    "WHERE NOT EXISTS (SELECT 1 FROM ai_config a WHERE a.platform = v.column1)";
+
+const std::string& built_in_categories_insert() {
+  static const std::string sql =
+      "INSERT INTO categories (name, color) SELECT v.column1, v.column2 FROM " +
+      std::string(kMissingCategories);
+  return sql;
+}
+
+const std::string& built_in_ai_configs_insert() {
+  static const std::string sql =
+      "INSERT INTO ai_config (platform, model, is_active) SELECT v.column1, v.column2, 0 FROM " +
+      std::string(kMissingAiConfigs);
+  return sql;
+}
+
+}  // namespace
 
 const std::vector<SchemaStatement>& schema_script() {
   static const std::vector<SchemaStatement> script = {
@@ -107,11 +144,7 @@ const std::vector<SchemaStatement>& schema_script() {
       {"CREATE INDEX IF NOT EXISTS idx_notes_category_id ON notes(category_id)"},
       {"CREATE INDEX IF NOT EXISTS idx_notes_created_at ON notes(created_at)"},
       {"CREATE INDEX IF NOT EXISTS idx_notes_deleted_at ON notes(deleted_at)"},
-      {R"(INSERT OR IGNORE INTO categories (name, color) VALUES
-        ('概念', '#3B82F6'),
-        ('观点', '#10B981'),
-        ('疑问', '#F59E0B'),
-        ('行动', '#EF4444'))"},
+      {built_in_categories_insert()},
       {R"(CREATE TABLE IF NOT EXISTS ai_config (
         id INTEGER PRIMARY KEY AUTOINCREMENT,
         platform TEXT NOT NULL UNIQUE,
@@ -124,11 +157,7 @@ const std::vector<SchemaStatement>& schema_script() {
         created_at DATETIME DEFAULT CURRENT_TIMESTAMP,
         updated_at DATETIME DEFAULT CURRENT_TIMESTAMP
       ))"},
-      {R"(INSERT OR IGNORE INTO ai_config (platform, model, is_active) VALUES
-        ('openai', 'gpt-3.5-turbo', 0),
-        ('anthropic', 'claude-3-sonnet-20240229', 0),
-        ('google', 'gemini-pro', 0),
-        ('openai-cn', 'gpt-3.5-turbo', 0))"},
+      {built_in_ai_configs_insert()},
       {R"(CREATE TABLE IF NOT EXISTS note_statistics (
         id INTEGER PRIMARY KEY AUTOINCREMENT,
         note_id INTEGER NOT NULL,
@@ -189,14 +218,70 @@ const std::vector<SchemaStatement>& schema_script() {
   return script;
 }
 
+namespace {
+
+// The library, its log and its index are the user's alone. SQLite makes the log and its
+// index with the mode of the database file, so the file itself is made private here, before
+// the first statement creates them (by its path: opening it here would drop SQLite's locks).
+void make_private(const std::filesystem::path& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string name = path.native() + suffix;
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    if ((info.st_mode & 0777) != 0600) ::chmod(name.c_str(), 0600);
+  }
+}
+
+Result<int64_t> user_version(Connection& conn) {
+  return query_row(conn, "PRAGMA user_version", {}, [](Statement& row) { return row.get_i64(0); });
+}
+
+// Runs the script unless another thread did while this one waited for the turn; the version
+// is recorded only once the file is in write-ahead-log mode, so a file that could not switch
+// (another process held it) tries again at the next open.
+Result<void> bring_up_to_date(Connection& conn) {
+  const WriterTurn turn = WriterTurn::take();
+  QS_TRY(version, user_version(conn));
+  if (version >= kSchemaVersion) return {};
+  bool in_wal = false;
+  const auto& script = schema_script();
+  for (std::size_t i = 0; i < script.size(); ++i) {
+    auto done = conn.execute(script[i].sql);
+    if (!done && !script[i].outcome_ignored) return done.take_error();
+    // Right after the encoding, which only a new file's first statement may set.
+    if (i == 0) {
+      auto mode = query_row(conn, "PRAGMA journal_mode = WAL", {},
+                            [](Statement& row) { return row.get_text(0); });
+      in_wal = mode && *mode == "wal";
+    }
+  }
+  if (!in_wal) return {};
+  return conn.execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+}
+
+// The built-in rows are put back when one is missing; a read finds out, so an open where all
+// are present writes nothing.
+Result<void> restore_built_in_rows(Connection& conn) {
+  static const std::string count_missing =
+      "SELECT (SELECT COUNT(*) FROM " + std::string(kMissingCategories) +
+      ") + (SELECT COUNT(*) FROM " + std::string(kMissingAiConfigs) + ")";
+  QS_TRY(missing,
+         query_row(conn, count_missing, {}, [](Statement& row) { return row.get_i64(0); }));
+  if (missing == 0) return {};
+  QS_TRY_VOID(conn.execute(built_in_categories_insert()));
+  return conn.execute(built_in_ai_configs_insert());
+}
+
+}  // namespace
+
 Result<Connection> init_db(const std::filesystem::path& path) {
   auto conn = Connection::open(path);
   if (!conn) return conn.take_error();
-  for (const auto& statement : schema_script()) {
-    auto done = conn->execute(statement.sql);
-    if (!done && !statement.outcome_ignored) return done.take_error();
-  }
-  return conn;
+  make_private(path);
+  QS_TRY(version, user_version(*conn));
+  if (version < kSchemaVersion) QS_TRY_VOID(bring_up_to_date(*conn));
+  QS_TRY_VOID(restore_built_in_rows(*conn));
+  return std::move(conn).value();
 }
 
 }  // namespace quillspire_lib::db

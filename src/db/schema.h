@@ -1,5 +1,7 @@
-// The library database's schema script and init_db, which opens a connection and brings the
-// file to the current layout on every open.
+// The library database's schema script and init_db, which opens a library connection. The
+// script runs only on a file whose recorded schema version (PRAGMA user_version) is older
+// than kSchemaVersion, and switches it to write-ahead logging; a current file is opened with
+// reads alone (the built-in rows are checked, and put back only when one is missing).
 #pragma once
 
 #include <filesystem>
@@ -16,11 +18,15 @@ struct SchemaStatement {
   bool outcome_ignored = false;
 };
 
+// The layout the script makes. Raise it when a statement is added to the script.
+inline constexpr int64_t kSchemaVersion = 1;
+
 // The 42 statements of the script, in order.
 const std::vector<SchemaStatement>& schema_script();
 
-// Opens the database at `path` and runs the schema script one statement at a time. On a
-// failure the connection is closed and the error of the failing statement returned.
+// A new connection to the library at `path`, the schema brought up to date one statement at
+// a time when its version is older. On a failure the connection is closed and the error of
+// the failing statement returned.
 Result<Connection> init_db(const std::filesystem::path& path);
 
 }  // namespace quillspire_lib::db

@@ -1,10 +1,12 @@
-// The setup step: the import queue as the only managed state, then the trash purge thread.
+// The setup step: the import queue as the only managed state, the books an ended program
+// left unfinished marked failed, then the trash purge thread.
 #include "lib/setup.h"
 
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include "async_import/abandoned_imports.h"
 #include "import_queue/import_queue.h"
 #include "lib/cleanup_task.h"
 
@@ -17,6 +19,7 @@ constexpr std::size_t kMaxConcurrentImports = 3;
 Result<void> setup_app(AppHandle& app) {
   app.manage<import_queue::ImportQueue>(
       std::make_shared<import_queue::ImportQueue>(kMaxConcurrentImports));
+  async_import::fail_abandoned_imports(app.shared_from_this());
   try {
     start_cleanup_task(app.shared_from_this());
   } catch (const std::system_error& e) {

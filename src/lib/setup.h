@@ -1,5 +1,6 @@
 // The setup step, run once by the shell on its event-loop thread after the window exists:
-// it registers the import queue as the only managed state and starts the trash purge.
+// it registers the import queue as the only managed state, fails the imports an ended program
+// left unfinished (async_import/abandoned_imports.h) and starts the trash purge.
 #pragma once
 
 #include "base/app_handle.h"

@@ -23,6 +23,21 @@ std::vector<std::string> dumped_lines(const HarnessRun& run) {
   return lines;
 }
 
+// The answer of an import and its book's events come from different threads: the events keep
+// their order, but the answer may be printed before, between or after them.
+struct AnswerAndEvents {
+  std::vector<std::string> answers;
+  std::vector<std::string> events;
+};
+
+AnswerAndEvents split_lines(const HarnessRun& run) {
+  AnswerAndEvents split;
+  for (const Json& line : run.lines) {
+    (line.contains("event") ? split.events : split.answers).push_back(line.dump());
+  }
+  return split;
+}
+
 std::string parse_status_in(const fs::path& xdg, int32_t book_id) {
   auto conn = db::Connection::open(xdg / "com.quillspire.app" / "library.db");
   if (!conn) return conn.error();
@@ -39,10 +54,11 @@ TEST(ImportHarness, ImportsAPlainTextBook) {
 
   auto run = run_harness(xdg.path(), {"import_book", import_args(book)});
   EXPECT_EQ(run.exit_code, 0);
+  const AnswerAndEvents split = split_lines(run);
+  EXPECT_EQ(split.answers, std::vector<std::string>{R"({"ok":1})"});
   EXPECT_EQ(
-      dumped_lines(run),
+      split.events,
       (std::vector<std::string>{
-          R"({"ok":1})",
           R"({"event":"import-progress","payload":{"book_id":1,"progress":0.1,"status":"parsing"}})",
           R"({"event":"import-progress","payload":{"book_id":1,"progress":0.5,"status":"saving"}})",
           R"({"event":"import-progress","payload":{"book_id":1,"progress":1.0,"status":"completed"}})",
@@ -89,9 +105,10 @@ TEST(ImportHarness, ABrokenEpubFailsWithItsParserError) {
   write_file(book, "PK\x03\x04 this is no zip archive");
   auto run = run_harness(xdg.path(), {"import_book", import_args(book)});
   EXPECT_EQ(run.exit_code, 0);
-  ASSERT_FALSE(run.lines.empty());
-  EXPECT_EQ(run.lines[0].dump(), R"({"ok":1})");
-  const Json& last = run.lines.back();
+  const AnswerAndEvents split = split_lines(run);
+  EXPECT_EQ(split.answers, std::vector<std::string>{R"({"ok":1})"});
+  ASSERT_FALSE(split.events.empty());
+  const Json last = Json::parse(split.events.back());
   ASSERT_EQ(last["event"], "import-error") << last.dump();
   const std::string error = last["payload"]["error"];
   EXPECT_TRUE(error.starts_with("EPUB 解析错误: ")) << error;
@@ -99,8 +116,9 @@ TEST(ImportHarness, ABrokenEpubFailsWithItsParserError) {
   EXPECT_NE(run.stderr_text.find("导入任务失败 (book_id: 1): " + error), std::string::npos);
 }
 
-// Six large books in one batch: each completes, and the event stream never shows more than
-// three books between their "parsing" and their end.
+// Six large books in one batch: each completes (none fails for waiting on another's store),
+// and the event stream never shows more than three books between their "parsing" and their
+// end.
 TEST(ImportHarness, SixLargeBooksAtOnceRunThreeAtATime) {
   TempDir xdg, books;
   std::string paragraph(400, 'x');
@@ -117,9 +135,12 @@ TEST(ImportHarness, SixLargeBooksAtOnceRunThreeAtATime) {
   }
   auto run = run_harness(xdg.path(), {"--batch"}, batch);
   EXPECT_EQ(run.exit_code, 0);
+  // A book ends with "completed" or with import-error; either frees its place.
   int running = 0, peak = 0, completed = 0;
   for (const Json& line : run.lines) {
-    if (line.value("event", "") != "import-progress") continue;
+    const std::string event = line.value("event", "");
+    if (event == "import-error") --running;
+    if (event != "import-progress") continue;
     const std::string status = line["payload"]["status"];
     if (status == "parsing") peak = std::max(peak, ++running);
     if (status == "completed") --running, ++completed;

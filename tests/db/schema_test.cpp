@@ -73,6 +73,36 @@ TEST(Schema, SecondOpenChangesNothing) {
   EXPECT_EQ(count(*conn, "PRAGMA foreign_keys"), 1);
 }
 
+// A current library is opened with reads alone: no other connection sees a commit, and an
+// open succeeds while another connection holds the write lock.
+TEST(Schema, OpeningACurrentLibraryWritesNothing) {
+  TempDir dir;
+  const auto path = dir.path() / "library.db";
+  ASSERT_TRUE(init_db(path));
+  auto watcher = Connection::open(path);
+  ASSERT_TRUE(watcher) << watcher.error();
+  EXPECT_EQ(count(*watcher, "PRAGMA user_version"), kSchemaVersion);
+  auto mode =
+      query_row(*watcher, "PRAGMA journal_mode", {}, [](Statement& s) { return s.get_text(0); });
+  ASSERT_TRUE(mode) << mode.error();
+  EXPECT_EQ(*mode, "wal");
+  const int64_t before = count(*watcher, "PRAGMA data_version");
+  const int64_t sequences = count(*watcher, "SELECT SUM(seq) FROM sqlite_sequence");
+
+  ASSERT_EQ(sqlite3_exec(watcher->handle(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  for (int i = 0; i < 3; ++i) {
+    auto conn = init_db(path);
+    ASSERT_TRUE(conn) << conn.error();
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM categories"), 4);
+  }
+  ASSERT_EQ(sqlite3_exec(watcher->handle(), "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  ASSERT_TRUE(init_db(path));
+  EXPECT_EQ(count(*watcher, "PRAGMA data_version"), before);
+  EXPECT_EQ(count(*watcher, "SELECT SUM(seq) FROM sqlite_sequence"), sequences);
+}
+
 TEST(Schema, OlderLayoutIsMigrated) {
   TempDir dir;
   const auto path = dir.path() / "library.db";
@@ -139,6 +169,37 @@ TEST(Schema, UnopenablePathsAreErrors) {
   auto junk = init_db(dir.path() / "junk.db");
   ASSERT_FALSE(junk);
   EXPECT_EQ(junk.error(), "file is not a database");
+}
+
+std::filesystem::perms mode_of(const std::filesystem::path& path) {
+  return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+}
+
+// The library, its log and the log's index are the user's alone, and so is the data directory,
+// also when an earlier version made them readable by others.
+TEST(Paths, LibraryFilesAndDataDirectoryArePrivate) {
+  namespace fs = std::filesystem;
+  for (const bool made_before : {false, true}) {
+    TestApp t;
+    if (made_before) {
+      fs::create_directories(t.data_dir());
+      fs::permissions(t.data_dir(), fs::perms(0755), fs::perm_options::replace);
+      {
+        auto old = Connection::open(t.data_dir() / "library.db");
+        ASSERT_TRUE(old && old->execute("CREATE TABLE t (x)"));
+      }
+      fs::permissions(t.data_dir() / "library.db", fs::perms(0644), fs::perm_options::replace);
+    }
+    auto conn = open_library(t.app());
+    ASSERT_TRUE(conn) << conn.error();
+    // The log and its index exist while a connection is open.
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM categories"), 4);
+    EXPECT_EQ(mode_of(t.data_dir()), fs::perms(0700)) << made_before;
+    for (const char* name : {"library.db", "library.db-wal", "library.db-shm"}) {
+      ASSERT_TRUE(fs::exists(t.data_dir() / name)) << name;
+      EXPECT_EQ(mode_of(t.data_dir() / name), fs::perms(0600)) << name << " " << made_before;
+    }
+  }
 }
 
 TEST(Paths, DataDirectoryFailureIsAnErrorText) {

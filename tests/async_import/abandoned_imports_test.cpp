@@ -1,0 +1,77 @@
+// The start-up pass over books left "pending" or "parsing": an ended program's books are
+// marked failed, a running program's are left alone, and the program's own claims are given
+// up once its books end.
+#include "async_import/abandoned_imports.h"
+
+#include <gtest/gtest.h>
+
+#include "async_import/import_fixtures.h"
+#include "async_import/import_owner.h"
+#include "db/paths.h"
+
+namespace quillspire_test {
+namespace {
+
+using namespace quillspire_lib;
+using async_import::books_of_running_owners;
+using async_import::ImportOwner;
+
+constexpr const char* kInterrupted = "failed: 导入中断: 程序在导入完成前退出";
+
+TEST(AbandonedImports, BooksOfEndedProgramsAreFailedAndRunningOnesLeftAlone) {
+  ImportFixture f;
+  auto data_dir = ensure_app_data_dir(f.handle());
+  ASSERT_TRUE(data_dir) << data_dir.error();
+  // Another program on the same library, still running, and one that has ended.
+  auto running = ImportOwner::create(*data_dir);
+  auto ended = ImportOwner::create(*data_dir);
+  ASSERT_TRUE(running && ended);
+
+  struct Row {
+    int32_t id;
+    const char* status;
+    ImportOwner* claimed_by;
+    const char* status_after;
+  };
+  const std::vector<Row> rows = {
+      {1, "pending", nullptr, kInterrupted},
+      {2, "parsing", nullptr, kInterrupted},
+      {3, "completed", nullptr, "completed"},
+      {4, "failed: earlier", nullptr, "failed: earlier"},
+      {5, "parsing", running->get(), "parsing"},
+      {6, "pending", running->get(), "pending"},
+      {7, "parsing", ended->get(), kInterrupted},
+  };
+  for (const Row& row : rows) {
+    f.add_book_row(row.id, f.books() / ("book" + std::to_string(row.id) + ".txt"), row.status);
+    if (row.claimed_by != nullptr) {
+      ASSERT_TRUE(row.claimed_by->claim(row.id));
+    }
+  }
+  ended->reset();
+
+  async_import::fail_abandoned_imports(f.app());
+  for (const Row& row : rows) EXPECT_EQ(f.parse_status(row.id), row.status_after) << row.id;
+  EXPECT_EQ(books_of_running_owners(*data_dir), (std::set<int32_t>{5, 6}));
+}
+
+// The program claims each book it accepts and gives the claim up when the book ends,
+// completed or failed.
+TEST(AbandonedImports, AnImportHoldsItsClaimUntilItsBookEnds) {
+  ImportFixture f;
+  auto data_dir = ensure_app_data_dir(f.handle());
+  ASSERT_TRUE(data_dir) << data_dir.error();
+  const fs::path good = f.books() / "good.txt";
+  const fs::path broken = f.books() / "broken.epub";
+  write_file(good, "Chapter 1\n\nSome text.\n");
+  write_file(broken, "PK\x03\x04 this is no zip archive");
+  ASSERT_TRUE(f.import(good.string()));
+  ASSERT_TRUE(f.import(broken.string()));
+  f.wait();
+  EXPECT_EQ(f.parse_status(1), "completed");
+  EXPECT_TRUE(f.parse_status(2)->starts_with("failed: "));
+  EXPECT_TRUE(books_of_running_owners(*data_dir).empty());
+}
+
+}  // namespace
+}  // namespace quillspire_test

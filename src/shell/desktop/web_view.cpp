@@ -69,7 +69,7 @@ std::string label_script(const std::string& label) {
 }
 
 // The reply handle and the script context the answer is made in, kept until the answer
-// arrives (a task command answers later, from a worker).
+// arrives (from the command thread or a runtime worker, later).
 struct PendingReply {
   PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
       : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
@@ -142,7 +142,8 @@ gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* value,
   const CallSource source{self->label_, self->label_, call_origin_of(uri != nullptr ? uri : "")};
   answer_page_call(
       std::move(call).value(), source, self->app_, self->core_, [pending](Answer answer) {
-        // Task commands answer from a worker; the reply belongs to the GTK thread.
+        // Commands answer from the command thread or a worker; the reply belongs to the GTK
+        // thread.
         on_gtk_thread([pending, text = encode_answer(answer)] { send_reply(pending, text); });
       });
   return TRUE;

@@ -34,8 +34,9 @@ one_run() {
   local maps_before
   maps_before=$(wc -l <"$WORK/maps")
   window_start "$WORK/hook.js" "$log"
-  window_wait "$log" PAINT 60
-  if [ "$2" -gt 0 ]; then window_wait "$log" CARDS 120; fi
+  # (a subshell runs this: stop the window on every path)
+  window_wait "$log" PAINT 60 && { [ "$2" -eq 0 ] || window_wait "$log" CARDS 120; } ||
+    { window_stop; return 1; }
   window_stop
   local mapped
   mapped=$(tail -n +$((maps_before + 1)) "$WORK/maps" | awk '$3 >= 800 { print $2; exit }')

@@ -39,10 +39,11 @@ def seed_notes(invoke, data_home, count):
 def write_plain_copy(data_home, count, copy):
     shutil.copyfile(library_path(data_home), copy)
     db = sqlite3.connect(copy)
+    ids = dict(db.execute("SELECT title, id FROM notes"))  # notes have no index on the title
     with db:
         db.executemany(
-            "UPDATE notes SET content = ?, highlighted_text = ? WHERE title = ?",
-            ((content(i), passage(i), f"Note {i}") for i in range(1, count + 1)),
+            "UPDATE notes SET content = ?, highlighted_text = ? WHERE id = ?",
+            ((content(i), passage(i), ids[f"Note {i}"]) for i in range(1, count + 1)),
         )
     db.close()
 

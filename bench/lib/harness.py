@@ -25,6 +25,13 @@ def query(data_home, sql, params=()):
         db.close()
 
 
+def import_payload(event):
+    """The payload of an import event as a dict ({} for an event such as "book-added", whose
+    payload is a bare id)."""
+    payload = event.get("payload")
+    return payload if isinstance(payload, dict) else {}
+
+
 def median(values):
     return statistics.median(values) if values else float("nan")
 
@@ -115,7 +122,7 @@ class Harness:
         outcomes = {}
         with self._changed:
             for _, event in self.events:
-                payload = event.get("payload")
+                payload = import_payload(event)
                 if event["event"] == "import-progress" and payload["status"] == "completed":
                     outcomes[payload["book_id"]] = "completed"
                 elif event["event"] == "import-error":
@@ -201,8 +208,8 @@ def timed_import(invoke, data_home, path, timeout=1800):
     sent = harness.sent[call_id][0]
     def event_time(status):
         return next((t - sent for t, e in harness.events
-                     if e.get("payload", {}).get("book_id") == book_id
-                     and (e["payload"].get("status") == status
+                     if import_payload(e).get("book_id") == book_id
+                     and (import_payload(e).get("status") == status
                           or (status == "completed" and e["event"] == "import-error"))),
                     float("nan"))
     return {"answer": harness.latency(call_id) or float("nan"), "parsed": event_time("saving"),

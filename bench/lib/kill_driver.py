@@ -14,7 +14,7 @@ import shutil
 import sys
 import time
 
-from harness import Harness, import_books, library_path, one_call, query
+from harness import Harness, import_books, import_payload, library_path, one_call, query
 
 FINGERPRINT = """SELECT b.parse_status, COUNT(DISTINCT c.id), COUNT(k.id),
                         (SELECT COALESCE(SUM(LENGTH(raw_html)), 0) FROM chapters WHERE book_id = b.id)
@@ -41,7 +41,7 @@ def phases(harness, calls):
     shown = []
     last = {}
     for _, event in harness.events:
-        payload = event.get("payload") or {}
+        payload = import_payload(event)
         status = payload.get("status") or ("failed" if event["event"] == "import-error" else None)
         if status:
             last[payload.get("book_id")] = status

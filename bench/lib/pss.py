@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
 """Proportional set size of a process and of its whole tree (the window and the web
-processes it starts), from /proc/PID/smaps_rollup. Prints "MAIN_MIB TREE_MIB PROCESSES".
+processes it starts), from /proc/PID/smaps_rollup, and the process's own resident size and
+peak resident size. Prints "MAIN_PSS_MIB TREE_PSS_MIB PROCESSES MAIN_RSS_MIB MAIN_PEAK_RSS_MIB".
 
 Usage: pss.py PID"""
 import os
 import sys
 
 
-def pss_kib(pid):
+def field_kib(path, name):
     try:
-        with open(f"/proc/{pid}/smaps_rollup") as f:
-            return next(int(line.split()[1]) for line in f if line.startswith("Pss:"))
+        with open(path) as f:
+            return next(int(line.split()[1]) for line in f if line.startswith(name + ":"))
     except (OSError, StopIteration):
         return 0
+
+
+def pss_kib(pid):
+    return field_kib(f"/proc/{pid}/smaps_rollup", "Pss")
 
 
 def children():
@@ -44,7 +49,9 @@ def main():
         sys.exit(__doc__)
     pid = int(sys.argv[1])
     members = tree_of(pid)
-    print(f"{pss_kib(pid) / 1024:.1f} {sum(pss_kib(p) for p in members) / 1024:.1f} {len(members)}")
+    status = f"/proc/{pid}/status"
+    print(f"{pss_kib(pid) / 1024:.1f} {sum(pss_kib(p) for p in members) / 1024:.1f} {len(members)} "
+          f"{field_kib(status, 'VmRSS') / 1024:.1f} {field_kib(status, 'VmHWM') / 1024:.1f}")
 
 
 if __name__ == "__main__":

@@ -293,10 +293,12 @@ describe("views", () => {
     fireEvent.click(cards()[0]);
     await waitFor(() => expect(screen.getByTestId("chapter-title")).toHaveTextContent("C3"));
     expect(core.callsOf("get_chapter_content")).toEqual([{ bookId: 1, chapterId: 4 }]);
+    // The chapter area's own offset is saved, rounded to whole pixels.
+    screen.getByTestId("chapter-area").scrollTop = 480.4;
     fireEvent.click(screen.getByRole("button", { name: "Back to Library" }));
     await waitFor(() => expect(screen.getByTestId("library-view")).toBeInTheDocument());
     expect(core.callsOf("save_reading_progress")).toEqual([
-      { bookId: 1, chapterIndex: 3, scrollOffset: 0 },
+      { bookId: 1, chapterIndex: 3, scrollOffset: 480 },
     ]);
   });
 
@@ -319,7 +321,7 @@ describe("views", () => {
     opening = true;
     fireEvent.click(cards()[1]);
     fireEvent.click(cards()[0]);
-    const title = () => screen.getByRole("heading", { level: 1 });
+    const title = () => within(screen.getByRole("banner")).getByRole("heading", { level: 1 });
     await waitFor(() => expect(title()).toHaveTextContent("Second"));
     await act(async () => slow.resolve(null));
     expect(title()).toHaveTextContent("Second");

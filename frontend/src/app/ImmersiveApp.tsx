@@ -3,9 +3,10 @@
 // for every view, the notice stack, the settings dialog and the first-time hint.
 import { useCallback, useState } from "react";
 import type { LibraryBook, View } from "../core/types";
-import { useToast } from "../components/useToast";
+import { showSuccess, useToast } from "../components/useToast";
 import { useLibrary } from "../library/useLibrary";
 import { useReader } from "../reading/useReader";
+import { useReadingNotes } from "../reading/useReadingNotes";
 import type { Theme } from "../theme/palette";
 import { useNoteLists } from "./useNoteLists";
 import AnalyticsView from "../analytics/AnalyticsView";
@@ -23,11 +24,26 @@ interface ImmersiveAppProps {
 export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const [view, setView] = useState<View>("library");
   const [settingsOpen, setSettingsOpen] = useState(false);
+  // The contents drawer is open at the start and keeps its state across books.
+  const [tocOpen, setTocOpen] = useState(true);
   const { toasts, removeToast } = useToast();
   const library = useLibrary();
   const reader = useReader({ library, active: view === "reading", showView: setView });
   // For the reading view's note panels.
-  useNoteLists();
+  const noteLists = useNoteLists();
+  const { selectChapter, goToNextChapter } = reader;
+  const onSelectChapter = useCallback(
+    (index: number) => void selectChapter(index),
+    [selectChapter],
+  );
+  const readingNotes = useReadingNotes({
+    openBook: reader.book,
+    chapterIndex: reader.chapterIndex,
+    selectChapter: onSelectChapter,
+    showSuccess,
+  });
+  const openToc = useCallback(() => setTocOpen(true), []);
+  const closeToc = useCallback(() => setTocOpen(false), []);
 
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
@@ -66,6 +82,15 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         onBack={() => void backToLibrary()}
         onOpenSettings={openSettings}
         theme={theme}
+        readerRef={reader.readerRef}
+        onSelectChapter={onSelectChapter}
+        onNextChapter={goToNextChapter}
+        tocOpen={tocOpen}
+        onTocOpen={openToc}
+        onTocClose={closeToc}
+        notes={readingNotes}
+        categories={noteLists.categories}
+        tags={noteLists.tags}
       />
     );
   } else {

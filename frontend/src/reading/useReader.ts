@@ -10,7 +10,8 @@ import type { LibraryBook, ReaderChapter, ReadingProgress, View } from "../core/
 import { useLatestGate } from "../core/useLatestGate";
 import { showSuccess } from "../components/useToast";
 import type { Library } from "../library/useLibrary";
-import { loadChapterContent, loadChapterList, saveReadingPosition } from "./chapters";
+import { loadChapterContent, loadChapterList } from "./chapters";
+import { saveOpenPosition, useChapterNavigation } from "./useChapterNavigation";
 
 /** What the reading view's chapter area offers the frame. */
 export interface ReaderHandle {
@@ -28,6 +29,10 @@ export interface Reader {
   readerRef: RefObject<ReaderHandle | null>;
   openBook(book: LibraryBook): Promise<void>;
   backToLibrary(): Promise<void>;
+  /** Makes another chapter current (the contents, the note panel, the next-chapter button). */
+  selectChapter(index: number): Promise<void>;
+  /** The next chapter that is not a part only grouping its sections. */
+  goToNextChapter(): void;
   /** Saves the current chapter and the chapter area's offset. */
   savePosition(): Promise<void>;
   /** Replaces the open book and its library entry, e.g. after a chapter was loaded into it. */
@@ -58,8 +63,19 @@ export async function withChapterLoaded(book: LibraryBook, index: number): Promi
 export function useReader({ library, active, showView }: ReaderOptions): Reader {
   const { i18n } = useTranslation();
   const { entryOf, storeEntry, loadBooks } = library;
-  const [book, setBook] = useState<LibraryBook | null>(null);
-  const [chapterIndex, setChapterIndex] = useState(0);
+  const [book, setBookState] = useState<LibraryBook | null>(null);
+  const [chapterIndex, setChapterIndexState] = useState(0);
+  // The open book and the index as the latest change left them, for calls that await.
+  const bookNow = useRef<LibraryBook | null>(null);
+  const indexNow = useRef(0);
+  const setBook = useCallback((next: LibraryBook | null) => {
+    bookNow.current = next;
+    setBookState(next);
+  }, []);
+  const setChapterIndex = useCallback((index: number) => {
+    indexNow.current = index;
+    setChapterIndexState(index);
+  }, []);
   const [readingMode, setReadingMode] = useState(false);
   const [hintOpen, setHintOpen] = useState(false);
   const readerRef = useRef<ReaderHandle | null>(null);
@@ -91,7 +107,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
       setBook(next);
       storeEntry(next);
     },
-    [storeEntry],
+    [storeEntry, setBook],
   );
 
   const openBook = useCallback(
@@ -146,14 +162,23 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
         setTimeout(() => readerRef.current?.setScrollPosition(offset), 300);
       }
     },
-    [openings, cancelHintOffer, offerHint, entryOf, storeEntry, showView],
+    [openings, cancelHintOffer, offerHint, entryOf, storeEntry, showView, setBook, setChapterIndex],
   );
 
-  const savePosition = useCallback(async () => {
-    if (!book) return;
-    const offset = readerRef.current?.getScrollPosition() ?? 0;
-    await saveReadingPosition(book.id, chapterIndex, offset);
-  }, [book, chapterIndex]);
+  const savePosition = useCallback(
+    () => saveOpenPosition({ openBook: bookNow, chapterIndex: indexNow, reader: readerRef }),
+    [],
+  );
+
+  const { selectChapter, goToNextChapter } = useChapterNavigation({
+    openBook: bookNow,
+    chapterIndex: indexNow,
+    reader: readerRef,
+    setChapterIndex,
+    storeBook,
+    entryOf,
+    storeEntry,
+  });
 
   const backToLibrary = useCallback(async () => {
     cancelHintOffer();
@@ -162,7 +187,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
     setBook(null);
     setChapterIndex(0);
     void loadBooks();
-  }, [cancelHintOffer, savePosition, showView, loadBooks]);
+  }, [cancelHintOffer, savePosition, showView, loadBooks, setBook, setChapterIndex]);
 
   // In the reading view F11 also toggles the reading mode (App toggles full screen).
   useEffect(() => {
@@ -197,6 +222,8 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
       readerRef,
       openBook,
       backToLibrary,
+      selectChapter,
+      goToNextChapter,
       savePosition,
       storeBook,
       closeHint,
@@ -208,6 +235,8 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
       hintOpen,
       openBook,
       backToLibrary,
+      selectChapter,
+      goToNextChapter,
       savePosition,
       storeBook,
       closeHint,

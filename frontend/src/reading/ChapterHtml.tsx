@@ -1,0 +1,32 @@
+// The chapter's decorated markup. Rendered again only when the markup or the dark flag
+// changes, so showing the toolbar or the popover never rebuilds the chapter (and never drops
+// the reader's selection in it). A click on a mark reports the innermost mark's note.
+import { memo, type MouseEvent } from "react";
+
+export interface ChapterHtmlProps {
+  htmlContent: string;
+  isDark: boolean;
+  onNoteClick?: (noteId: number) => void;
+}
+
+function ChapterHtml({ htmlContent, isDark, onNoteClick }: ChapterHtmlProps) {
+  const onClick = (event: MouseEvent<HTMLDivElement>) => {
+    const target = event.target as Element;
+    const id = target.getAttribute?.("data-note-id");
+    if (id != null && onNoteClick) onNoteClick(parseInt(id, 10));
+  };
+  return (
+    <div
+      className="reader-content leading-relaxed"
+      data-testid="chapter-html"
+      style={{ color: isDark ? "#E8DDD0" : "#3E3530" }}
+      onClick={onClick}
+      dangerouslySetInnerHTML={{ __html: htmlContent }}
+    />
+  );
+}
+
+export default memo(
+  ChapterHtml,
+  (previous, next) => previous.htmlContent === next.htmlContent && previous.isDark === next.isDark,
+);

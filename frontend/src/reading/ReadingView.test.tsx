@@ -1,0 +1,256 @@
+// The reading view inside the application frame against a fake core: the order of the opening
+// calls, the restored offset, the saved position at a chapter change and at the return, the
+// table of contents, the next-chapter button, Markdown books and annotations.
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import ImmersiveApp from "../app/ImmersiveApp";
+import type { ChapterInfo, Note, ReadingProgress } from "../core/types";
+import { installFakeCore, type CommandHandler } from "../test/fakeCore";
+
+interface Story {
+  titles: string[];
+  saved?: ReadingProgress | null;
+  renderMode?: string;
+  extra?: Record<string, CommandHandler>;
+}
+
+const storyNote = (id: number, text: string, chapter: number): Note => ({
+  id,
+  title: text,
+  content: "",
+  category_id: null,
+  category_name: null,
+  book_id: 1,
+  chapter_index: chapter,
+  highlighted_text: text,
+  annotation_type: "highlight",
+  tags: [],
+  created_at: "2026-01-01 00:00:00",
+  updated_at: "2026-01-01 00:00:00",
+  deleted_at: null,
+});
+
+function storyCore({ titles, saved = null, renderMode = "irp", extra = {} }: Story) {
+  const notes: Note[] = [];
+  const core = installFakeCore({
+    get_books: () => [{ id: 1, title: "Story", author: "A", cover_image: null, progress: 0 }],
+    get_book_details: () =>
+      titles.map((title, i): ChapterInfo => ({ id: String(i + 1), title, heading_level: null })),
+    get_reading_progress: () => saved,
+    get_chapter_content: ({ chapterId }) => ({
+      content:
+        renderMode === "markdown"
+          ? titles.map((t) => `# ${t}\n\ntext`).join("\n\n")
+          : `<p>Body of chapter ${chapterId}, a chosen passage here.</p>`,
+      render_mode: renderMode,
+    }),
+    save_reading_progress: () => null,
+    get_notes: () => [...notes],
+    create_note: ({ request }) => {
+      const r = request as Record<string, unknown>;
+      const made = storyNote(notes.length + 1, String(r.highlighted_text), Number(r.chapter_index));
+      notes.unshift(made);
+      return made;
+    },
+    get_categories: () => [],
+    get_tags: () => [],
+    ...extra,
+  });
+  return core;
+}
+
+const area = () => screen.getByTestId("chapter-area");
+const chapterTitle = () => screen.getByTestId("chapter-title");
+const toc = () => within(screen.getByTestId("table-of-contents"));
+
+async function openStory() {
+  render(<ImmersiveApp />);
+  await waitFor(() => expect(screen.getAllByTestId("book-card")).toHaveLength(1));
+  fireEvent.click(screen.getByTestId("book-card"));
+  await waitFor(() => expect(screen.getByTestId("reading-view")).toBeInTheDocument());
+}
+
+beforeAll(() => {
+  Range.prototype.getBoundingClientRect = () =>
+    ({ left: 100, top: 200, width: 80, height: 20 }) as DOMRect;
+  Element.prototype.scrollIntoView = vi.fn();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
+
+describe("opening a book", () => {
+  it("asks for the position, the chapters and the chapter in this order", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const core = storyCore({
+      titles: ["A", "B", "C", "D"],
+      saved: { chapter_index: 2, scroll_offset: 0 },
+    });
+    await openStory();
+    const opening = core.calls
+      .map((c) => c.cmd)
+      .filter((cmd) =>
+        ["get_reading_progress", "get_book_details", "get_chapter_content"].includes(cmd),
+      );
+    // The library's own reading of positions and chapter lists comes first.
+    expect(opening.slice(-3)).toEqual([
+      "get_reading_progress",
+      "get_book_details",
+      "get_chapter_content",
+    ]);
+    expect(core.callsOf("get_chapter_content")).toEqual([{ bookId: 1, chapterId: 3 }]);
+    expect(chapterTitle()).toHaveTextContent("C");
+  });
+
+  it.each<[string, ReadingProgress | null, number]>([
+    [
+      "scrolls to a saved offset 300 ms after the view shows",
+      { chapter_index: 3, scroll_offset: 1200 },
+      1200,
+    ],
+    ["makes no scroll for an offset of 0", { chapter_index: 3, scroll_offset: 0 }, 0],
+    ["opens at the top without a saved position", null, 0],
+  ])("%s", async (_, saved, offset) => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    storyCore({ titles: ["A", "B", "C", "D", "E"], saved });
+    render(<ImmersiveApp />);
+    await waitFor(() => expect(screen.getAllByTestId("book-card")).toHaveLength(1));
+    vi.useFakeTimers();
+    fireEvent.click(screen.getByTestId("book-card"));
+    // The fake core answers at once: a few turns of the queue finish the opening.
+    for (let i = 0; i < 20 && !screen.queryByTestId("chapter-area"); i++) {
+      await act(() => vi.advanceTimersByTimeAsync(0));
+    }
+    act(() => {
+      vi.advanceTimersByTime(299);
+    });
+    expect(area().scrollTop).toBe(0);
+    act(() => {
+      vi.advanceTimersByTime(1);
+    });
+    expect(area().scrollTop).toBe(offset);
+  });
+});
+
+describe("saving the position", () => {
+  it("saves the chapter being left with its offset, then the one shown at the return", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const core = storyCore({
+      titles: ["A", "B", "C"],
+      saved: { chapter_index: 1, scroll_offset: 0 },
+    });
+    await openStory();
+    area().scrollTop = 350;
+    fireEvent.click(toc().getByRole("button", { name: "C" }));
+    await waitFor(() => expect(chapterTitle()).toHaveTextContent("C"));
+    expect(core.callsOf("save_reading_progress")).toEqual([
+      { bookId: 1, chapterIndex: 1, scrollOffset: 350 },
+    ]);
+    expect(core.callsOf("get_chapter_content").at(-1)).toEqual({ bookId: 1, chapterId: 3 });
+
+    // The chapter on display again: nothing saved, nothing asked.
+    const calls = core.calls.length;
+    fireEvent.click(toc().getByRole("button", { name: "C" }));
+    await act(async () => undefined);
+    expect(core.calls.slice(calls).filter((c) => c.cmd !== "get_notes")).toEqual([]);
+
+    area().scrollTop = 90;
+    fireEvent.click(screen.getByRole("button", { name: "Back to Library" }));
+    await waitFor(() => expect(screen.getByTestId("library-view")).toBeInTheDocument());
+    expect(core.callsOf("save_reading_progress").at(-1)).toEqual({
+      bookId: 1,
+      chapterIndex: 2,
+      scrollOffset: 90,
+    });
+  });
+
+  it("shows a chapter already loaded from what it holds", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const core = storyCore({ titles: ["A", "B"] });
+    await openStory();
+    fireEvent.click(toc().getByRole("button", { name: "B" }));
+    await waitFor(() => expect(chapterTitle()).toHaveTextContent("B"));
+    fireEvent.click(toc().getByRole("button", { name: "A" }));
+    await waitFor(() => expect(chapterTitle()).toHaveTextContent("A"));
+    expect(core.callsOf("get_chapter_content")).toHaveLength(2);
+  });
+});
+
+describe("next chapter", () => {
+  it("skips a part that only groups its sections", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const core = storyCore({
+      titles: ["第一章 甲", "第一节 乙", "第二节 丙", "第二章 丁", "第一节 戊"],
+      saved: { chapter_index: 2, scroll_offset: 0 },
+    });
+    await openStory();
+    await waitFor(() => expect(screen.getByText(/Body of chapter 3/)).toBeInTheDocument());
+    fireEvent.click(screen.getByRole("button", { name: "Next Chapter" }));
+    await waitFor(() => expect(chapterTitle()).toHaveTextContent("第一节 戊"));
+    expect(core.callsOf("get_chapter_content").at(-1)).toEqual({ bookId: 1, chapterId: 5 });
+    expect(screen.queryByRole("button", { name: "Next Chapter" })).toBeNull();
+  });
+});
+
+describe("Markdown book", () => {
+  it("loads the document once and scrolls to the chosen chapter's heading 100 ms later", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const core = storyCore({ titles: ["Part One", "Part Two"], renderMode: "markdown" });
+    await openStory();
+    await waitFor(() => expect(document.getElementById("heading-part-two")).not.toBeNull());
+    const heading = document.getElementById("heading-part-two")!;
+    const scrolled = vi.spyOn(heading, "scrollIntoView");
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    fireEvent.click(toc().getByRole("button", { name: "Part Two" }));
+    await waitFor(() => expect(core.callsOf("save_reading_progress")).toHaveLength(1));
+    act(() => {
+      vi.advanceTimersByTime(100);
+    });
+    expect(scrolled).toHaveBeenCalledWith({ behavior: "smooth", block: "start" });
+    expect(core.callsOf("get_chapter_content")).toHaveLength(1);
+  });
+});
+
+describe("annotations", () => {
+  it("creates a highlight from the toolbar, tells the reader and marks the passage", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const core = storyCore({ titles: ["A"] });
+    await openStory();
+    const paragraph = await screen.findByText(/a chosen passage here/);
+    const text = paragraph.firstChild!;
+    const start = text.textContent!.indexOf("chosen");
+    const range = document.createRange();
+    range.setStart(text, start - 2);
+    range.setEnd(text, text.textContent!.length);
+    window.getSelection()!.removeAllRanges();
+    window.getSelection()!.addRange(range);
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    fireEvent.mouseUp(document);
+    act(() => {
+      vi.advanceTimersByTime(150);
+    });
+    fireEvent.click(screen.getByTitle("Highlight"));
+    const passage = "a chosen passage here.";
+    await waitFor(() => expect(core.callsOf("create_note")).toHaveLength(1));
+    expect(core.callsOf("create_note")[0]).toEqual({
+      request: {
+        title: "a chosen passage her...",
+        content: "",
+        book_id: 1,
+        chapter_index: 0,
+        highlighted_text: passage,
+        annotation_type: "highlight",
+      },
+    });
+    await waitFor(() =>
+      expect(document.querySelector('[data-toast-type="success"]')).toHaveTextContent(
+        `Highlight annotation added: "${passage}"`,
+      ),
+    );
+    await waitFor(() =>
+      expect(document.querySelector('[data-note-id="1"]')).toHaveTextContent(passage),
+    );
+  });
+});

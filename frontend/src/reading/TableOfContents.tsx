@@ -1,0 +1,79 @@
+// The book's table of contents: one entry per chapter, indented by its heading level; a
+// click on an entry that groups deeper entries selects its first child.
+import { ChevronDown } from "lucide-react";
+import { memo, useMemo } from "react";
+import { useTranslation } from "react-i18next";
+import type { ReaderChapter } from "../core/types";
+import { cssVars } from "../theme/cssVars";
+import { paletteOf, type Theme } from "../theme/palette";
+import { isTocParent, tocClickTarget, tocLevels } from "./chapterLevels";
+
+export interface TableOfContentsProps {
+  chapters: ReaderChapter[];
+  activeChapterIndex: number;
+  onChapterClick: (index: number) => void;
+  theme?: Theme;
+}
+
+function titleClass(level: number): string {
+  if (level <= 1) return "text-sm font-semibold";
+  if (level === 2) return "text-sm";
+  if (level <= 4) return "text-xs";
+  return level === 5 ? "text-xs opacity-90" : "text-xs opacity-80";
+}
+
+function TableOfContents({
+  chapters,
+  activeChapterIndex,
+  onChapterClick,
+  theme,
+}: TableOfContentsProps) {
+  const { t } = useTranslation();
+  const palette = paletteOf(theme);
+  const levels = useMemo(() => tocLevels(chapters), [chapters]);
+  return (
+    <nav className="p-6" aria-label={t("nav.tableOfContents")} data-testid="table-of-contents">
+      <h2
+        className="mb-4 text-sm font-semibold uppercase tracking-wider"
+        style={{ color: palette.secondaryText }}
+      >
+        {t("nav.tableOfContents")}
+      </h2>
+      <ul className="space-y-0.5">
+        {chapters.map((chapter, index) => {
+          const active = index === activeChapterIndex;
+          const parent = isTocParent(levels, index);
+          return (
+            <li key={`${chapter.id}-${index}`}>
+              <button
+                type="button"
+                aria-current={active ? "true" : undefined}
+                onClick={() => onChapterClick(tocClickTarget(levels, index))}
+                className="flex w-full items-center rounded-lg py-2.5 pr-3 text-left text-sm font-medium transition-colors hover:bg-[var(--hover-bg)]"
+                style={cssVars(
+                  { "--hover-bg": active ? palette.action : palette.line },
+                  {
+                    paddingLeft: `${0.75 + (levels[index] - 1) * 1.2}rem`,
+                    backgroundColor: active ? palette.action : undefined,
+                    color: active ? palette.textOnAction : palette.primaryText,
+                  },
+                )}
+              >
+                {parent ? (
+                  <ChevronDown size={14} className="mr-1.5 shrink-0" aria-hidden="true" />
+                ) : (
+                  <span className="w-5 shrink-0" aria-hidden="true" />
+                )}
+                <span className={`${titleClass(levels[index])} min-w-0 break-words`}>
+                  {chapter.title}
+                </span>
+              </button>
+            </li>
+          );
+        })}
+      </ul>
+    </nav>
+  );
+}
+
+export default memo(TableOfContents);

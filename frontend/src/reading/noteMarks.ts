@@ -1,0 +1,310 @@
+// The note marks of a chapter: the chapter's markup, sanitised, with every occurrence of each
+// note's passage wrapped in a mark carrying the note's id.
+//
+// The marks are those of a search over the serialised markup, note by note, longest passage
+// first: a passage is sought in the text between tags (never inside a tag, never across one),
+// case-sensitively, as it stands in the markup (&, <, > and the no-break space written as
+// character references), a run of whitespace in the passage matching any run of whitespace;
+// matches of one note do not overlap; a note is sought in the markup that already holds the
+// marks of the longer notes, so a shorter passage inside a longer mark gets its own mark nested
+// in it, and one that would cross a mark's edge gets none there. A match that would begin or
+// end inside a character reference is not taken (it would break the reference).
+//
+// All notes are sought in one pass over the chapter's text, and the rules above then decide
+// which occurrences become marks, text node by text node. The book's markup is sanitised once
+// per chapter; the marked copy is sanitised once more before it is shown.
+import { findAllOccurrences } from "./multiPatternSearch";
+import { sanitizeBookMarkup, sanitizeDecorated } from "./sanitizeChapter";
+
+/** The fields of a note that its marks use. */
+export interface MarkedNote {
+  id: number;
+  highlighted_text: string | null;
+  annotation_type: string | null;
+}
+
+// The highlight's pale yellow takes a dark text, so a highlight stays readable in the dark
+// reader theme too (its light text would vanish on it).
+export const HIGHLIGHT_CLASSES =
+  "text-highlight bg-yellow-200 text-yellow-950 dark:bg-yellow-800/50 dark:text-inherit px-0.5 rounded cursor-pointer transition-colors duration-200";
+export const UNDERLINE_CLASSES =
+  "text-underline underline decoration-2 decoration-blue-500/50 dark:decoration-blue-400/50 cursor-pointer transition-all duration-200";
+
+/** A note without a type is a highlight; any type but "highlight" is drawn as an underline. */
+export function markClasses(annotationType: string | null | undefined): string {
+  return annotationType == null || annotationType === "highlight"
+    ? HIGHLIGHT_CLASSES
+    : UNDERLINE_CLASSES;
+}
+
+/**
+ * The chapter's markup as shown: sanitised, with the notes' marks (Markdown as it is). Leaves
+ * a user-timing entry "quillspire:chapter-marks", which the reading benchmark reads.
+ */
+export function decorateChapterHtml(
+  content: string,
+  renderMode: string,
+  notes: readonly MarkedNote[],
+  markTitle: string,
+): string {
+  const started = performance.now();
+  const html = decorate(content, renderMode, notes, markTitle);
+  performance.measure?.("quillspire:chapter-marks", {
+    start: started,
+    detail: { notes: notes.length, length: content.length },
+  });
+  return html;
+}
+
+function decorate(
+  content: string,
+  renderMode: string,
+  notes: readonly MarkedNote[],
+  markTitle: string,
+): string {
+  if (renderMode === "markdown") return content;
+  const sanitized = sanitizedChapter(content);
+  if (!notes.some((note) => note.highlighted_text)) return sanitized.innerHTML;
+  const body = sanitized.cloneNode(true) as HTMLElement;
+  markNotes(body, notes, markTitle);
+  return sanitizeDecorated(body);
+}
+
+// The chapter on display, sanitised once: a change of its notes (a new highlight) marks a copy.
+let lastSanitized: { content: string; body: HTMLElement } | null = null;
+
+function sanitizedChapter(content: string): HTMLElement {
+  if (lastSanitized?.content !== content) {
+    lastSanitized = { content, body: sanitizeBookMarkup(content) };
+  }
+  return lastSanitized.body;
+}
+
+// What JavaScript's \s matches, less the no-break space, which the markup writes as &nbsp;.
+const WHITESPACE = /[\t\n\v\f\r \u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]/;
+const NEEDS_MAP =
+  /[&<>\u00a0]|[\t\n\v\f\r \u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]{2}/;
+const SINGLE_WHITESPACE = /[\t\n\v\f\r\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]/g;
+const REFERENCES: Record<string, string> = {
+  "&": "&amp;",
+  "<": "&lt;",
+  ">": "&gt;",
+  "\u00a0": "&nbsp;",
+};
+// Text here is written out unescaped, or stands where a mark would show as text.
+const UNMARKED_PARENTS = new Set([
+  "script",
+  "style",
+  "noscript",
+  "xmp",
+  "iframe",
+  "noembed",
+  "noframes",
+  "plaintext",
+  "textarea",
+  "title",
+  "option",
+]);
+const NO_START = 1;
+const NO_END = 2;
+
+/**
+ * One text node in the searched text: its text in serialised form with whitespace runs as
+ * one space. `map` is null when each searched unit is the node's unit at the same offset.
+ */
+interface Segment {
+  node: Text;
+  start: number;
+  map: { rawStart: number[]; rawEnd: number[]; flags: number[] } | null;
+}
+
+function searchForm(text: string): { form: string; map: Segment["map"] } {
+  if (!NEEDS_MAP.test(text)) return { form: text.replace(SINGLE_WHITESPACE, " "), map: null };
+  const rawStart: number[] = [];
+  const rawEnd: number[] = [];
+  const flags: number[] = [];
+  let form = "";
+  for (let i = 0; i < text.length;) {
+    const unit = text[i];
+    if (WHITESPACE.test(unit)) {
+      let end = i + 1;
+      while (end < text.length && WHITESPACE.test(text[end])) end++;
+      form += " ";
+      rawStart.push(i);
+      rawEnd.push(end);
+      flags.push(0);
+      i = end;
+      continue;
+    }
+    const reference = REFERENCES[unit];
+    if (reference) {
+      form += reference;
+      for (let k = 0; k < reference.length; k++) {
+        rawStart.push(i);
+        rawEnd.push(i + 1);
+        flags.push((k > 0 ? NO_START : 0) | (k < reference.length - 1 ? NO_END : 0));
+      }
+    } else {
+      form += unit;
+      rawStart.push(i);
+      rawEnd.push(i + 1);
+      flags.push(0);
+    }
+    i++;
+  }
+  return { form, map: { rawStart, rawEnd, flags } };
+}
+
+interface Candidate {
+  rank: number;
+  start: number;
+  end: number;
+}
+
+interface Mark {
+  rank: number;
+  start: number;
+  end: number;
+}
+
+function markNotes(root: HTMLElement, notes: readonly MarkedNote[], markTitle: string): void {
+  // Longest passage first; equal lengths keep the list's order (the sort is stable).
+  const ordered = notes
+    .filter((note) => note.highlighted_text)
+    .sort((a, b) => b.highlighted_text!.length - a.highlighted_text!.length);
+
+  // A passage holding < or > can never stand in the text between tags.
+  const patterns: string[] = [];
+  const patternOf = new Map<string, number>();
+  const ranksOf: number[][] = [];
+  ordered.forEach((note, rank) => {
+    const pattern = note.highlighted_text!.replace(/\s+/g, " ");
+    if (/[<>]/.test(pattern)) return;
+    let index = patternOf.get(pattern);
+    if (index === undefined) {
+      index = patterns.length;
+      patterns.push(pattern);
+      patternOf.set(pattern, index);
+      ranksOf.push([]);
+    }
+    ranksOf[index].push(rank);
+  });
+  if (patterns.length === 0) return;
+
+  // The searched text: every text node in search form, "<" between two (no pattern holds it).
+  const segments: Segment[] = [];
+  const forms: string[] = [];
+  let length = 0;
+  const walker = root.ownerDocument.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    const text = node as Text;
+    const parent = text.parentElement?.localName.toLowerCase() ?? "";
+    if (UNMARKED_PARENTS.has(parent) || text.data === "") continue;
+    const { form, map } = searchForm(text.data);
+    segments.push({ node: text, start: length, map });
+    forms.push(form);
+    length += form.length + 1;
+  }
+  const searched = forms.join("<");
+
+  // Occurrences come in the order of their starts; each lies within one segment.
+  const candidates = new Map<number, Candidate[]>();
+  let segment = 0;
+  for (const { pattern, start } of findAllOccurrences(searched, patterns)) {
+    const end = start + patterns[pattern].length;
+    while (segment + 1 < segments.length && segments[segment + 1].start <= start) segment++;
+    let list = candidates.get(segment);
+    if (!list) candidates.set(segment, (list = []));
+    const offset = segments[segment].start;
+    for (const rank of ranksOf[pattern]) {
+      list.push({ rank, start: start - offset, end: end - offset });
+    }
+  }
+
+  for (const [index, list] of candidates) {
+    const marks = chooseMarks(segments[index], list);
+    if (marks.length > 0) replaceWithMarks(segments[index].node, marks, ordered, markTitle);
+  }
+}
+
+/** The occurrences that the note-by-note search takes, in the node's own offsets. */
+function chooseMarks(segment: Segment, list: Candidate[]): Mark[] {
+  list.sort((a, b) => a.rank - b.rank || a.start - b.start);
+  const edges: number[] = [];
+  const marks: Mark[] = [];
+  let rank = -1;
+  let lastEnd = 0;
+  for (const candidate of list) {
+    if (candidate.rank !== rank) {
+      rank = candidate.rank;
+      lastEnd = 0;
+    }
+    if (candidate.start < lastEnd) continue;
+    const map = segment.map;
+    if (map && (map.flags[candidate.start] & NO_START || map.flags[candidate.end - 1] & NO_END)) {
+      continue;
+    }
+    const start = map ? map.rawStart[candidate.start] : candidate.start;
+    const end = map ? map.rawEnd[candidate.end - 1] : candidate.end;
+    // A mark's edge inside the occurrence is a tag in the way.
+    const at = lowerBound(edges, start + 1);
+    if (at < edges.length && edges[at] < end) continue;
+    marks.push({ rank: candidate.rank, start, end });
+    edges.splice(lowerBound(edges, start), 0, start);
+    edges.splice(lowerBound(edges, end), 0, end);
+    lastEnd = candidate.end;
+  }
+  return marks;
+}
+
+function lowerBound(sorted: number[], value: number): number {
+  let low = 0;
+  let high = sorted.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (sorted[middle] < value) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+function replaceWithMarks(
+  node: Text,
+  marks: Mark[],
+  ordered: readonly MarkedNote[],
+  markTitle: string,
+): void {
+  const document = node.ownerDocument;
+  const text = node.data;
+  // Outer marks before the marks nested in them; of two on the same passage the earlier note
+  // was marked first and so holds the other.
+  marks.sort((a, b) => a.start - b.start || b.end - a.end || a.rank - b.rank);
+  const fragment = document.createDocumentFragment();
+  const open: Array<{ element: Node; end: number }> = [{ element: fragment, end: text.length }];
+  let position = 0;
+  const write = (parent: Node, until: number) => {
+    if (until > position) parent.appendChild(document.createTextNode(text.slice(position, until)));
+    position = Math.max(position, until);
+  };
+  for (const mark of marks) {
+    while (open.length > 1 && open[open.length - 1].end <= mark.start) {
+      const closing = open.pop()!;
+      write(closing.element, closing.end);
+    }
+    const parent = open[open.length - 1].element;
+    write(parent, mark.start);
+    const note = ordered[mark.rank];
+    const span = document.createElement("span");
+    span.className = markClasses(note.annotation_type);
+    span.setAttribute("data-note-id", String(note.id));
+    span.setAttribute("title", markTitle);
+    parent.appendChild(span);
+    open.push({ element: span, end: mark.end });
+  }
+  while (open.length > 1) {
+    const closing = open.pop()!;
+    write(closing.element, closing.end);
+  }
+  write(fragment, text.length);
+  node.replaceWith(fragment);
+}

@@ -1,0 +1,130 @@
+// Moving through the open book: another chapter from the table of contents, the note panel or
+// the next-chapter button. The chapter being left is saved first; a chapter not yet loaded is
+// loaded and kept on the open book and its library entry; a Markdown book is loaded once and
+// navigated by scrolling to the chapter's heading.
+import { useCallback, type RefObject } from "react";
+import type { ChapterContentResponse, LibraryBook, ReaderChapter } from "../core/types";
+import { headingId, nextChapterIndex } from "./chapterLevels";
+import { loadChapterContent, saveReadingPosition } from "./chapters";
+import type { ReaderHandle } from "./useReader";
+
+const HEADING_SCROLL_MS = 100;
+const HEADING_SCROLL_AFTER_LOAD_MS = 200;
+
+export interface ChapterNavigationInput {
+  /** The open book and the current index as they are now (read when a call runs). */
+  openBook: RefObject<LibraryBook | null>;
+  chapterIndex: RefObject<number>;
+  reader: RefObject<ReaderHandle | null>;
+  setChapterIndex: (index: number) => void;
+  /** Replaces the open book (and its library entry). */
+  storeBook: (book: LibraryBook) => void;
+  /** The library entry of a book, and its replacement, for a book no longer open. */
+  entryOf: (bookId: number) => LibraryBook | undefined;
+  storeEntry: (entry: LibraryBook) => void;
+}
+
+/** Saves the position of the chapter on display of the open book. */
+export function saveOpenPosition(
+  input: Pick<ChapterNavigationInput, "openBook" | "chapterIndex" | "reader">,
+) {
+  const book = input.openBook.current;
+  if (!book) return Promise.resolve();
+  const offset = input.reader.current?.getScrollPosition() ?? 0;
+  return saveReadingPosition(book.id, input.chapterIndex.current, offset);
+}
+
+function withContent(
+  chapters: ReaderChapter[],
+  pick: (chapter: ReaderChapter, index: number) => boolean,
+  loaded: ChapterContentResponse,
+): ReaderChapter[] {
+  return chapters.map((chapter, index) =>
+    pick(chapter, index)
+      ? { ...chapter, content: loaded.content, renderMode: loaded.render_mode }
+      : chapter,
+  );
+}
+
+function scrollToHeading(title: string, delay: number) {
+  setTimeout(() => {
+    document
+      .getElementById(headingId(title))
+      ?.scrollIntoView({ behavior: "smooth", block: "start" });
+  }, delay);
+}
+
+export function useChapterNavigation(input: ChapterNavigationInput) {
+  const { openBook, chapterIndex, reader, setChapterIndex, storeBook, entryOf, storeEntry } = input;
+
+  /** Stores loaded content on the open book and on its library entry. */
+  const store = useCallback(
+    (
+      bookId: number,
+      pick: (chapter: ReaderChapter, index: number) => boolean,
+      loaded: ChapterContentResponse,
+    ) => {
+      const update = (book: LibraryBook) => ({
+        ...book,
+        chapters: withContent(book.chapters, pick, loaded),
+      });
+      // Read at the answer, so two loads that answer in turn both stay.
+      const open = openBook.current;
+      if (open?.id === bookId) {
+        storeBook(update(open));
+        return;
+      }
+      const entry = entryOf(bookId);
+      if (entry && entry.chapters.length > 0) storeEntry(update(entry));
+    },
+    [openBook, storeBook, entryOf, storeEntry],
+  );
+
+  const selectChapter = useCallback(
+    async (index: number) => {
+      const book = openBook.current;
+      if (!book) return;
+      if (index !== chapterIndex.current)
+        await saveOpenPosition({ openBook, chapterIndex, reader });
+      setChapterIndex(index);
+
+      const chapters = (openBook.current ?? book).chapters;
+      const target = chapters[index];
+      // A Markdown book holds the whole document in every chapter, so any chapter that has
+      // been loaded tells the book's kind and gives the document.
+      const markdown = chapters.find((chapter) => chapter.renderMode === "markdown");
+      if (markdown) {
+        const source = chapters.find((c) => c.renderMode === "markdown" && c.content) ?? null;
+        if (source) {
+          if (chapters.some((chapter) => !chapter.content)) {
+            store(book.id, (chapter) => !chapter.content, {
+              content: source.content,
+              render_mode: source.renderMode,
+            });
+          }
+          if (target) scrollToHeading(target.title, HEADING_SCROLL_MS);
+          return;
+        }
+        const loaded = await loadChapterContent(book.id, chapters[0].id);
+        store(book.id, () => true, loaded);
+        if (target) scrollToHeading(target.title, HEADING_SCROLL_AFTER_LOAD_MS);
+        return;
+      }
+
+      if (!target || target.content) return;
+      const loaded = await loadChapterContent(book.id, target.id);
+      // Kept on the chapter it was asked for, whatever is on display by now.
+      store(book.id, (chapter, at) => at === index && chapter.id === target.id, loaded);
+    },
+    [openBook, chapterIndex, reader, setChapterIndex, store],
+  );
+
+  const goToNextChapter = useCallback(() => {
+    const book = openBook.current;
+    if (!book) return;
+    const next = nextChapterIndex(book.chapters, chapterIndex.current);
+    if (next !== null) void selectChapter(next);
+  }, [openBook, chapterIndex, selectChapter]);
+
+  return { selectChapter, goToNextChapter };
+}

@@ -3,7 +3,9 @@
 
 #include <pthread.h>
 
+#include <cassert>
 #include <exception>
+#include <future>
 
 #include "base/diagnostic.h"
 
@@ -27,6 +29,14 @@ void CommandThread::post(std::function<void()> work) {
     queue_.push_back(std::move(work));
   }
   wake_.notify_one();
+}
+
+void CommandThread::drain() {
+  assert(!is_current());
+  std::promise<void> reached;
+  std::future<void> done = reached.get_future();
+  post([&reached] { reached.set_value(); });
+  done.wait();
 }
 
 void CommandThread::run() {

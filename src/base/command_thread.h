@@ -25,6 +25,11 @@ class CommandThread {
   // command thread included. Work never throws out: a failure is written as a diagnostic.
   void post(std::function<void()> work);
 
+  // Returns once everything handed over before the call has run (the window calls it after
+  // it closed, so that a command it received still finishes before the process ends). Not on
+  // the command thread itself.
+  void drain();
+
   // True on the command thread itself.
   bool is_current() const { return std::this_thread::get_id() == thread_.get_id(); }
 

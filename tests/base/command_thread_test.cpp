@@ -1,6 +1,7 @@
 // The command thread: work runs one piece at a time in the order it was handed over (from one
 // thread or several), off the thread that handed it over; work queued before the thread ends
-// still runs, and a failing piece does not stop the ones behind it.
+// still runs, draining waits for everything handed over before, and a failing piece does not
+// stop the ones behind it.
 #include "base/command_thread.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,24 @@ TEST(CommandThread, KeepsEachSendersOrderWhenSeveralThreadsHandWorkOver) {
     ASSERT_EQ(pieces.size(), 200u) << sender;
     for (int i = 0; i < 200; ++i) EXPECT_EQ(pieces[i], i) << sender;
   }
+}
+
+TEST(CommandThread, DrainReturnsOnlyOnceEverythingHandedOverBeforeHasRun) {
+  CommandThread commands;
+  std::atomic<bool> draining{false};
+  std::atomic<int> ran{0};
+  // The first piece holds the rest back until the caller is about to drain.
+  commands.post([&] {
+    while (!draining) std::this_thread::yield();
+  });
+  for (int i = 0; i < 50; ++i) commands.post([&] { ++ran; });
+  draining = true;
+  commands.drain();
+  EXPECT_EQ(ran, 50);
+  // The thread goes on taking work after a drain.
+  commands.post([&] { ++ran; });
+  commands.drain();
+  EXPECT_EQ(ran, 51);
 }
 
 TEST(CommandThread, WorkHandedOverByWorkRunsAfterItAndAFailureIsContained) {

@@ -38,6 +38,9 @@ class DesktopApp final : public AppHandle, public ShellHost {
 
   // Called on the GTK thread once the window and its page exist.
   void attach(MainWindow* window, PageView* page);
+  // Called on the GTK thread when the window is being destroyed: events, replies and dialogs
+  // still on their way no longer reach it.
+  void detach();
 
  private:
   MainWindow* window_for(std::string_view label) const;

@@ -140,12 +140,14 @@ gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* value,
   }
   const char* uri = webkit_web_view_get_uri(self->view_);
   const CallSource source{self->label_, self->label_, call_origin_of(uri != nullptr ? uri : "")};
-  answer_page_call(
-      std::move(call).value(), source, self->app_, self->core_, [pending](Answer answer) {
-        // Commands answer from the command thread or a worker; the reply belongs to the GTK
-        // thread.
-        on_gtk_thread([pending, text = encode_answer(answer)] { send_reply(pending, text); });
-      });
+  answer_page_call(std::move(call).value(), source, self->app_, self->core_,
+                   [pending, open = self->open_](Answer answer) {
+                     // Commands answer from the command thread or a worker; the reply belongs to
+                     // the GTK thread, and is dropped once the window is gone.
+                     on_gtk_thread([pending, open, text = encode_answer(answer)] {
+                       if (*open) send_reply(pending, text);
+                     });
+                   });
   return TRUE;
 }
 

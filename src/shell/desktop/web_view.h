@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,8 @@ class PageView {
   void load(const std::string& url);
   // GTK thread only.
   void run_script(const std::string& script);
+  // GTK thread only: the view is being destroyed; answers still on their way are dropped.
+  void close() { *open_ = false; }
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
@@ -43,6 +46,8 @@ class PageView {
   CommandHandler core_;
   std::string label_;
   WebKitWebView* view_;
+  // Shared with the answers on their way to the page; read and written on the GTK thread.
+  std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillspire_lib::desktop

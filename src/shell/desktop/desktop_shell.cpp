@@ -6,6 +6,7 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <csignal>
 
 #include <cstdio>
@@ -29,6 +30,9 @@ using namespace desktop;
 // Set only by the window smoke test and the start-up benchmark: a script the page runs at
 // document end, whose console lines go to standard output.
 constexpr const char* kTestHookVariable = "QUILLSPIRE_TEST_HOOK";
+
+// The window is shown even if its page has said nothing by then.
+constexpr std::chrono::milliseconds kShowAtTheLatest{20000};
 
 std::optional<std::string> read_test_hook() {
   const char* path = std::getenv(kTestHookVariable);
@@ -68,7 +72,12 @@ class DesktopShellApp final : public ShellApp {
   static gboolean on_stop_signal(gpointer self_pointer) {
     auto* self = static_cast<DesktopShellApp*>(self_pointer);
     if (self->window_ != nullptr && !self->closed_) {
-      gtk_window_close(self->window_->gtk());
+      // A window not shown yet has nobody to ask: it goes at once.
+      if (self->shown_) {
+        gtk_window_close(self->window_->gtk());
+      } else {
+        gtk_widget_destroy(GTK_WIDGET(self->window_->gtk()));
+      }
     } else {
       gtk_main_quit();
     }
@@ -92,9 +101,23 @@ class DesktopShellApp final : public ShellApp {
     page_ = std::make_unique<PageView>(*app_, core_, config,
                                        PageOptions{*data_dir / "webview", read_test_hook()});
     app_->attach(window_.get(), page_.get());
-    window_->show(page_->widget(), config.focus);
-    page_->load(app_url(config.url));
+    // The window appears once its page has painted, never with its bare background (see
+    // PageView::load for when a page that does not paint is shown).
+    window_->stage(page_->widget());
+    page_->load(app_url(config.url), [this] { reveal(); });
+    g_timeout_add(kShowAtTheLatest.count(), &DesktopShellApp::on_show_deadline, this);
     if (auto setup = setup_(*app_); !setup) fail("the setup step failed: " + setup.error());
+  }
+
+  void reveal() {
+    if (shown_ || closed_) return;
+    shown_ = true;
+    window_->show(page_->widget(), app_->context().config.windows.front().focus);
+  }
+
+  static gboolean on_show_deadline(gpointer self) {
+    static_cast<DesktopShellApp*>(self)->reveal();
+    return G_SOURCE_REMOVE;
   }
 
   void fail(const std::string& message) {
@@ -108,6 +131,7 @@ class DesktopShellApp final : public ShellApp {
   CommandHandler core_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<PageView> page_;
+  bool shown_ = false;
   bool closed_ = false;
   int exit_code_ = 0;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the real window under a virtual X server with a window manager: the page
-# loads from the embedded files, commands and events travel between page and shell, browser
-# storage survives a restart, full screen switches, and a screenshot is not blank. The page
+# loads from the embedded files, the window appears only once its page has painted, commands
+# and events travel between page and shell, browser storage survives a restart, full screen
+# switches, and a screenshot is not blank. The page
 # reports through the shell's test hook (QUILLSPIRE_TEST_HOOK). Never longer than ~90 s.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,6 +18,9 @@ wm=$!
 children=("$wm")
 cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
+python3 bench/lib/x_map_watch.py >"$work/maps" &
+children+=($!)
+wait_for_line "$work/maps" READY "${children[-1]}" 10
 sleep 0.5
 
 expected_first=(origin page label module shell-command refused not-found core-command
@@ -29,6 +33,8 @@ run_phase() {
   local phase=$1 log=$work/$1.log hook=$work/$1-hook.js
   : >"$log"
   { echo "const QS_PHASE = \"$phase\";"; cat "$root/tests/window/smoke_hook.js"; } >"$hook"
+  local maps_before
+  maps_before=$(wc -l <"$work/maps")
   QUILLSPIRE_TEST_HOOK=$hook "$root/build/quillspire" >"$log" 2>&1 &
   local app=$!
   children+=("$app")
@@ -41,6 +47,24 @@ run_phase() {
   fi
   kill "$app"
   wait "$app" 2>/dev/null || true
+  tail -n +$((maps_before + 1)) "$work/maps" >"$work/$phase.maps"
+}
+
+# shown_after_paint NAME: the window (its frame, mapped by the window manager) appeared no
+# earlier than the page's first contentful paint (50 ms allowed for the two clocks).
+shown_after_paint() {
+  local phase=$1 painted mapped
+  painted=$(sed -n 's/.*QS-SMOKE painted \([0-9.]*\).*/\1/p' "$work/$phase.log" | head -1)
+  mapped=$(awk '$3 >= 800 { print $2; exit }' "$work/$phase.maps")
+  if [ -z "$painted" ] || [ -z "$mapped" ]; then
+    echo "window smoke ($phase): no paint ('$painted') or no window shown ('$mapped')" >&2
+    return 1
+  fi
+  if ! awk -v m="$mapped" -v p="$painted" 'BEGIN { exit !(m >= p - 50) }'; then
+    echo "window smoke ($phase): the window was shown $(awk -v m="$mapped" -v p="$painted" \
+      'BEGIN { printf "%.0f", p - m }') ms before its page painted" >&2
+    return 1
+  fi
 }
 
 # verify NAME CHECK...: every check passed and none failed.
@@ -59,6 +83,7 @@ verify() {
 
 run_phase first
 verify first "${expected_first[@]}"
+shown_after_paint first
 run_phase second
 verify second "${expected_second[@]}"
 

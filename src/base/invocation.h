@@ -23,12 +23,18 @@ using Payload = std::variant<Json, RawBytes>;
 // A success carries one JSON value; a failure carries the error text.
 using Answer = Result<OJson>;
 
+// Where a synchronous command runs: it is handed the command's whole work (running it and
+// replying) and runs it, now or later, on a thread of the shell's choice.
+using SyncRunner = std::function<void(std::function<void()>)>;
+
 struct Invocation {
   std::string command;
   Payload payload;
   App app;
   // Called exactly once, from whatever thread finished the command.
   std::function<void(Answer)> reply;
+  // Empty: a synchronous command runs on the calling thread before the dispatcher returns.
+  SyncRunner run_sync = {};
 };
 
 // What hands a call to the core (the dispatcher): false when the name is no command.

@@ -35,13 +35,17 @@ Answer run_guarded(const CommandSpec& entry, AppHandle& app, const Payload& payl
 bool dispatch_command(Invocation invocation) {
   const CommandSpec* entry = find_command(invocation.command);
   if (entry == nullptr) return false;
-  if (entry->mode == CommandMode::Sync) {
+  if (entry->mode == CommandMode::Sync && !invocation.run_sync) {
     invocation.reply(run_guarded(*entry, *invocation.app, invocation.payload));
     return true;
   }
-  App app = invocation.app;
   auto moved = std::make_shared<Invocation>(std::move(invocation));
-  app->spawn([entry, moved] { moved->reply(run_guarded(*entry, *moved->app, moved->payload)); });
+  auto work = [entry, moved] { moved->reply(run_guarded(*entry, *moved->app, moved->payload)); };
+  if (entry->mode == CommandMode::Sync) {
+    moved->run_sync(std::move(work));
+  } else {
+    moved->app->spawn(std::move(work));
+  }
   return true;
 }
 

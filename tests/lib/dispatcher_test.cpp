@@ -1,7 +1,9 @@
 // The dispatcher: exact name matching, the table of 39 commands, argument extraction with the
-// shell's texts, task commands answering from the runtime, and no exception escaping.
+// shell's texts, synchronous commands handed to the invocation's runner, task commands
+// answering from the runtime, and no exception escaping.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
 #include <stdexcept>
 
@@ -86,6 +88,32 @@ TEST(Dispatcher, AnswersArgumentErrorsWithoutRunningTheCommand) {
       EXPECT_EQ(text, c.expected) << c.command;
     }
   }
+}
+
+TEST(Dispatcher, HandsSynchronousCommandsToTheInvocationsRunnerAndTasksToTheRuntime) {
+  TestApp t;
+  std::vector<std::function<void()>> handed;
+  const SyncRunner runner = [&](std::function<void()> work) { handed.push_back(std::move(work)); };
+  std::optional<Answer> books;
+  Invocation sync{"get_books", Payload(Json::object()), t.shared(),
+                  [&](Answer a) { books.emplace(std::move(a)); }, runner};
+  ASSERT_TRUE(dispatch_command(std::move(sync)));
+  // Nothing ran yet, not even the argument extraction: the runner decides when.
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_FALSE(books.has_value());
+  EXPECT_FALSE(std::filesystem::exists(t.data_dir() / "library.db"));
+  handed[0]();
+  ASSERT_TRUE(books && *books) << books->error();
+  EXPECT_EQ(to_text(books->value()), "[]");
+
+  std::promise<Answer> imported;
+  Invocation task{"import_book", Payload(Json::parse(R"({"filePath":"/nonexistent/a.txt"})")),
+                  t.shared(), [&](Answer a) { imported.set_value(std::move(a)); }, runner};
+  ASSERT_TRUE(dispatch_command(std::move(task)));
+  EXPECT_FALSE(imported.get_future().get().ok());
+  Invocation unknown{"get_book", Payload(Json::object()), t.shared(), [](Answer) {}, runner};
+  EXPECT_FALSE(dispatch_command(std::move(unknown)));
+  EXPECT_EQ(handed.size(), 1u);
 }
 
 TEST(Dispatcher, RefusesRawBytesPayloads) {

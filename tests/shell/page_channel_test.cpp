@@ -1,9 +1,15 @@
 // The command channel: the permission table's decisions for the shell's own commands, the
-// refusal of pages of other origins, the program's own commands passing to the dispatcher,
-// and the shell's own command answers.
+// refusal of pages of other origins, the program's own commands passing to the dispatcher
+// (synchronous ones on the command thread, in the order they arrive, without holding the
+// caller), and the shell's own command answers.
 #include "shell/common/page_channel.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <map>
+#include <set>
+#include <thread>
 
 #include "base/json_parse.h"
 #include "lib/dispatcher.h"
@@ -20,6 +26,7 @@ class FakeHost final : public ShellHost {
   const ApplicationContext& context() const override { return context_; }
   App app() override { return app_; }
   EventListeners& listeners() override { return listeners_; }
+  CommandThread& command_thread() override { return commands_; }
   Result<bool> is_fullscreen(std::string_view label) override {
     if (label != "main") return err(window_not_found_text(label));
     return fullscreen;
@@ -35,6 +42,7 @@ class FakeHost final : public ShellHost {
   ApplicationContext context_;
   App app_;
   EventListeners listeners_;
+  CommandThread commands_;
 };
 
 class PageChannelTest : public ::testing::Test {
@@ -167,6 +175,80 @@ TEST_F(PageChannelTest, PassesTheProgramsOwnCommandsToTheDispatcherWhateverTheWi
   auto unknown = call_from_main("no_such_command");
   ASSERT_FALSE(unknown.ok());
   EXPECT_EQ(unknown.error(), "Command no_such_command not found");
+}
+
+TEST_F(PageChannelTest, RunsSynchronousCommandsOnTheCommandThreadInTheOrderTheyArrive) {
+  // Calls go out without waiting for answers, as the page sends them; every get_tags must see
+  // exactly the tags created by the calls before it.
+  struct Answered {
+    Answer answer;
+    std::thread::id thread;
+  };
+  constexpr int kCreates = 20;
+  std::mutex mutex;
+  std::condition_variable done;
+  std::map<int, std::optional<Answered>> answers;  // by call number
+  int call_number = 0;
+  auto send = [&](const std::string& command, Json args) {
+    const int number = call_number++;
+    answer_page_call(PageCall{command, std::move(args)}, kMain, host_, &dispatch_command,
+                     [&, number](Answer a) {
+                       std::lock_guard lock(mutex);
+                       answers[number].emplace(Answered{std::move(a), std::this_thread::get_id()});
+                       done.notify_all();
+                     });
+  };
+  send("get_tags", Json::object());
+  for (int i = 0; i < kCreates; ++i) {
+    send("create_tag", {{"name", "tag " + std::to_string(i)}});
+    send("get_tags", Json::object());
+  }
+  std::unique_lock lock(mutex);
+  done.wait(lock, [&] { return static_cast<int>(answers.size()) == call_number; });
+
+  ASSERT_TRUE(answers[0]->answer.ok()) << answers[0]->answer.error();
+  const std::size_t before = answers[0]->answer.value().size();
+  std::set<std::thread::id> threads;
+  for (const auto& [number, entry] : answers) {
+    const Answered& answered = *entry;
+    SCOPED_TRACE(number);
+    ASSERT_TRUE(answered.answer.ok()) << answered.answer.error();
+    threads.insert(answered.thread);
+    if (number % 2 == 0) {
+      EXPECT_EQ(answered.answer.value().size(), before + number / 2);
+    }
+  }
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+TEST_F(PageChannelTest, ASlowSynchronousCommandHoldsNeitherTheCallerNorTheShellsCommands) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<Answer> slow_answer;
+  // A core whose one command waits until released, on the runner the channel hands it.
+  const CommandHandler slow = [released](Invocation invocation) {
+    auto moved = std::make_shared<Invocation>(std::move(invocation));
+    moved->run_sync([released, moved] {
+      released.wait();
+      moved->reply(OJson("slow"));
+    });
+    return true;
+  };
+  answer_page_call(PageCall{"get_chapter_content", Json::object()}, kMain, host_, slow,
+                   [&](Answer a) { slow_answer.set_value(std::move(a)); });
+  // Still waiting, and the shell's own commands are answered meanwhile, on this thread.
+  std::optional<Answer> version;
+  answer_page_call(PageCall{"plugin:app|version", Json::object()}, kMain, host_, slow,
+                   [&](Answer a) { version.emplace(std::move(a)); });
+  auto pending = slow_answer.get_future();
+  const bool still_waiting =
+      pending.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout;
+  release.set_value();
+  EXPECT_TRUE(still_waiting);
+  ASSERT_TRUE(version.has_value());
+  EXPECT_EQ(version->value(), "0.1.0");
+  EXPECT_EQ(pending.get().value(), "slow");
 }
 
 TEST_F(PageChannelTest, ListensUnlistensAndEmitsEvents) {

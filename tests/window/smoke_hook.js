@@ -12,6 +12,15 @@
       await window.webkit.messageHandlers.quillspire.postMessage({ cmd, args: args || {} }),
     );
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // The moment of the first contentful paint, which the test compares with the moment the
+  // window appeared.
+  new PerformanceObserver((list, observer) => {
+    for (const entry of list.getEntries()) {
+      if (entry.name !== "first-contentful-paint") continue;
+      observer.disconnect();
+      report("painted " + (performance.timeOrigin + entry.startTime).toFixed(1));
+    }
+  }).observe({ type: "paint", buffered: true });
   const loaded = new Promise((resolve) =>
     document.readyState === "complete" ? resolve() : window.addEventListener("load", resolve),
   );

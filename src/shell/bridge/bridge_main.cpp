@@ -86,6 +86,7 @@ class BridgeHost final : public ShellHost {
   const ApplicationContext& context() const override { return context_; }
   App app() override { return app_; }
   EventListeners& listeners() override { return listeners_; }
+  CommandThread& command_thread() override { return commands_; }
   Result<bool> is_fullscreen(std::string_view label) override {
     if (label != "main") return err(window_not_found_text(label));
     return fullscreen_.load();
@@ -100,6 +101,9 @@ class BridgeHost final : public ShellHost {
   ApplicationContext context_;
   std::shared_ptr<HeadlessApp> app_;
   EventListeners listeners_;
+  // Every connection has a thread of its own; the synchronous commands still run one at a
+  // time, in the order they arrive, as in the window.
+  CommandThread commands_;
   std::atomic<bool> fullscreen_ = false;
 };
 

@@ -53,7 +53,10 @@ void answer_page_call(PageCall call, const CallSource& source, ShellHost& host,
   std::string name = call.command;
   auto unanswered = reply;
   Invocation invocation{std::move(call.command), Payload(std::move(call.args)), host.app(),
-                        std::move(reply)};
+                        std::move(reply),
+                        [thread = &host.command_thread()](std::function<void()> work) {
+                          thread->post(std::move(work));
+                        }};
   if (!core(std::move(invocation))) unanswered(err(command_not_found_text(name)));
 }
 

@@ -1,8 +1,9 @@
 // The command channel between the page and the shell, shared by the window and the test
 // bridge: it reads the page's message {"cmd","args"}, refuses every call from a page not of the
 // application's own origin, checks "plugin:" names against the permission table and runs the
-// shell's own command, hands every other name to the core's dispatcher, and writes the answer
-// as {"ok":VALUE} or {"error":"TEXT"}.
+// shell's own command, hands every other name to the core's dispatcher (its synchronous
+// commands to run on the host's command thread), and writes the answer as {"ok":VALUE} or
+// {"error":"TEXT"}.
 #pragma once
 
 #include <functional>
@@ -35,8 +36,9 @@ Result<PageCall> parse_page_message(Json message);
 // of arguments: text that is not JSON is answered as a message that is no object.
 Result<PageCall> read_page_message(std::string_view text);
 
-// Answers one call; `reply` is called exactly once, on the calling thread for everything but
-// the core's task commands, which reply from a runtime worker.
+// Answers one call; `reply` is called exactly once: on the calling thread for refusals, the
+// shell's own commands and names that are no command; on the host's command thread for the
+// core's synchronous commands; from a runtime worker for its task commands.
 void answer_page_call(PageCall call, const CallSource& source, ShellHost& host,
                       const CommandHandler& core, std::function<void(Answer)> reply);
 

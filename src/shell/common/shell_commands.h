@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/app_handle.h"
+#include "base/command_thread.h"
 #include "base/invocation.h"
 #include "base/json.h"
 #include "config/app_context.h"
@@ -38,6 +39,8 @@ class ShellHost {
   virtual const ApplicationContext& context() const = 0;
   virtual App app() = 0;
   virtual EventListeners& listeners() = 0;
+  // Where the core's synchronous commands run, one after another in the order they arrive.
+  virtual CommandThread& command_thread() = 0;
   // Both are called on the thread that received the page's call.
   virtual Result<bool> is_fullscreen(std::string_view window_label) = 0;
   virtual Result<void> set_fullscreen(std::string_view window_label, bool value) = 0;

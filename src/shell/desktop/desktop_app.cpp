@@ -82,4 +82,10 @@ void DesktopApp::attach(MainWindow* window, PageView* page) {
   pages_.push_back(page);
 }
 
+void DesktopApp::detach() {
+  for (PageView* page : pages_) page->close();
+  pages_.clear();
+  window_ = nullptr;
+}
+
 }  // namespace quillspire_lib::desktop

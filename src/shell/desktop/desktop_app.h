@@ -1,6 +1,7 @@
 // The application handle of the desktop window, and the host of the shell's own commands:
 // it resolves the data directory from the identifier, delivers events to every page from any
-// thread, shows the open-file dialog for a waiting worker, and runs tasks on the runtime.
+// thread, shows the open-file dialog for a waiting worker, runs tasks on the runtime and the
+// page's synchronous commands on the command thread.
 #pragma once
 
 #include <memory>
@@ -31,11 +32,15 @@ class DesktopApp final : public AppHandle, public ShellHost {
   const ApplicationContext& context() const override { return context_; }
   App app() override { return shared_from_this(); }
   EventListeners& listeners() override { return listeners_; }
+  CommandThread& command_thread() override { return commands_; }
   Result<bool> is_fullscreen(std::string_view window_label) override;
   Result<void> set_fullscreen(std::string_view window_label, bool value) override;
 
   // Called on the GTK thread once the window and its page exist.
   void attach(MainWindow* window, PageView* page);
+  // Called on the GTK thread when the window is being destroyed: events, replies and dialogs
+  // still on their way no longer reach it.
+  void detach();
 
  private:
   MainWindow* window_for(std::string_view label) const;
@@ -43,6 +48,7 @@ class DesktopApp final : public AppHandle, public ShellHost {
   const ApplicationContext context_;
   std::unique_ptr<TaskRuntime> runtime_;
   EventListeners listeners_;
+  CommandThread commands_;
   // Touched on the GTK thread only.
   MainWindow* window_ = nullptr;
   std::vector<PageView*> pages_;

@@ -1,7 +1,13 @@
 // The desktop shell's builder and application: GTK is initialised when the application is
 // built; at the event loop's first event the window "main" and its page are created from the
-// context and the setup step runs, then the loop runs until the window is closed.
+// context and the setup step runs, then the loop runs until the window is closed (by the
+// user, or by SIGTERM or SIGINT, which close it the same way). Commands the page sent before
+// still finish before the process ends.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+
+#include <chrono>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +31,9 @@ using namespace desktop;
 // document end, whose console lines go to standard output.
 constexpr const char* kTestHookVariable = "QUILLSPIRE_TEST_HOOK";
 
+// The window is shown even if its page has said nothing by then.
+constexpr std::chrono::milliseconds kShowAtTheLatest{20000};
+
 std::optional<std::string> read_test_hook() {
   const char* path = std::getenv(kTestHookVariable);
   if (path == nullptr || *path == '\0') return std::nullopt;
@@ -43,7 +52,14 @@ class DesktopShellApp final : public ShellApp {
 
   int run() override {
     g_idle_add_full(G_PRIORITY_HIGH, &DesktopShellApp::first_event, this, nullptr);
+    const guint stop_sources[] = {
+        g_unix_signal_add(SIGTERM, &DesktopShellApp::on_stop_signal, this),
+        g_unix_signal_add(SIGINT, &DesktopShellApp::on_stop_signal, this)};
     gtk_main();
+    // A second signal ends the process at once from here on.
+    for (guint source : stop_sources) g_source_remove(source);
+    // The window is gone; a note or a setting the page sent must not be cut off half-way.
+    app_->command_thread().drain();
     return exit_code_;
   }
 
@@ -53,19 +69,55 @@ class DesktopShellApp final : public ShellApp {
     return G_SOURCE_REMOVE;
   }
 
+  static gboolean on_stop_signal(gpointer self_pointer) {
+    auto* self = static_cast<DesktopShellApp*>(self_pointer);
+    if (self->window_ != nullptr && !self->closed_) {
+      // A window not shown yet has nobody to ask: it goes at once.
+      if (self->shown_) {
+        gtk_window_close(self->window_->gtk());
+      } else {
+        gtk_widget_destroy(GTK_WIDGET(self->window_->gtk()));
+      }
+    } else {
+      gtk_main_quit();
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  static void on_window_destroyed(GtkWidget*, gpointer self_pointer) {
+    auto* self = static_cast<DesktopShellApp*>(self_pointer);
+    self->closed_ = true;
+    self->app_->detach();
+    gtk_main_quit();
+  }
+
   void start() {
     const ApplicationContext& context = app_->context();
     const WindowConfig& config = context.config.windows.front();
     auto data_dir = app_->app_data_dir();
     if (!data_dir) return fail("no application data directory: " + data_dir.error());
     window_ = std::make_unique<MainWindow>(config, context.default_window_icon);
-    g_signal_connect(window_->gtk(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    g_signal_connect(window_->gtk(), "destroy", G_CALLBACK(on_window_destroyed), this);
     page_ = std::make_unique<PageView>(*app_, core_, config,
                                        PageOptions{*data_dir / "webview", read_test_hook()});
     app_->attach(window_.get(), page_.get());
-    window_->show(page_->widget(), config.focus);
-    page_->load(app_url(config.url));
+    // The window appears once its page has painted, never with its bare background (see
+    // PageView::load for when a page that does not paint is shown).
+    window_->stage(page_->widget());
+    page_->load(app_url(config.url), [this] { reveal(); });
+    g_timeout_add(kShowAtTheLatest.count(), &DesktopShellApp::on_show_deadline, this);
     if (auto setup = setup_(*app_); !setup) fail("the setup step failed: " + setup.error());
+  }
+
+  void reveal() {
+    if (shown_ || closed_) return;
+    shown_ = true;
+    window_->show(page_->widget(), app_->context().config.windows.front().focus);
+  }
+
+  static gboolean on_show_deadline(gpointer self) {
+    static_cast<DesktopShellApp*>(self)->reveal();
+    return G_SOURCE_REMOVE;
   }
 
   void fail(const std::string& message) {
@@ -79,6 +131,8 @@ class DesktopShellApp final : public ShellApp {
   CommandHandler core_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<PageView> page_;
+  bool shown_ = false;
+  bool closed_ = false;
   int exit_code_ = 0;
 };
 

@@ -53,8 +53,29 @@ MainWindow::MainWindow(const WindowConfig& config, const WindowIcon& icon)
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state_event), this);
 }
 
+void MainWindow::stage(GtkWidget* page) {
+  stage_ = gtk_offscreen_window_new();
+  int width = 0;
+  int height = 0;
+  gtk_window_get_default_size(window_, &width, &height);
+  gtk_widget_set_size_request(page, width, height);
+  gtk_container_add(GTK_CONTAINER(stage_), page);
+  gtk_widget_show_all(stage_);
+}
+
 void MainWindow::show(GtkWidget* page, bool focus) {
-  gtk_container_add(GTK_CONTAINER(window_), page);
+  if (stage_ != nullptr) {
+    // The page keeps what it has drawn; it is only moved, never made again.
+    g_object_ref(page);
+    gtk_container_remove(GTK_CONTAINER(stage_), page);
+    gtk_widget_set_size_request(page, -1, -1);
+    gtk_container_add(GTK_CONTAINER(window_), page);
+    g_object_unref(page);
+    gtk_widget_destroy(stage_);
+    stage_ = nullptr;
+  } else {
+    gtk_container_add(GTK_CONTAINER(window_), page);
+  }
   gtk_widget_show_all(GTK_WIDGET(window_));
   if (focus) {
     gtk_window_present(window_);

@@ -1,5 +1,6 @@
 // The top-level window built from a window record: title, size and minimum size, centring,
-// the opaque background shown until the page paints, the icon, and its full-screen state.
+// the opaque background behind the page, the icon, the off-screen stage where the page first
+// paints, and its full-screen state.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -19,7 +20,11 @@ class MainWindow {
   GtkWindow* gtk() const { return window_; }
   const std::string& label() const { return label_; }
 
-  // Puts the page in, shows the window and gives the page the keyboard focus.
+  // Lays the page out and lets it paint at the window's size in an off-screen window, while
+  // the window itself is not shown yet (a page draws nothing while nothing shows it).
+  void stage(GtkWidget* page);
+  // Moves the page in (from the off-screen window, when staged), shows the window and gives
+  // the page the keyboard focus.
   void show(GtkWidget* page, bool focus);
 
   // The state the window system last reported.
@@ -31,6 +36,7 @@ class MainWindow {
 
   std::string label_;
   GtkWindow* window_;
+  GtkWidget* stage_ = nullptr;  // the off-screen window holding the page until shown
   bool fullscreen_ = false;
 };
 

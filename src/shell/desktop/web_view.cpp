@@ -1,6 +1,9 @@
 // The web view, its web context and the command channel.
 #include "shell/desktop/web_view.h"
 
+#include <chrono>
+#include <utility>
+
 #include "shell/common/app_origin.h"
 #include "shell/common/asset_server.h"
 #include "shell/common/page_channel.h"
@@ -11,6 +14,24 @@ namespace quillspire_lib::desktop {
 namespace {
 
 constexpr const char* kChannelName = "quillspire";
+// The page tells the shell of its first contentful paint through this handler, so that the
+// window is shown only then.
+constexpr const char* kPaintedChannelName = "quillspire_painted";
+// A page that has loaded paints within moments; one that has not after this is blank.
+constexpr std::chrono::milliseconds kPaintAfterLoad{5000};
+constexpr const char* kPaintedScript = R"js((() => {
+  const painted = () => window.webkit.messageHandlers.quillspire_painted.postMessage(null);
+  try {
+    new PerformanceObserver((list, observer) => {
+      if (list.getEntries().some((entry) => entry.name === "first-contentful-paint")) {
+        observer.disconnect();
+        painted();
+      }
+    }).observe({ type: "paint", buffered: true });
+  } catch (error) {
+    window.addEventListener("load", () => requestAnimationFrame(painted));
+  }
+})();)js";
 
 void answer_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto* assets = static_cast<const EmbeddedAssets*>(data);
@@ -69,7 +90,7 @@ std::string label_script(const std::string& label) {
 }
 
 // The reply handle and the script context the answer is made in, kept until the answer
-// arrives (a task command answers later, from a worker).
+// arrives (from the command thread or a runtime worker, later).
 struct PendingReply {
   PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
       : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
@@ -117,6 +138,10 @@ PageView::PageView(DesktopApp& app, CommandHandler core, const WindowConfig& win
   WebKitWebContext* context = application_web_context(app.context().assets, options.storage_dir);
   GObjectPtr<WebKitUserContentManager> manager(webkit_user_content_manager_new());
   add_user_script(manager.get(), label_script(label_), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  add_user_script(manager.get(), kPaintedScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  g_signal_connect(manager.get(), "script-message-received::quillspire_painted",
+                   G_CALLBACK(on_painted), this);
+  webkit_user_content_manager_register_script_message_handler(manager.get(), kPaintedChannelName);
   if (options.test_hook_script) {
     add_user_script(manager.get(), *options.test_hook_script,
                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
@@ -136,10 +161,43 @@ PageView::PageView(DesktopApp& app, CommandHandler core, const WindowConfig& win
   const GdkRGBA background{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
   webkit_web_view_set_background_color(view_, &background);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
 }
 
-void PageView::load(const std::string& url) {
+void PageView::load(const std::string& url, std::function<void()> painted) {
+  painted_ = std::move(painted);
   webkit_web_view_load_uri(view_, url.c_str());
+}
+
+void PageView::report_painted() {
+  if (auto painted = std::exchange(painted_, nullptr)) painted();
+}
+
+void PageView::on_painted(WebKitUserContentManager*, JSCValue*, gpointer self) {
+  static_cast<PageView*>(self)->report_painted();
+}
+
+void PageView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_timeout_add(
+      kPaintAfterLoad.count(),
+      [](gpointer page) {
+        static_cast<PageView*>(page)->report_painted();
+        return G_SOURCE_REMOVE;
+      },
+      self);
+}
+
+void PageView::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                         gpointer self) {
+  static_cast<PageView*>(self)->report_painted();
+}
+
+gboolean PageView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
+  static_cast<PageView*>(self)->report_painted();
+  return FALSE;
 }
 
 void PageView::run_script(const std::string& script) {
@@ -161,11 +219,14 @@ gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* value,
     send_reply(pending, encode_answer(call.take_error()));
     return TRUE;
   }
-  answer_page_call(
-      std::move(call).value(), source, self->app_, self->core_, [pending](Answer answer) {
-        // Task commands answer from a worker; the reply belongs to the GTK thread.
-        on_gtk_thread([pending, text = encode_answer(answer)] { send_reply(pending, text); });
-      });
+  answer_page_call(std::move(call).value(), source, self->app_, self->core_,
+                   [pending, open = self->open_](Answer answer) {
+                     // Commands answer from the command thread or a worker; the reply belongs to
+                     // the GTK thread, and is dropped once the window is gone.
+                     on_gtk_thread([pending, open, text = encode_answer(answer)] {
+                       if (*open) send_reply(pending, text);
+                     });
+                   });
   return TRUE;
 }
 

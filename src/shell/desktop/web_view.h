@@ -7,6 +7,8 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,13 +31,24 @@ class PageView {
   PageView& operator=(const PageView&) = delete;
 
   GtkWidget* widget() const { return GTK_WIDGET(view_); }
-  void load(const std::string& url);
+  // `painted` runs once, on the GTK thread, when the page has first painted content; or when
+  // there is nothing more to wait for: its load failed, its web process ended, or it loaded
+  // and has not painted kPaintAfterLoad later.
+  void load(const std::string& url, std::function<void()> painted);
   // GTK thread only.
   void run_script(const std::string& script);
+  // GTK thread only: the view is being destroyed; answers still on their way are dropped.
+  void close() { *open_ = false; }
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
+  static void on_painted(WebKitUserContentManager*, JSCValue*, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                        gpointer self);
+  void report_painted();
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
 
@@ -43,6 +56,9 @@ class PageView {
   CommandHandler core_;
   std::string label_;
   WebKitWebView* view_;
+  std::function<void()> painted_;
+  // Shared with the answers on their way to the page; read and written on the GTK thread.
+  std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };
 
 }  // namespace quillspire_lib::desktop

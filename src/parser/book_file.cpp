@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "parser/large_buffer.h"
+
 namespace quillspire_lib::parser {
 namespace {
 
@@ -47,7 +49,9 @@ Result<std::string> read_book_file(const std::filesystem::path& path) {
   const std::size_t stated = ::fstat(file.get(), &info) == 0 && info.st_size > 0
                                  ? static_cast<std::size_t>(info.st_size)
                                  : 0;
-  std::string bytes(stated + 1 < 4096 ? 4096 : stated + 1, '\0');
+  std::string bytes;
+  reserve_large(bytes, stated + 1 < 4096 ? 4096 : stated + 1);
+  bytes.resize(bytes.capacity());
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "parser/large_buffer.h"
 #include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
@@ -165,6 +166,7 @@ DecodedText decode_gbk(std::string_view bytes) {
   UChar* pivot_target = pivot.data();
   const char* input = bytes.data();
   const char* const input_end = bytes.data() + bytes.size();
+  reserve_large(decoded.text, bytes.size() + bytes.size() / 2 + 16);
   decoded.text.resize(bytes.size() + bytes.size() / 2 + 16);
   std::size_t filled = 0;
   bool first = true;
@@ -214,7 +216,7 @@ EncodingChoice choose_encoding(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return {TextEncoding::Utf8, 3};
   if (bytes.starts_with("\xFF\xFE")) return {TextEncoding::Utf16Le, 2};
   if (bytes.starts_with("\xFE\xFF")) return {TextEncoding::Utf16Be, 2};
-  if (is_valid_utf8(bytes)) return {TextEncoding::Utf8, 0};
+  if (is_valid_utf8(bytes)) return {TextEncoding::Utf8, 0, true};
   if (looks_like_gbk(bytes)) return {TextEncoding::Gbk, 0};
   return {TextEncoding::Utf8, 0};
 }
@@ -231,6 +233,16 @@ DecodedText decode_text(std::string_view bytes, TextEncoding encoding) {
       return decode_gbk(bytes);
   }
   return decode_utf8(bytes);
+}
+
+std::string_view text_of(std::string_view bytes, const EncodingChoice& choice,
+                         DecodedText& decoded) {
+  const std::string_view body = bytes.substr(choice.skip);
+  if (choice.encoding == TextEncoding::Utf8 && (choice.valid_utf8 || is_valid_utf8(body))) {
+    return body;
+  }
+  decoded = decode_text(body, choice.encoding);
+  return decoded.text;
 }
 
 }  // namespace quillspire_lib::parser

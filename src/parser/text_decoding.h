@@ -14,6 +14,8 @@ enum class TextEncoding { Utf8, Utf16Le, Utf16Be, Gbk };
 struct EncodingChoice {
   TextEncoding encoding = TextEncoding::Utf8;
   std::size_t skip = 0;  // bytes of the byte-order mark
+  // The bytes after the mark were checked and are valid UTF-8 (false: unknown or not).
+  bool valid_utf8 = false;
 };
 
 struct DecodedText {
@@ -30,5 +32,10 @@ bool looks_like_gbk(std::string_view bytes);
 
 // Decodes without any byte-order-mark handling of its own.
 DecodedText decode_text(std::string_view bytes, TextEncoding encoding);
+
+// The text after the byte-order mark as UTF-8: the bytes themselves when they already are valid
+// UTF-8 (nothing is copied), else their decoding, kept in `decoded`.
+std::string_view text_of(std::string_view bytes, const EncodingChoice& choice,
+                         DecodedText& decoded);
 
 }  // namespace quillspire_lib::parser

@@ -29,4 +29,19 @@ std::size_t count_scalar_values(std::string_view text);
 // after the last line feed is a line only when it is not empty.
 std::vector<std::string_view> split_lines(std::string_view text);
 
+// The lines of split_lines, handed to `on_line` one by one without a list of them.
+template <class OnLine>
+void for_each_line(std::string_view text, OnLine&& on_line) {
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    std::string_view line = text.substr(0, feed);
+    if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    on_line(line);
+    if (feed == std::string_view::npos) break;
+    text.remove_prefix(feed + 1);
+  }
+}
+
 }  // namespace quillspire_lib::parser

@@ -1,15 +1,22 @@
 // PDF text through poppler-cpp. The library's own diagnostics are routed away from the standard
 // error stream: damaged files make it print a line per broken object, which says nothing a
-// reader of this program's diagnostics could act on.
+// reader of this program's diagnostics could act on. A whole book's pages are read by several
+// threads, each over a document of its own (one poppler document is not for several threads).
 #include "parser/pdf_text.h"
 
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace quillspire_lib::parser {
 namespace {
@@ -30,37 +37,131 @@ void quiet_poppler() {
 // so books laid out in print lose the headings that the chapter detector looks for.
 constexpr auto kLayout = poppler::page::non_raw_non_physical_layout;
 
+using Document = std::unique_ptr<poppler::document>;
+
+// The document reads the bytes in place: the caller keeps them while it lives.
+Result<Document> open_document(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return err(kTooLargeText);
+  Document document(
+      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+  if (!document) return err(kNotLoadedText);
+  if (document->is_locked()) return err(kLockedText);
+  return document;
+}
+
+// Appends the page's text and the blank line that ends it; a page without text adds nothing.
+void append_page(poppler::document& document, int index, std::string& text) {
+  std::unique_ptr<poppler::page> page(document.create_page(index));
+  if (!page) return;
+  const poppler::byte_array utf8 = page->text(poppler::rectf(), kLayout).to_utf8();
+  std::string_view page_text(utf8.data(), utf8.size());
+  // A page ends a paragraph: its closing form feed becomes a blank line, so no form feed is
+  // left inside a paragraph that runs to the foot of the page.
+  while (!page_text.empty() && (page_text.back() == '\f' || page_text.back() == '\n')) {
+    page_text.remove_suffix(1);
+  }
+  if (page_text.empty()) return;
+  text.append(page_text);
+  text.append("\n\n");
+}
+
+// The pages in runs of `pages_per_run`, taken in turn by whichever worker is free; each run's
+// text has its own slot, so the joined text keeps the pages' order.
+class PageRuns {
+ public:
+  PageRuns(int pages, int pages_per_run)
+      : pages_(pages),
+        per_run_(std::max(1, pages_per_run)),
+        texts_(static_cast<std::size_t>((pages + per_run_ - 1) / per_run_)) {}
+
+  int count() const { return static_cast<int>(texts_.size()); }
+
+  // Extracts runs until none is left. An exception (out of memory) ends this worker only; it
+  // is kept for the caller, and the run it was in stays unread.
+  void work(poppler::document& document) noexcept {
+    try {
+      for (int run = next_.fetch_add(1); run < count(); run = next_.fetch_add(1)) {
+        std::string& text = texts_[static_cast<std::size_t>(run)];
+        const int end = std::min(pages_, (run + 1) * per_run_);
+        for (int index = run * per_run_; index < end; ++index) append_page(document, index, text);
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failure_mutex_);
+      if (!failure_) failure_ = std::current_exception();
+    }
+  }
+
+  // The runs' texts in order; rethrows what ended a worker.
+  std::string joined() {
+    if (failure_) std::rethrow_exception(failure_);
+    std::size_t size = 0;
+    for (const std::string& text : texts_) size += text.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string& run : texts_) {
+      text.append(run);
+      std::string().swap(run);
+    }
+    return text;
+  }
+
+ private:
+  const int pages_;
+  const int per_run_;
+  std::vector<std::string> texts_;
+  std::atomic<int> next_{0};
+  std::mutex failure_mutex_;
+  std::exception_ptr failure_;
+};
+
 }  // namespace
 
+unsigned default_pdf_workers() {
+  return std::clamp(std::thread::hardware_concurrency(), 1U, kMaxPdfWorkers);
+}
+
 Result<std::string> extract_pdf_text(std::string_view bytes) {
-  return extract_pdf_text(bytes, [](const std::string&) { return false; });
+  return extract_pdf_text(bytes, PdfExtraction{});
+}
+
+Result<std::string> extract_pdf_text(std::string_view bytes, const PdfExtraction& how) {
+  quiet_poppler();
+  QS_TRY(document, open_document(bytes));
+  PageRuns runs(document->pages(), how.pages_per_run);
+  const unsigned helpers =
+      std::min(std::max(how.workers, 1U), static_cast<unsigned>(std::max(runs.count(), 1))) - 1;
+  {
+    std::vector<std::jthread> threads;
+    for (unsigned k = 0; k < helpers; ++k) {
+      try {
+        threads.emplace_back([&]() noexcept {
+          // Every load of the same bytes reads as the first did; should one still fail (or
+          // run out of memory), this worker takes no run and the others read them all.
+          try {
+            auto own = open_document(bytes);
+            if (own) runs.work(**own);
+          } catch (...) {
+          }
+        });
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: fewer workers share the runs
+      }
+    }
+    runs.work(*document);
+  }  // the helpers are joined here
+  return runs.joined();
 }
 
 Result<std::string> extract_pdf_text(std::string_view bytes,
                                      const std::function<bool(const std::string&)>& enough) {
   quiet_poppler();
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return err(kTooLargeText);
-  // The document reads the bytes in place: they outlive it in this function.
-  std::unique_ptr<poppler::document> document(
-      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
-  if (!document) return err(kNotLoadedText);
-  if (document->is_locked()) return err(kLockedText);
+  QS_TRY(document, open_document(bytes));
   std::string text;
   const int pages = document->pages();
   for (int index = 0; index < pages; ++index) {
-    std::unique_ptr<poppler::page> page(document->create_page(index));
-    if (!page) continue;
-    const poppler::byte_array utf8 = page->text(poppler::rectf(), kLayout).to_utf8();
-    std::string_view page_text(utf8.data(), utf8.size());
-    // A page ends a paragraph: its closing form feed becomes a blank line, so no form feed is
-    // left inside a paragraph that runs to the foot of the page.
-    while (!page_text.empty() && (page_text.back() == '\f' || page_text.back() == '\n')) {
-      page_text.remove_suffix(1);
-    }
-    if (page_text.empty()) continue;
-    text.append(page_text);
-    text.append("\n\n");
-    if (enough(text)) break;
+    const std::size_t before = text.size();
+    append_page(*document, index, text);
+    if (text.size() != before && enough(text)) break;
   }
   return text;
 }

@@ -10,10 +10,23 @@
 
 namespace quillspire_lib::parser {
 
+inline constexpr unsigned kMaxPdfWorkers = 4;
+
+// The machine's hardware threads, at most kMaxPdfWorkers.
+unsigned default_pdf_workers();
+
+// How a whole document's pages are shared out: `workers` threads (the caller's among them),
+// each over a document of its own, take runs of `pages_per_run` pages in turn.
+struct PdfExtraction {
+  unsigned workers = default_pdf_workers();
+  int pages_per_run = 16;
+};
+
 // All text of the document, page after page, in reading order: text blocks and pages are
 // separated by a blank line. The error text says why nothing could be
 // read (damaged, encrypted or not a PDF at all).
 Result<std::string> extract_pdf_text(std::string_view bytes);
+Result<std::string> extract_pdf_text(std::string_view bytes, const PdfExtraction& how);
 // The same, ending after the first page at which `enough` holds for the text taken so far.
 Result<std::string> extract_pdf_text(std::string_view bytes,
                                      const std::function<bool(const std::string&)>& enough);

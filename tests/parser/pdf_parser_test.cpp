@@ -64,6 +64,29 @@ TEST(PdfText, ExtractsBlocksAndPagesSeparatedByBlankLines) {
   EXPECT_EQ(*text, "Chapter 1 Start\n\nFirst line\nsecond line\n\nChapter 2\n\nEnd\n\n");
 }
 
+// However many workers share the pages, and in runs of whatever length, the text keeps the
+// pages' order; pages without text add nothing wherever they fall.
+TEST(PdfText, PagesReadBySeveralWorkersJoinInTheirOrder) {
+  std::vector<quillspire_test::PdfPage> pages;
+  std::string expected;
+  for (int i = 0; i < 37; ++i) {
+    if (i % 5 == 3) {
+      pages.push_back({});
+      continue;
+    }
+    const std::string n = std::to_string(i);
+    pages.push_back({{"Page " + n}, {"first of " + n, "second of " + n}});
+    expected += "Page " + n + "\n\nfirst of " + n + "\nsecond of " + n + "\n\n";
+  }
+  const std::string pdf = make_text_pdf(pages);
+  const PdfExtraction cases[] = {{1, 16}, {2, 1}, {3, 4}, {4, 16}, {8, 100}, {0, 0}};
+  for (const PdfExtraction& how : cases) {
+    auto text = extract_pdf_text(pdf, how);
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(*text, expected) << how.workers << " workers, runs of " << how.pages_per_run;
+  }
+}
+
 // Extraction that may end early takes pages until the text so far is enough, and no further.
 TEST(PdfText, EndsAfterThePageThatMakesTheTextEnough) {
   const std::string pdf = make_text_pdf({{{"one"}}, {}, {{"two"}}, {{"three"}}});

@@ -7,6 +7,9 @@
 # Goals: at most 0.5 x the Python importer; linear cost; peak memory at most 3 x the file
 # (shown as the peak above an idle harness, per byte of the file).
 #
+# The 10 MB lines also show the median time to the end of the parse (the "saving" event) and
+# the rest of the import after it (the store).
+#
 # Usage: bench/text_import_bench.sh   (env: RUNS=5, SIZES="1 10 100", QS_BENCH_BOOKS)
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
@@ -33,18 +36,22 @@ python_runs() {
   done
 }
 
-# import_runs FILE N: "total peak" of N imports through the harness, one a line.
+# import_runs FILE N: "total peak parsed" of N imports through the harness, one a line.
 import_runs() {
   python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" "$2" "$1" | tee -a "$WORK/all" |
-    awk '{ print $6, $8 }'
+    awk '{ print $6, $8, $4 }'
 }
 
 echo "== 10 MB Chinese text, median of $runs"
-printf '  %-18s %10s %10s %8s   (goal <= 0.5)\n' file "import s" "python s" ratio
+printf '  %-18s %10s %10s %8s   (goal <= 0.5)   %s\n' file "import s" "python s" ratio \
+  "parse s, then store s"
 for name in zh_10mb_utf8.txt zh_10mb_gbk.txt; do
-  core=$(import_runs "$BOOKS/$name" "$runs" | awk '{ print $1 }' | median)
+  import_runs "$BOOKS/$name" "$runs" >"$WORK/ten"
+  core=$(awk '{ print $1 }' "$WORK/ten" | median)
+  parsed=$(awk '{ print $3 }' "$WORK/ten" | median)
   plain=$(python_runs "$BOOKS/$name" "$runs" | median)
-  awk -v n="$name" -v c="$core" -v p="$plain" 'BEGIN { printf "  %-18s %10.3f %10.3f %8.2f\n", n, c, p, c / p }'
+  awk -v n="$name" -v c="$core" -v p="$plain" -v s="$parsed" \
+    'BEGIN { printf "  %-18s %10.3f %10.3f %8.2f                   %.3f, %.3f\n", n, c, p, c / p, s, c - s }'
 done
 
 echo "== linearity and memory, median of 3 (peak less the ${idle} MiB of an idle harness)"

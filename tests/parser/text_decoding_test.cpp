@@ -36,6 +36,33 @@ TEST(TextDecoding, ChoosesTheEncoding) {
   }
 }
 
+// A book that is valid UTF-8 is read where it lies (after its mark); any other is decoded.
+TEST(TextDecoding, TextOfValidUtf8IsTheBytesThemselves) {
+  const struct {
+    std::string bytes;
+    std::string text;
+    bool in_place;  // a view into the bytes, nothing decoded
+  } cases[] = {
+      {"第一章", "第一章", true},
+      {"\xEF\xBB\xBF第一章", "第一章", true},
+      {"\xEF\xBB\xBF"
+       "caf\xE9",
+       "caf\uFFFD", false},
+      {"caf\xE9", "caf\uFFFD", false},
+      {kGbkFirstChapter, "第一章 开端", false},
+      {std::string("\xFF\xFE\x61\x00", 4), "a", false},
+      {"", "", true},
+  };
+  for (const auto& c : cases) {
+    DecodedText decoded;
+    const std::string_view text = text_of(c.bytes, choose_encoding(c.bytes), decoded);
+    EXPECT_EQ(text, c.text) << c.bytes;
+    const bool in_place =
+        text.data() >= c.bytes.data() && text.data() <= c.bytes.data() + c.bytes.size();
+    EXPECT_EQ(in_place, c.in_place) << c.bytes;
+  }
+}
+
 struct DecodeCase {
   std::string bytes;
   TextEncoding encoding;

@@ -1,7 +1,7 @@
 // A view that the start does not show, in a script chunk of its own: `preload` fetches the
 // chunk (once), `loaded` says whether it has arrived, and `View` draws the component. The
-// shell fetches these chunks after the first paint and changes to such a view only once its
-// chunk is there, so `View` always draws at once, as a component of the main script would.
+// shell fetches these chunks once the library has loaded and changes to such a view only once
+// its chunk is there, so `View` always draws at once, as a component of the main script would.
 import { lazy, type ComponentType } from "react";
 
 export interface Loadable {
@@ -40,5 +40,7 @@ export function afterLoading(views: Loadable[], change: () => void) {
     change();
     return;
   }
-  void Promise.all(views.map((view) => view.preload())).then(change);
+  Promise.all(views.map((view) => view.preload())).then(change, (error: unknown) =>
+    console.error("a view's script did not load:", error),
+  );
 }

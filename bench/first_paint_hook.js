@@ -1,5 +1,8 @@
 // Hook of bench/startup_bench.sh: prints the wall-clock time (ms since the epoch) of the
-// page's first contentful paint, or of the first frame after load when no paint entry comes.
+// page's first contentful paint, or of the first frame after load when no paint entry comes;
+// after the load, the page's own timeline (QS-TIMELINE, epoch ms): navigation start (the web
+// process is up and asks for the page), the script received, DOMContentLoaded (the script has
+// run; it is a module, so it runs just before).
 (() => {
   let reported = false;
   const report = (epochMs, how) => {
@@ -17,11 +20,22 @@
   } catch (error) {
     // No paint timing: the frame fallback below answers.
   }
-  window.addEventListener("load", () =>
+  window.addEventListener("load", () => {
+    const at = (ms) => (performance.timeOrigin + ms).toFixed(1);
+    const navigation = performance.getEntriesByType("navigation")[0];
+    const script = performance
+      .getEntriesByType("resource")
+      .find((entry) => entry.initiatorType === "script" || entry.name.endsWith(".js"));
+    console.log(
+      "QS-TIMELINE " +
+        [0, script ? script.responseEnd : navigation.responseEnd, navigation.domContentLoadedEventStart]
+          .map(at)
+          .join(" "),
+    );
     setTimeout(
       () =>
         requestAnimationFrame(() => report(performance.timeOrigin + performance.now(), "frame")),
       2000,
-    ),
-  );
+    );
+  });
 })();

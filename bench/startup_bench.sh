@@ -3,6 +3,9 @@
 # is not counted), after one warm-up run, median of 5:
 #   empty library: process start to the window's appearance (its map on the X server), to the
 #     page's first paint, and the time between them (the window's bare background showing);
+#   the same runs' timeline: process start to the page's navigation start (the program, GTK
+#     and the web processes started), to its script received, to DOMContentLoaded (the script
+#     parsed and run), to first paint;
 #   a library of 100 books: process start to first paint and to the 100 cards drawn.
 # Goals: the window appears when its page has painted; first paint under 0.25 s at low load;
 # the cards drawn under 0.4 s with 100 books.
@@ -24,8 +27,8 @@ watcher=$!
 WINDOW_HELPERS+=("$watcher")
 wait_for_line "$WORK/maps" READY "$watcher" 10
 
-# one_run DATA_HOME CARDS: prints "MAP_MS PAINT_MS CARDS_MS HOW" from process start (- when
-# not measured).
+# one_run DATA_HOME CARDS: prints "MAP_MS PAINT_MS CARDS_MS HOW NAVIGATION_MS SCRIPT_MS DCL_MS"
+# from process start (- when not measured).
 one_run() {
   local log=$WORK/run.log
   export XDG_DATA_HOME=$1
@@ -35,15 +38,18 @@ one_run() {
   maps_before=$(wc -l <"$WORK/maps")
   window_start "$WORK/hook.js" "$log"
   # (a subshell runs this: stop the window on every path)
-  window_wait "$log" PAINT 60 && { [ "$2" -eq 0 ] || window_wait "$log" CARDS 120; } ||
+  window_wait "$log" PAINT 60 && window_wait "$log" TIMELINE 60 &&
+    { [ "$2" -eq 0 ] || window_wait "$log" CARDS 120; } ||
     { window_stop; return 1; }
   window_stop
   local mapped
   mapped=$(tail -n +$((maps_before + 1)) "$WORK/maps" | awk '$3 >= 800 { print $2; exit }')
   awk -v s="$WINDOW_START_MS" -v m="${mapped:-}" -v p="$(report_field "$log" PAINT 1)" \
-    -v c="$(report_field "$log" CARDS 1)" -v h="$(report_field "$log" PAINT 2)" 'BEGIN {
-      printf "%s %.0f %s %s\n", (m == "" ? "-" : sprintf("%.0f", m - s)), p - s,
-        (c == "" ? "-" : sprintf("%.0f", c - s)), h }'
+    -v c="$(report_field "$log" CARDS 1)" -v h="$(report_field "$log" PAINT 2)" \
+    -v t="$(sed -n 's/.*QS-TIMELINE \(.*\)/\1/p' "$log" | head -1)" 'BEGIN {
+      split(t, at, " ")
+      printf "%s %.0f %s %s %.0f %.0f %.0f\n", (m == "" ? "-" : sprintf("%.0f", m - s)), p - s,
+        (c == "" ? "-" : sprintf("%.0f", c - s)), h, at[1] - s, at[2] - s, at[3] - s }'
 }
 
 echo "seeding $count books ..." >&2
@@ -53,15 +59,22 @@ XDG_DATA_HOME=$WORK/books INVOKE=$INVOKE python3 "$BENCH_ROOT/bench/gen/seed_lib
 echo "== empty library"
 one_run "$WORK/empty" 0 >/dev/null
 for run in $(seq "$runs"); do
-  read -r mapped painted _ how < <(one_run "$WORK/empty" 0)
-  echo "run $run: window shown ${mapped} ms, first paint ${painted} ms (${how})"
-  echo "$mapped $painted" >>"$WORK/empty-runs"
+  read -r mapped painted _ how navigation script loaded < <(one_run "$WORK/empty" 0)
+  echo "run $run: window shown ${mapped} ms, first paint ${painted} ms (${how});" \
+    "navigation ${navigation}, script received ${script}, DOMContentLoaded ${loaded} ms"
+  echo "$mapped $painted $navigation $script $loaded" >>"$WORK/empty-runs"
 done
 awk '{ print $2 }' "$WORK/empty-runs" | median | awk '{ printf "start to first paint, median of '"$runs"': %.0f ms (goal < 250 ms at low load)\n", $1 }'
 awk '$1 != "-" { print $1 }' "$WORK/empty-runs" | median |
   awk '{ printf "start to window shown, median: %.0f ms\n", $1 }'
 awk '$1 != "-" { print $2 - $1 }' "$WORK/empty-runs" | median |
   awk '{ printf "window shown before its first paint, median: %.0f ms (goal <= 0)\n", $1 }'
+
+awk '{ print $3 }' "$WORK/empty-runs" | median |
+  awk '{ printf "timeline, medians: start to navigation start %.0f ms", $1 }'
+awk '{ print $4 - $3 }' "$WORK/empty-runs" | median | awk '{ printf ", to script received +%.0f", $1 }'
+awk '{ print $5 - $4 }' "$WORK/empty-runs" | median | awk '{ printf ", to DOMContentLoaded +%.0f", $1 }'
+awk '{ print $2 - $5 }' "$WORK/empty-runs" | median | awk '{ printf ", to first paint +%.0f ms\n", $1 }'
 
 echo "== $count books"
 one_run "$WORK/books" "$count" >/dev/null

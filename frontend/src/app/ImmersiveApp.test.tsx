@@ -272,7 +272,8 @@ describe("views", () => {
     });
     render(<ImmersiveApp />);
     fireEvent.click(screen.getByRole("button", { name: "Analytics" }));
-    expect(screen.getByTestId("analytics-view")).toBeInTheDocument();
+    // The first change may wait for the view's script chunk.
+    expect(await screen.findByTestId("analytics-view")).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Analytics" }));
     expect(screen.getByTestId("analytics-view")).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name: "Library" }));

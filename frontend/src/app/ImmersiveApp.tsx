@@ -1,7 +1,7 @@
 // The application frame: the current view and the settings dialog's open flag. The library
 // list lives in useLibrary, the open book in useReader; the frame draws one view and, once
 // for every view, the notice stack, the settings dialog and the first-time hint.
-import { useCallback, useState } from "react";
+import { useCallback, useEffect, useState } from "react";
 import type { LibraryBook, View } from "../core/types";
 import { showSuccess, useToast } from "../components/useToast";
 import { useLibrary } from "../library/useLibrary";
@@ -9,13 +9,21 @@ import { useReader } from "../reading/useReader";
 import { useReadingNotes } from "../reading/useReadingNotes";
 import type { Theme } from "../theme/palette";
 import { useNoteLists } from "./useNoteLists";
-import AnalyticsView from "../analytics/AnalyticsView";
+import { afterLoading, laterView } from "./laterView";
 import FallbackScreen from "./FallbackScreen";
-import FirstTimeHintDialog from "../settings/FirstTimeHintDialog";
 import LibraryView from "../library/LibraryView";
-import ReadingView from "../reading/ReadingView";
 import SettingsDialog from "../settings/SettingsDialog";
 import ToastContainer from "../components/ToastContainer";
+
+// The library is what a start shows; the reading and analytics views (with the chapter
+// rendering, the note panels and the charts) come in chunks of their own, fetched once the
+// library has loaded, so the first paint waits only for the library's script.
+const analyticsView = laterView(() => import("../analytics/AnalyticsView"));
+const readingView = laterView(() => import("../reading/ReadingView"));
+const hintDialog = laterView(() => import("../settings/FirstTimeHintDialog"));
+const AnalyticsView = analyticsView.View;
+const ReadingView = readingView.View;
+const FirstTimeHintDialog = hintDialog.View;
 
 interface ImmersiveAppProps {
   theme?: Theme;
@@ -48,7 +56,22 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const { openBook, backToLibrary } = reader;
-  const onOpenBook = useCallback((book: LibraryBook) => void openBook(book), [openBook]);
+  // A view is shown only once its chunk is there (at once after the first moments).
+  const onOpenBook = useCallback(
+    (book: LibraryBook) => afterLoading([readingView, hintDialog], () => void openBook(book)),
+    [openBook],
+  );
+  const navigate = useCallback(
+    (next: View) =>
+      next === "analytics" ? afterLoading([analyticsView], () => setView(next)) : setView(next),
+    [],
+  );
+  useEffect(() => {
+    if (!library.loaded) return;
+    void readingView.preload();
+    void hintDialog.preload();
+    void analyticsView.preload();
+  }, [library.loaded]);
 
   const shownBook = view === "reading" ? reader.book : null;
   const hasChapters = shownBook !== null && shownBook.chapters.length > 0;
@@ -59,7 +82,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
 
   let content;
   if (view === "analytics") {
-    content = <AnalyticsView onNavigate={setView} onOpenSettings={openSettings} theme={theme} />;
+    content = <AnalyticsView onNavigate={navigate} onOpenSettings={openSettings} theme={theme} />;
   } else if (view === "library") {
     content = (
       <LibraryView
@@ -68,7 +91,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         importBusy={library.importBusy}
         onImport={() => void library.uploadBook()}
         onOpenBook={onOpenBook}
-        onNavigate={setView}
+        onNavigate={navigate}
         onOpenSettings={openSettings}
         theme={theme}
       />

@@ -155,6 +155,11 @@ PageView::PageView(DesktopApp& app, CommandHandler core, const WindowConfig& win
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // The page is text, cards and panels: drawn on the processor it looks the same, paints first
+  // sooner, and the web process keeps no graphics context and its buffers (about 100 MiB
+  // with a software GL driver).
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings,
                                                               options.test_hook_script.has_value());
   const Rgba& c = window.background_color;

@@ -41,7 +41,7 @@ for run in $(seq "$runs"); do
   cards=$(report_field "$log" CARDS 1)
   awk -v r="$run" -v s="$WINDOW_START_MS" -v p="$paint" -v c="$cards" \
     -v n="$(report_field "$log" CARDS 3)" -v a="$(report_field "$log" CARDS 4)" \
-    -v d="$(report_field "$log" CARDS 6)" \
+    -v d="$(report_field "$log" CARDS 5)" \
     -v m1="$at_paint" -v m2="$at_cards" -v m3="$later" 'BEGIN {
       split(m1, a1, " "); split(m2, a2, " "); split(m3, a3, " ")
       printf "%-6s %10.0f %10.0f %10s %10s %6s   %.0f/%.0f+%.0f | %.0f/%.0f+%.0f | %.0f/%.0f+%.0f\n", r, p - s,

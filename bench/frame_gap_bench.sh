@@ -6,7 +6,10 @@
 # frames, the gaps over 50 and over 100 ms, and the slowest answer of a synchronous command.
 # Goals: no gap over 50 ms while imports run; the 1 MiB chapter answered in under 50 ms.
 #
-# Usage: bench/frame_gap_bench.sh   (env: QS_BENCH_BOOKS)
+# BOOKS_IN_LIBRARY=N seeds N small books first, so that the page reloads a large library at
+# every import's end.
+#
+# Usage: bench/frame_gap_bench.sh   (env: QS_BENCH_BOOKS, BOOKS_IN_LIBRARY=0)
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$BENCH_ROOT/scripts/lib/window-run.sh"
@@ -18,6 +21,10 @@ need_build "$INVOKE" "$BUILD/quillspire"
 bench_books en_19mb.txt pdf_2415_pages.pdf epub_7mb.epub chapter_1mb.epub
 export XDG_DATA_HOME=$WORK/data
 
+if [ "${BOOKS_IN_LIBRARY:-0}" -gt 0 ]; then
+  echo "seeding $BOOKS_IN_LIBRARY books ..." >&2
+  INVOKE=$INVOKE python3 "$BENCH_ROOT/bench/gen/seed_library.py" "$BOOKS_IN_LIBRARY" "$WORK/files" >&2
+fi
 python3 "$BENCH_PY/import_all.py" "$INVOKE" "$XDG_DATA_HOME" "$BOOKS/chapter_1mb.epub" >"$WORK/ids"
 book=$(awk '{ print $1 }' "$WORK/ids")
 chapter=$(sqlite3 "$XDG_DATA_HOME/com.quillspire.app/library.db" "SELECT MIN(id) FROM chapters WHERE book_id = $book")

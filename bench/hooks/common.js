@@ -71,5 +71,11 @@ const qsCommands = { sent: 0, answered: 0, firstSent: null, lastAnswered: null }
   }
 })();
 
-// Every card of the library view.
+// Every card of the library view on the page.
 const qsCards = () => document.querySelectorAll('[data-testid="book-card"]').length;
+// The books the library grid holds: a large library draws only the cards in and near view,
+// and its grid tells how many it holds (a page without that count: the cards on the page).
+const qsListed = () => {
+  const grid = document.querySelector('[data-testid="book-grid"][data-book-count]');
+  return grid ? Number(grid.getAttribute("data-book-count")) : qsCards();
+};

@@ -53,6 +53,8 @@
 
   async function run() {
     await qsLoaded;
+    // The window is shown once its page has painted; frames are counted from then on.
+    await qsWaitFor(() => document.visibilityState === "visible", 30000);
     await qsSleep(1000);
     requestAnimationFrame(frame);
     await qsSleep(2000);

@@ -5,7 +5,8 @@
 # in both themes and both languages, at 1400 x 900 and 800 x 600 (the window maximised to the
 # virtual screen). The page is driven from inside by window_hook.js (QUILLSPIRE_TEST_HOOK).
 # Writes PNGs to build/screens/ (or the folder given). Needs build/quillspire. SHOTS_HOOK names
-# another walk in this folder (notes_hook.js: the notes panels, through notes-window.sh).
+# another walk in this folder (notes_hook.js: the notes panels, through notes-window.sh;
+# library_hook.js: a large library, through library-window.sh with SHOTS_SEED_BOOKS).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -38,6 +39,11 @@ case "${1:-}" in
     SHOTS_DATA=$(mktemp -d)
     trap 'rm -rf "$SHOTS_DATA"' EXIT
     mkdir -p "$SHOTS_OUT"
+    # SHOTS_SEED_BOOKS=N: the library starts with N generated books (bench/gen/seed_library.py).
+    if [ -n "${SHOTS_SEED_BOOKS:-}" ]; then
+      XDG_DATA_HOME=$SHOTS_DATA INVOKE=$root/build/quillspire-invoke PYTHONPATH=$root/bench/lib:$root/bench/gen \
+        python3 bench/gen/seed_library.py "$SHOTS_SEED_BOOKS" "$SHOTS_DATA/seeded" >&2
+    fi
     for size in 1400x900 800x600; do
       XVFB_SCREEN=${size}x24 SHOTS_SIZE=$size bash "$0" --run
     done

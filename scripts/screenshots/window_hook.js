@@ -55,8 +55,16 @@
   async function seed() {
     const books = await post("get_books");
     if (books.ok.length >= QS_SHOTS.books.length) return false;
-    for (const filePath of QS_SHOTS.books)
-      await post("import_book", { filePath });
+    // Every second book gets a saved position, so that the cards show their percentages.
+    for (const [n, filePath] of QS_SHOTS.books.entries()) {
+      const added = await post("import_book", { filePath });
+      if (n % 2 === 0 && "ok" in added)
+        await post("save_reading_progress", {
+          bookId: added.ok,
+          chapterIndex: 2,
+          scrollOffset: 0,
+        });
+    }
     await waitFor(
       () =>
         document.querySelectorAll('[data-testid="book-card"]').length >=

@@ -1,4 +1,4 @@
-// The 39 commands. Argument keys are the camelCase keys the front end sends, in the order in
+// The 40 commands. Argument keys are the camelCase keys the front end sends, in the order in
 // which they are taken; each function's parameters follow the same order.
 #include "lib/command_table.h"
 
@@ -10,6 +10,7 @@
 #include "lib/commands/book_removal_commands.h"
 #include "lib/commands/category_tag_commands.h"
 #include "lib/commands/library_commands.h"
+#include "lib/commands/library_progress_commands.h"
 #include "lib/commands/note_change_commands.h"
 #include "lib/commands/note_read_commands.h"
 #include "lib/commands/reading_unit_commands.h"
@@ -67,6 +68,7 @@ std::vector<CommandSpec> build_table() {
       {"save_reading_progress", Sync,
        bind_command(&c::save_reading_progress, {"bookId", "chapterIndex", "scrollOffset"})},
       {"get_reading_progress", Sync, bind_command(&c::get_reading_progress, {"bookId"})},
+      {"get_library_progress", Sync, bind_command(&c::get_library_progress, {})},
       {"debug_get_all_tags", Sync, bind_command(&c::debug_get_all_tags, {})},
       {"cleanup_duplicate_categories", Sync, bind_command(&c::cleanup_duplicate_categories, {})},
   };

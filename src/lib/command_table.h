@@ -1,4 +1,4 @@
-// The table of the 39 commands: name, mode and the bound function with its argument keys.
+// The table of the 40 commands: name, mode and the bound function with its argument keys.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-// The command dispatcher: selects one of the 39 commands by its exact name, takes its
+// The command dispatcher: selects one of the 40 commands by its exact name, takes its
 // arguments, runs it (synchronous commands where the invocation's `run_sync` says, else on the
 // calling thread; task commands on the runtime) and answers the call.
 #pragma once

@@ -1,4 +1,4 @@
-// The dispatcher: exact name matching, the table of 39 commands, argument extraction with the
+// The dispatcher: exact name matching, the table of 40 commands, argument extraction with the
 // shell's texts, synchronous commands handed to the invocation's runner, task commands
 // answering from the runtime, and no exception escaping.
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ namespace {
 using quillspire_test::call_command;
 using quillspire_test::TestApp;
 
-TEST(CommandTable, HoldsTheThirtyNineCommandsWithTheirModes) {
+TEST(CommandTable, HoldsTheFortyCommandsWithTheirModes) {
   const std::set<std::string_view> tasks = {
       "upload_epub_file",   "import_book",  "summarize_note",
       "generate_questions", "expand_note",  "get_ai_suggestion",
@@ -28,8 +28,8 @@ TEST(CommandTable, HoldsTheThirtyNineCommandsWithTheirModes) {
     names.insert(entry.name);
     EXPECT_EQ(entry.mode == CommandMode::Task, tasks.count(entry.name) == 1) << entry.name;
   }
-  EXPECT_EQ(names.size(), 39u);
-  EXPECT_EQ(command_table().size(), 39u);
+  EXPECT_EQ(names.size(), 40u);
+  EXPECT_EQ(command_table().size(), 40u);
 }
 
 TEST(Dispatcher, MatchesWholeNamesExactly) {

@@ -9,8 +9,10 @@ import ImmersiveApp from "./ImmersiveApp";
 
 interface FakeBook {
   book: Book;
-  chapters: number | "fail";
+  chapters: number;
   saved: ReadingProgress | null | "fail";
+  /** Left out of get_library_progress's answer (a book listed after it was read). */
+  unread?: boolean;
 }
 
 const book = (id: number, title: string): Book => ({
@@ -27,7 +29,6 @@ function libraryCore(books: FakeBook[], extra: Record<string, CommandHandler> = 
     get_books: () => books.map((b) => b.book),
     get_book_details: ({ id }) => {
       const entry = find(id);
-      if (entry.chapters === "fail") throw "找不到书籍";
       return Array.from({ length: entry.chapters }, (_, i): ChapterInfo => ({
         id: String(i + 1),
         title: `C${i}`,
@@ -39,6 +40,17 @@ function libraryCore(books: FakeBook[], extra: Record<string, CommandHandler> = 
       if (entry.saved === "fail") throw "database is locked";
       return entry.saved;
     },
+    get_library_progress: () =>
+      books
+        .filter((b) => !b.unread)
+        .map((b) => {
+          if (b.saved === "fail") throw "database is locked";
+          return {
+            book_id: b.book.id,
+            chapter_count: b.chapters,
+            chapter_index: b.saved?.chapter_index ?? null,
+          };
+        }),
     get_categories: () => [],
     get_tags: () => [],
     ...extra,
@@ -100,26 +112,28 @@ describe("library list", () => {
   );
 
   it("computes each card's percentage from its chapter count and saved chapter", async () => {
-    vi.spyOn(console, "error").mockImplementation(() => undefined);
-    libraryCore([
+    const core = libraryCore([
       { book: book(6, "Eight first"), chapters: 8, saved: { chapter_index: 0, scroll_offset: 0 } },
       { book: book(5, "Eight last"), chapters: 8, saved: { chapter_index: 7, scroll_offset: 9 } },
       { book: book(4, "Beyond"), chapters: 3, saved: { chapter_index: 5, scroll_offset: 0 } },
       { book: book(3, "Parsing"), chapters: 0, saved: { chapter_index: 2, scroll_offset: 0 } },
       { book: book(2, "Never read"), chapters: 4, saved: null },
-      { book: book(1, "Broken"), chapters: "fail", saved: null },
-      { book: book(12, "Locked"), chapters: 2, saved: "fail" },
+      {
+        book: book(1, "Just added"),
+        chapters: 2,
+        saved: { chapter_index: 1, scroll_offset: 0 },
+        unread: true,
+      },
     ]);
     render(<ImmersiveApp />);
-    await waitFor(() => expect(cards()).toHaveLength(7));
+    await waitFor(() => expect(cards()).toHaveLength(6));
     expect(cards().map((c) => within(c).getByRole("heading").textContent)).toEqual([
       "Eight first",
       "Eight last",
       "Beyond",
       "Parsing",
       "Never read",
-      "Broken",
-      "Locked",
+      "Just added",
     ]);
     const table: Array<[string, number]> = [
       ["Eight first", 13],
@@ -127,13 +141,36 @@ describe("library list", () => {
       ["Beyond", 100],
       ["Parsing", 0],
       ["Never read", 0],
-      ["Broken", 0],
-      ["Locked", 0],
+      ["Just added", 0],
     ];
     for (const [title, percentage] of table) {
       expect(cardText(title), title).toContain(`${percentage}% Read`);
     }
-    expect(console.error).toHaveBeenCalledWith('❌ 加载书籍 "Broken" 进度失败:', "找不到书籍");
+    // Two commands for the whole list, not two per book.
+    expect(core.callsOf("get_books")).toHaveLength(1);
+    expect(core.callsOf("get_library_progress")).toHaveLength(1);
+    expect(core.callsOf("get_book_details")).toEqual([]);
+    expect(core.callsOf("get_reading_progress")).toEqual([]);
+  });
+
+  it("shows every card at 0 % and names each book when the percentages cannot be read", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    libraryCore([
+      { book: book(2, "Read"), chapters: 8, saved: { chapter_index: 7, scroll_offset: 0 } },
+      { book: book(1, "Locked"), chapters: 2, saved: "fail" },
+    ]);
+    render(<ImmersiveApp />);
+    await waitFor(() => expect(cards()).toHaveLength(2));
+    expect(cardText("Read")).toContain("0% Read");
+    expect(cardText("Locked")).toContain("0% Read");
+    expect(console.error).toHaveBeenCalledWith(
+      '❌ 加载书籍 "Read" 进度失败:',
+      "database is locked",
+    );
+    expect(console.error).toHaveBeenCalledWith(
+      '❌ 加载书籍 "Locked" 进度失败:',
+      "database is locked",
+    );
   });
 
   it("keeps the newest reload's list when an older reload answers last", async () => {

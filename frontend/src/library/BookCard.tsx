@@ -8,6 +8,8 @@ import { paletteOf, type Theme } from "../theme/palette";
 
 const SHADOW_HOVER = "0 20px 25px -5px rgba(0, 0, 0, 0.3), 0 10px 10px -5px rgba(0, 0, 0, 0.14)";
 const SHADOW_REST = "0 10px 15px -3px rgba(0, 0, 0, 0.1), 0 4px 6px -2px rgba(0, 0, 0, 0.05)";
+/** A card's height: cover 256, text area 20 + 28 + 4 + 20 + 16 + 16 + 8 + 8 + 20, border 2. */
+export const CARD_HEIGHT_PX = 398;
 
 interface BookCardProps {
   book: LibraryBook;

@@ -2,10 +2,11 @@
 // in a scrolling area below; without cards, "Loading..." until the first load has answered (shown
 // only if that takes a moment), then the empty-library text.
 import { BookOpen } from "lucide-react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook, View } from "../core/types";
 import { paletteOf, type Theme } from "../theme/palette";
-import BookCard from "./BookCard";
+import BookGrid from "./BookGrid";
 import HeaderTitle from "../components/HeaderTitle";
 import ImportButton from "./ImportButton";
 import SettingsButton from "../components/SettingsButton";
@@ -37,6 +38,8 @@ export default function LibraryView({
 }: LibraryViewProps) {
   const { t } = useTranslation();
   const palette = paletteOf(theme);
+  // Held as state: the grid's rows are placed once the area is on the page.
+  const [scroller, setScroller] = useState<HTMLElement | null>(null);
   return (
     <ViewFrame theme={theme} testId="library-view">
       <ViewHeader theme={theme}>
@@ -47,13 +50,9 @@ export default function LibraryView({
           <ImportButton busy={importBusy} onClick={onImport} theme={theme} />
         </div>
       </ViewHeader>
-      <main className="flex-1 overflow-y-auto p-8">
+      <main ref={setScroller} className="flex-1 overflow-y-auto p-8">
         {books.length > 0 ? (
-          <div className="mx-auto grid max-w-7xl grid-cols-1 gap-6 md:grid-cols-2 lg:grid-cols-3 xl:grid-cols-4">
-            {books.map((book) => (
-              <BookCard key={book.id} book={book} onClick={onOpenBook} theme={theme} />
-            ))}
-          </div>
+          <BookGrid books={books} scroller={scroller} onOpenBook={onOpenBook} theme={theme} />
         ) : (
           <div
             className={

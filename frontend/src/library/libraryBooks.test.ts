@@ -1,6 +1,14 @@
-// The library's own reading percentage and the cover gradient chosen by book id.
+// The library's own reading percentage, the cover gradient chosen by book id, and the entries
+// a reload keeps.
 import { describe, expect, it } from "vitest";
-import { COVER_GRADIENTS, coverGradient, readPercentage } from "./libraryBooks";
+import type { LibraryBook } from "../core/types";
+import {
+  COVER_GRADIENTS,
+  coverGradient,
+  keepUnchanged,
+  readPercentage,
+  toLibraryBook,
+} from "./libraryBooks";
 
 describe("readPercentage", () => {
   it.each([
@@ -27,5 +35,36 @@ describe("coverGradient", () => {
     expect(coverGradient(6)).toContain("#334155");
     expect(coverGradient(5)).toContain("#BE185D");
     expect(new Set([1, 2, 3, 4, 5, 6].map(coverGradient)).size).toBe(6);
+  });
+});
+
+describe("keepUnchanged", () => {
+  const entry = (id: number, changes: Partial<LibraryBook> = {}): LibraryBook => ({
+    ...toLibraryBook({ id, title: `T${id}`, author: "A", cover_image: null }),
+    ...changes,
+  });
+  const chapter = { id: "1", title: "C", content: "", renderMode: "" };
+
+  it.each<[string, LibraryBook, LibraryBook, boolean]>([
+    ["the same book", entry(1), entry(1), true],
+    ["another percentage", entry(1), entry(1, { progress: 13 }), false],
+    ["another title", entry(1), entry(1, { title: "New" }), false],
+    ["another author", entry(1), entry(1, { author: "B" }), false],
+    ["a cover now", entry(1), entry(1, { coverImage: "data:image/png;base64,AA==" }), false],
+    ["the reader's chapters on the old entry", entry(1, { chapters: [chapter] }), entry(1), false],
+  ])("keeps the old entry for %s: %s", (_, old, next, kept) => {
+    const [result] = keepUnchanged([entry(9), old], [next]);
+    expect(result).toBe(kept ? old : next);
+    expect(result).toEqual(next);
+  });
+
+  it("keeps the new list's order and takes new books as they come", () => {
+    const previous = [entry(2), entry(1)];
+    const next = [entry(3), entry(2), entry(1, { progress: 50 })];
+    const result = keepUnchanged(previous, next);
+    expect(result.map((b) => b.id)).toEqual([3, 2, 1]);
+    expect(result[0]).toBe(next[0]);
+    expect(result[1]).toBe(previous[0]);
+    expect(result[2]).toBe(next[2]);
   });
 });

@@ -1,7 +1,7 @@
 // Builds the library list from the core's books: the cover gradient by id and the page's own
 // reading percentage from each book's chapter count and saved chapter.
 import { invoke } from "../core/api";
-import type { Book, ChapterInfo, LibraryBook, ReadingProgress } from "../core/types";
+import type { Book, LibraryBook } from "../core/types";
 
 /** Cover gradients, top-left to bottom-right, chosen by book id modulo 6. */
 export const COVER_GRADIENTS: readonly string[] = [
@@ -41,31 +41,72 @@ export function toLibraryBook(book: Book): LibraryBook {
   };
 }
 
-async function withProgress(entry: LibraryBook): Promise<LibraryBook> {
-  try {
-    const chapters = await invoke<ChapterInfo[]>("get_book_details", { id: entry.id });
-    const saved = await invoke<ReadingProgress | null>("get_reading_progress", {
-      bookId: entry.id,
-    });
-    const progress =
-      saved && chapters.length > 0 ? readPercentage(saved.chapter_index, chapters.length) : 0;
-    console.debug(
-      `book ${entry.id}: ${chapters.length} chapters, saved position`,
-      saved,
-      `, ${progress}%`,
-    );
-    return { ...entry, progress };
-  } catch (error) {
-    console.error(`❌ 加载书籍 "${entry.title}" 进度失败:`, error);
-    return entry;
-  }
+/**
+ * The new list with every entry that shows exactly as before replaced by its old object, so
+ * that a reload redraws only the cards that changed (cards are redrawn when their book object
+ * changes). An old entry holding the reader's chapters is never kept: a reload drops them.
+ */
+export function keepUnchanged(previous: LibraryBook[], next: LibraryBook[]): LibraryBook[] {
+  const before = new Map(previous.map((entry) => [entry.id, entry]));
+  return next.map((entry) => {
+    const old = before.get(entry.id);
+    const same =
+      old !== undefined &&
+      old.chapters.length === 0 &&
+      entry.chapters.length === 0 &&
+      (Object.keys(entry) as Array<keyof LibraryBook>).every(
+        (key) => key === "chapters" || old[key] === entry[key],
+      );
+    return same ? old : entry;
+  });
 }
 
-/** Every book with its percentage; the per-book requests run at once. Rejects when get_books does. */
+/**
+ * One book's entry in the answer of get_library_progress: what get_book_details and
+ * get_reading_progress tell of it (the listed chapters' count; the saved chapter or null).
+ */
+interface BookReadingState {
+  book_id: number;
+  chapter_count: number;
+  chapter_index: number | null;
+}
+
+function withProgress(entry: LibraryBook, state: BookReadingState | undefined): LibraryBook {
+  const chapterCount = state?.chapter_count ?? 0;
+  const savedIndex = state?.chapter_index ?? null;
+  const progress =
+    savedIndex !== null && chapterCount > 0 ? readPercentage(savedIndex, chapterCount) : 0;
+  console.debug(
+    `book ${entry.id}: ${chapterCount} chapters, saved chapter`,
+    savedIndex,
+    `, ${progress}%`,
+  );
+  return { ...entry, progress };
+}
+
+/**
+ * Every book with its percentage, from two commands whatever the library's size: the list and
+ * every book's chapter count and saved chapter. Rejects when get_books does; when only the
+ * second fails, every card keeps 0 % and the console names each book.
+ */
 export async function fetchLibraryBooks(): Promise<LibraryBook[]> {
-  const books = await invoke<Book[]>("get_books");
+  // Both are sent at once; the core answers them in the order sent.
+  const [listed, read] = await Promise.allSettled([
+    invoke<Book[]>("get_books"),
+    invoke<BookReadingState[]>("get_library_progress"),
+  ]);
+  if (listed.status === "rejected") throw listed.reason;
+  const books = listed.value;
   console.debug(`library: ${books.length} books`);
-  const entries = await Promise.all(books.map((book) => withProgress(toLibraryBook(book))));
+  let entries: LibraryBook[];
+  if (read.status === "fulfilled") {
+    const states = new Map(read.value.map((state) => [state.book_id, state]));
+    entries = books.map((book) => withProgress(toLibraryBook(book), states.get(book.id)));
+  } else {
+    entries = books.map(toLibraryBook);
+    for (const entry of entries)
+      console.error(`❌ 加载书籍 "${entry.title}" 进度失败:`, read.reason);
+  }
   console.debug("library loaded:", entries);
   return entries;
 }

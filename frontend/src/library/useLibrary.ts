@@ -7,7 +7,7 @@ import { invoke, listen } from "../core/api";
 import type { ImportError, ImportProgress, LibraryBook } from "../core/types";
 import { useLatestGate } from "../core/useLatestGate";
 import { showError, showSuccess } from "../components/useToast";
-import { fetchLibraryBooks } from "./libraryBooks";
+import { fetchLibraryBooks, keepUnchanged } from "./libraryBooks";
 
 export interface Library {
   books: LibraryBook[];
@@ -43,7 +43,7 @@ export function useLibrary(): Library {
     try {
       const entries = await fetchLibraryBooks();
       // A reload that started before a newer one must not put its older list back.
-      if (isCurrent()) replaceBooks(entries);
+      if (isCurrent()) replaceBooks(keepUnchanged(latest.current, entries));
     } catch (error) {
       console.error("Failed to load books:", error);
     }

@@ -37,6 +37,9 @@ function storyCore({ titles, saved = null, renderMode = "irp", extra = {} }: Sto
     get_book_details: () =>
       titles.map((title, i): ChapterInfo => ({ id: String(i + 1), title, heading_level: null })),
     get_reading_progress: () => saved,
+    get_library_progress: () => [
+      { book_id: 1, chapter_count: titles.length, chapter_index: saved?.chapter_index ?? null },
+    ],
     get_chapter_content: ({ chapterId }) => ({
       content:
         renderMode === "markdown"

@@ -38,8 +38,8 @@ SearchStatement build_search(const SearchNotesRequest& request) {
   SearchStatement s;
   s.params.push_back(db::Value::of("%" + request.query + "%"));
   s.sql = "SELECT DISTINCT " + std::string(kNoteColumns) +
-          "WHERE (n.title LIKE ?1 OR note_text(n.content) LIKE ?1 OR "
-          "note_text(n.highlighted_text) LIKE ?1) AND n.deleted_at IS NULL";
+          "WHERE (n.title LIKE ?1 OR note_text(n.content, n.id, 0) LIKE ?1 OR "
+          "note_text(n.highlighted_text, n.id, 1) LIKE ?1) AND n.deleted_at IS NULL";
   if (request.category_id) {
     s.sql += " AND n.category_id = ?";
     s.params.push_back(db::Value::of(*request.category_id));

@@ -1,9 +1,14 @@
 // The kept decryptions: a note's text is decrypted once and given back while its stored text
 // is the same; a stored text that changed, another key or a dropped note decrypts anew; past
-// the byte limit texts still decrypt, without being kept.
+// the byte limit texts still decrypt, without being kept; threads sharing them each get the
+// text in hand.
 #include "notes/decrypted_texts.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "encryption/key_fingerprint.h"
 
@@ -103,6 +108,32 @@ TEST(DecryptedTexts, PastTheLimitTextsStillDecryptWithoutBeingKept) {
   // The first ones stay: a scan over more notes than fit does not push them out.
   EXPECT_TRUE(read(texts, 1, sealed, kOtherKey).ok);
   EXPECT_FALSE(read(texts, 40, sealed, kOtherKey).ok);
+}
+
+// The command thread and the task workers share the one set: threads that read notes whose
+// stored texts other threads keep changing each get the decryption of the text in hand.
+TEST(DecryptedTexts, ThreadsSharingThemEachGetTheTextInHand) {
+  DecryptedTexts texts(16 << 10);  // small, so that some texts are kept and others not
+  std::vector<std::string> plains, sealed;
+  for (int v = 0; v < 4; ++v) {
+    plains.push_back("version " + std::to_string(v));
+    sealed.push_back(seal(plains.back()));
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const int v = (i + t) % 4;
+        const auto id = static_cast<int32_t>(i % 40);
+        if (read(texts, id, sealed[v]).text != plains[v]) ++wrong;
+        if (i % 300 == t) texts.forget(id);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_LE(texts.bytes(), 16u << 10);
 }
 
 }  // namespace

@@ -41,9 +41,15 @@ Result<encryption::Key> get_encryption_key(AppHandle& app) {
 }
 
 Result<void> decrypt_note_content(Note& note, const encryption::Key& key) {
-  const auto fingerprint = encryption::key_fingerprint(key);
-  decrypt_field(fingerprint, note.id, NoteField::Content, note.content, key, "解密内容失败: ");
-  decrypt_field(fingerprint, note.id, NoteField::HighlightedText, note.highlighted_text, key,
+  return NoteDecryption(key)(note);
+}
+
+NoteDecryption::NoteDecryption(const encryption::Key& key)
+    : key_(key), fingerprint_(encryption::key_fingerprint(key)) {}
+
+Result<void> NoteDecryption::operator()(Note& note) const {
+  decrypt_field(fingerprint_, note.id, NoteField::Content, note.content, key_, "解密内容失败: ");
+  decrypt_field(fingerprint_, note.id, NoteField::HighlightedText, note.highlighted_text, key_,
                 "解密高亮文本失败: ");
   return {};
 }

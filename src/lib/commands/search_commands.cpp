@@ -85,7 +85,8 @@ Result<std::vector<Note>> search_notes(AppHandle& app, SearchNotesRequest reques
   QS_TRY(statement, connection.prepare(search.sql));
   QS_TRY_VOID(statement.bind_all(search.params));
   QS_TRY(notes, collect_notes(connection, statement, keep_as_read));
-  for (Note& note : notes) QS_TRY_VOID(decrypt_note_content(note, key));
+  const NoteDecryption decrypt(key);
+  for (Note& note : notes) QS_TRY_VOID(decrypt(note));
   return notes;
 }
 

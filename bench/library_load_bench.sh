@@ -2,8 +2,9 @@
 # The library page of 1,000 books in the real window under Xvfb: the time from process start
 # until the grid holds every book and the cards in view are drawn (a large library draws only
 # the cards in and near view; "drawn" counts those on the page), median of 5 runs; and the
-# memory at first paint, when the cards are drawn and 10 s later: the window process's own PSS
-# and resident size, and the PSS of the whole tree (web processes included).
+# memory at first paint, when the cards are drawn and 10 s later: the window process's own PSS,
+# the anonymous part of it (heap and thread arenas: where the core's own memory would stay) and
+# its resident size, and the PSS of the whole tree (web processes included).
 # Goals: fully loaded under 2 s; the memory comes back after the load.
 #
 # Usage: bench/library_load_bench.sh   (env: RUNS=5, BOOKS_IN_LIBRARY=1000)
@@ -25,7 +26,7 @@ make_hook "$WORK/hook.js" "const QS_CONFIG = { cards: $count, open: false };" \
   "$BENCH_ROOT/bench/first_paint_hook.js" "$BENCH_ROOT/bench/hooks/library_state.js"
 
 printf '%-6s %10s %10s %10s %10s %6s   %s\n' run "paint ms" "cards ms" commands answered drawn \
-  "MiB window PSS/RSS + tree PSS: at paint | cards drawn | 10 s later"
+  "MiB window PSS (anonymous)/RSS + tree PSS: at paint | cards drawn | 10 s later"
 for run in $(seq "$runs"); do
   log=$WORK/run$run.log
   window_start "$WORK/hook.js" "$log"
@@ -44,8 +45,9 @@ for run in $(seq "$runs"); do
     -v d="$(report_field "$log" CARDS 5)" \
     -v m1="$at_paint" -v m2="$at_cards" -v m3="$later" 'BEGIN {
       split(m1, a1, " "); split(m2, a2, " "); split(m3, a3, " ")
-      printf "%-6s %10.0f %10.0f %10s %10s %6s   %.0f/%.0f+%.0f | %.0f/%.0f+%.0f | %.0f/%.0f+%.0f\n", r, p - s,
-        c - s, n, a, d, a1[1], a1[4], a1[2], a2[1], a2[4], a2[2], a3[1], a3[4], a3[2] }'
+      printf "%-6s %10.0f %10.0f %10s %10s %6s   %.0f (%.0f)/%.0f+%.0f | %.0f (%.0f)/%.0f+%.0f | %.0f (%.0f)/%.0f+%.0f\n",
+        r, p - s, c - s, n, a, d, a1[1], a1[6], a1[4], a1[2], a2[1], a2[6], a2[4], a2[2], a3[1], a3[6],
+        a3[4], a3[2] }'
 done | tee "$WORK/runs"
 awk '{ print $3 }' "$WORK/runs" | median | awk -v n="$count" \
   '{ printf "%d books fully loaded, median: %.0f ms from process start (goal < 2000 ms)\n", n, $1 }'

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Proportional set size of a process and of its whole tree (the window and the web
-processes it starts), from /proc/PID/smaps_rollup, and the process's own resident size and
-peak resident size. Prints "MAIN_PSS_MIB TREE_PSS_MIB PROCESSES MAIN_RSS_MIB MAIN_PEAK_RSS_MIB".
+processes it starts), from /proc/PID/smaps_rollup, the process's own resident size and peak
+resident size, and the part of its PSS that is anonymous memory (its heap and thread arenas,
+not the mapped libraries). Prints "MAIN_PSS_MIB TREE_PSS_MIB PROCESSES MAIN_RSS_MIB
+MAIN_PEAK_RSS_MIB MAIN_ANON_PSS_MIB".
 
 Usage: pss.py PID"""
 import os
@@ -51,7 +53,8 @@ def main():
     members = tree_of(pid)
     status = f"/proc/{pid}/status"
     print(f"{pss_kib(pid) / 1024:.1f} {sum(pss_kib(p) for p in members) / 1024:.1f} {len(members)} "
-          f"{field_kib(status, 'VmRSS') / 1024:.1f} {field_kib(status, 'VmHWM') / 1024:.1f}")
+          f"{field_kib(status, 'VmRSS') / 1024:.1f} {field_kib(status, 'VmHWM') / 1024:.1f} "
+          f"{field_kib(f'/proc/{pid}/smaps_rollup', 'Pss_Anon') / 1024:.1f}")
 
 
 if __name__ == "__main__":

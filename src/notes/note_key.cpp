@@ -1,25 +1,33 @@
-// The note key from the data directory, and the in-place decryption of a loaded note with
-// its fallback: a text that does not decrypt was stored unencrypted and is kept as it is.
+// The note key from the data directory, and the in-place decryption of a loaded note (through
+// the kept decryptions) with its fallback: a text that does not decrypt was stored unencrypted
+// and is kept as it is.
 #include "notes/note_key.h"
 
 #include <cstdio>
 
 #include "base/diagnostic.h"
 #include "db/paths.h"
+#include "notes/decrypted_texts.h"
 
 namespace quillspire_lib {
 
 namespace {
 
-void decrypt_field(std::optional<std::string>& field, const encryption::Key& key,
+void decrypt_field(const encryption::KeyFingerprint& fingerprint, int32_t note_id, NoteField which,
+                   std::optional<std::string>& field, const encryption::Key& key,
                    const char* diagnostic) {
   if (!field || field->empty()) return;
-  auto plain = encryption::decrypt_content(*field, key);
-  if (plain.ok()) {
-    field = std::move(plain).value();
-    return;
-  }
-  write_diagnostic_line(diagnostic + plain.error().display() + ", 可能未加密");
+  std::optional<std::string> failure;
+  DecryptedTexts::shared().with_decryption(fingerprint, note_id, which, *field, key,
+                                           [&](const Decryption& decryption) {
+                                             if (decryption.ok) {
+                                               field = decryption.text;
+                                             } else {
+                                               failure = decryption.text;
+                                             }
+                                           });
+  // Written outside the kept decryptions' lock.
+  if (failure) write_diagnostic_line(diagnostic + *failure + ", 可能未加密");
 }
 
 }  // namespace
@@ -33,8 +41,16 @@ Result<encryption::Key> get_encryption_key(AppHandle& app) {
 }
 
 Result<void> decrypt_note_content(Note& note, const encryption::Key& key) {
-  decrypt_field(note.content, key, "解密内容失败: ");
-  decrypt_field(note.highlighted_text, key, "解密高亮文本失败: ");
+  return NoteDecryption(key)(note);
+}
+
+NoteDecryption::NoteDecryption(const encryption::Key& key)
+    : key_(key), fingerprint_(encryption::key_fingerprint(key)) {}
+
+Result<void> NoteDecryption::operator()(Note& note) const {
+  decrypt_field(fingerprint_, note.id, NoteField::Content, note.content, key_, "解密内容失败: ");
+  decrypt_field(fingerprint_, note.id, NoteField::HighlightedText, note.highlighted_text, key_,
+                "解密高亮文本失败: ");
   return {};
 }
 

@@ -5,9 +5,17 @@
 
 #include <cassert>
 
+#include "encryption/key_fingerprint.h"
+#include "notes/decrypted_texts.h"
+
 namespace quillspire_lib {
 
 namespace {
+
+struct FunctionKey {
+  encryption::Key key;
+  encryption::KeyFingerprint fingerprint;
+};
 
 void note_text(sqlite3_context* context, int, sqlite3_value** args) {
   if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
@@ -20,28 +28,34 @@ void note_text(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_text(context, "", 0, SQLITE_STATIC);
     return;
   }
-  const auto* key_data = static_cast<const encryption::Key*>(sqlite3_user_data(context));
-  assert(key_data != nullptr && "the key is registered with the function");
-  const auto& key = *key_data;
-  auto plain = encryption::decrypt_content(std::string(bytes, static_cast<std::size_t>(size)), key);
-  if (!plain.ok()) {
-    // Not ours (stored before encryption, or under another key): match it as it is stored.
-    sqlite3_result_text(context, bytes, size, SQLITE_TRANSIENT);
-    return;
-  }
-  sqlite3_result_text64(context, plain->data(), plain->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  const auto* key = static_cast<const FunctionKey*>(sqlite3_user_data(context));
+  assert(key != nullptr && "the key is registered with the function");
+  const auto note_id = static_cast<int32_t>(sqlite3_value_int64(args[1]));
+  const auto field =
+      sqlite3_value_int(args[2]) == 0 ? NoteField::Content : NoteField::HighlightedText;
+  const std::string_view stored(bytes, static_cast<std::size_t>(size));
+  DecryptedTexts::shared().with_decryption(
+      key->fingerprint, note_id, field, stored, key->key, [&](const Decryption& decryption) {
+        if (!decryption.ok) {
+          // Not ours (stored before encryption, or under another key): match it as stored.
+          sqlite3_result_text(context, bytes, size, SQLITE_TRANSIENT);
+          return;
+        }
+        sqlite3_result_text64(context, decryption.text.data(), decryption.text.size(),
+                              SQLITE_TRANSIENT, SQLITE_UTF8);
+      });
 }
 
 void release_key(void* key) {
-  delete static_cast<encryption::Key*>(key);
+  delete static_cast<FunctionKey*>(key);
 }
 
 }  // namespace
 
 Result<void> register_note_text_function(db::Connection& connection, const encryption::Key& key) {
-  auto* copy = new encryption::Key(key);
+  auto* copy = new FunctionKey{key, encryption::key_fingerprint(key)};
   // On failure SQLite calls release_key itself.
-  const int rc = sqlite3_create_function_v2(connection.handle(), "note_text", 1,
+  const int rc = sqlite3_create_function_v2(connection.handle(), "note_text", 3,
                                             SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                             copy, note_text, nullptr, nullptr, release_key);
   if (rc != SQLITE_OK) return err(connection.last_error());

@@ -1,6 +1,8 @@
-// The SQL function note_text(x) on one connection: the decrypted text of a stored note text
-// under the note key, or the stored text itself when it does not decrypt (NULL stays NULL).
-// It lets one statement match, filter, sort and page on what the user wrote.
+// The SQL function note_text(x, id, field) on one connection: the decrypted text of a stored
+// note text under the note key, or the stored text itself when it does not decrypt (NULL stays
+// NULL). `id` is the note's id and `field` 0 for its content, 1 for its highlighted text: the
+// decryption is kept under them (decrypted_texts.h), so a search decrypts a note once in the
+// program's life. It lets one statement match, filter, sort and page on what the user wrote.
 #pragma once
 
 #include "base/result.h"

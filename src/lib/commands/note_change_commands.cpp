@@ -4,6 +4,7 @@
 #include "lib/commands/note_change_commands.h"
 
 #include "db/paths.h"
+#include "notes/decrypted_texts.h"
 #include "notes/note_key.h"
 #include "notes/note_store.h"
 #include "notes/trash.h"
@@ -121,7 +122,9 @@ Result<void> restore_note(AppHandle& app, int32_t id) {
 }
 
 Result<void> permanently_delete_note(AppHandle& app, int32_t id) {
-  return run_on_note(app, "DELETE FROM notes WHERE id = ?1", id, "永久删除笔记失败: ");
+  QS_TRY_VOID(run_on_note(app, "DELETE FROM notes WHERE id = ?1", id, "永久删除笔记失败: "));
+  DecryptedTexts::shared().forget(id);
+  return {};
 }
 
 Result<uint32_t> cleanup_trash(AppHandle& app) {

@@ -32,8 +32,8 @@ Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> categ
   QS_TRY(statement, connection.prepare(sql));
   QS_TRY_VOID(statement.bind_all(params));
   QS_TRY(key, get_encryption_key(app));
-  return collect_notes(connection, statement,
-                       [&](Note& note) { return decrypt_note_content(note, key); });
+  const NoteDecryption decrypt(key);
+  return collect_notes(connection, statement, [&](Note& note) { return decrypt(note); });
 }
 
 Result<std::vector<Note>> get_trash_notes(AppHandle& app) {
@@ -43,7 +43,8 @@ Result<std::vector<Note>> get_trash_notes(AppHandle& app) {
                                        "ORDER BY n.deleted_at DESC"));
   QS_TRY(notes, collect_notes(connection, statement, keep_as_read));
   QS_TRY(key, get_encryption_key(app));
-  for (Note& note : notes) QS_TRY_VOID(decrypt_note_content(note, key));
+  const NoteDecryption decrypt(key);
+  for (Note& note : notes) QS_TRY_VOID(decrypt(note));
   return notes;
 }
 

@@ -38,8 +38,8 @@ SearchStatement build_search(const SearchNotesRequest& request) {
   SearchStatement s;
   s.params.push_back(db::Value::of("%" + request.query + "%"));
   s.sql = "SELECT DISTINCT " + std::string(kNoteColumns) +
-          "WHERE (n.title LIKE ?1 OR note_text(n.content) LIKE ?1 OR "
-          "note_text(n.highlighted_text) LIKE ?1) AND n.deleted_at IS NULL";
+          "WHERE (n.title LIKE ?1 OR note_text(n.content, n.id, 0) LIKE ?1 OR "
+          "note_text(n.highlighted_text, n.id, 1) LIKE ?1) AND n.deleted_at IS NULL";
   if (request.category_id) {
     s.sql += " AND n.category_id = ?";
     s.params.push_back(db::Value::of(*request.category_id));
@@ -85,7 +85,8 @@ Result<std::vector<Note>> search_notes(AppHandle& app, SearchNotesRequest reques
   QS_TRY(statement, connection.prepare(search.sql));
   QS_TRY_VOID(statement.bind_all(search.params));
   QS_TRY(notes, collect_notes(connection, statement, keep_as_read));
-  for (Note& note : notes) QS_TRY_VOID(decrypt_note_content(note, key));
+  const NoteDecryption decrypt(key);
+  for (Note& note : notes) QS_TRY_VOID(decrypt(note));
   return notes;
 }
 

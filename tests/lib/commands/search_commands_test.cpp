@@ -1,5 +1,8 @@
 // The note search: the match on the decrypted content and marked passage, the filters, the
 // sort orders and the paging of the one statement.
+#include <functional>
+#include <optional>
+
 #include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
@@ -125,6 +128,89 @@ TEST_F(SearchTest, AnswersWholeNotesAndTheDatabaseErrors) {
   EXPECT_EQ(found[0]["tags"][0]["name"], "标签");
   EXPECT_EQ(error("search_notes", {{"request", {{"query", std::string(49999, 'q')}}}}),
             "LIKE or GLOB pattern too complex");
+}
+
+// Decrypted texts are kept between calls: each step changes a note in one way (through a
+// command, or behind the program's back as another program on the library would) and the
+// search and the note's own answer must see the change at once.
+TEST_F(SearchTest, FindsWhatIsStoredNowAfterEveryChange) {
+  const int32_t a = add_note("a", {{"content", "old words"}, {"highlighted_text", "a passage"}});
+  const int32_t b = add_note("b", {{"content", "words of b"}});
+  const std::string ids = " WHERE id = " + std::to_string(a);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Titles old_words, new_words;
+    std::optional<std::string> content_of_a;
+  };
+  const Step steps[] = {
+      {"read", [] {}, {"a"}, {}, "old words"},
+      {"edited",
+       [&] {
+         ok("update_note", {{"request", {{"id", a}, {"content", "new words"}}}});
+       },
+       {},
+       {"a"},
+       "new words"},
+      {"in the trash",
+       [&] {
+         ok("delete_note", {{"id", a}});
+       },
+       {},
+       {},
+       "new words"},
+      {"restored",
+       [&] {
+         ok("restore_note", {{"id", a}});
+       },
+       {},
+       {"a"},
+       "new words"},
+      {"given b's stored text by another program",
+       [&] {
+         exec("UPDATE notes SET content = (SELECT content FROM notes WHERE id = " +
+              std::to_string(b) + ")" + ids);
+       },
+       {},
+       {},
+       "words of b"},
+      {"given a text stored before encryption",
+       [&] { exec("UPDATE notes SET content = 'old words'" + ids); },
+       {"a"},
+       {},
+       "old words"},
+      {"removed for good",
+       [&] {
+         ok("permanently_delete_note", {{"id", a}});
+       },
+       {},
+       {},
+       {}},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(search({{"query", "old words"}}), step.old_words) << step.what;
+    EXPECT_EQ(search({{"query", "new words"}}), step.new_words) << step.what;
+    if (step.content_of_a) {
+      EXPECT_EQ(ok("get_note", {{"id", a}})["content"], *step.content_of_a) << step.what;
+    } else {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM notes" + ids), 0) << step.what;
+    }
+  }
+  EXPECT_EQ(search({{"query", "passage"}}), Titles{});
+}
+
+// A new key file (the old one removed): texts stored under the old key match and read as
+// stored, even where their decryption was kept before.
+TEST_F(SearchTest, ANewKeyLeavesTheOldTextsAsStored) {
+  const int32_t id = add_note("n", {{"content", "under the first key"}});
+  ASSERT_EQ(search({{"query", "first key"}}), Titles{"n"});
+  const std::string stored = *text("SELECT content FROM notes");
+  fs::remove(app_.data_dir() / "encryption.key");
+  EXPECT_EQ(search({{"query", "first key"}}), Titles{});
+  EXPECT_EQ(search({{"query", stored.substr(0, 12)}}), Titles{"n"});
+  EXPECT_EQ(ok("get_note", {{"id", id}})["content"], stored);
+  EXPECT_EQ(ok("get_notes")[0]["content"], stored);
 }
 
 TEST_F(SearchTest, NoMatchStillMakesTheKeyFile) {

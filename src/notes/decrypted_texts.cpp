@@ -1,0 +1,80 @@
+// The kept decryptions: one map from note id to the two texts of the note, behind a mutex.
+#include "notes/decrypted_texts.h"
+
+namespace quillspire_lib {
+
+namespace {
+
+// What one entry costs beyond its texts: the entry, the map's node and bucket, the allocator's
+// header.
+constexpr std::size_t kEntryCost = 96 + 2 * sizeof(Decryption);
+
+std::size_t text_cost(const Decryption& decryption) {
+  return decryption.text.capacity() + 1;
+}
+
+}  // namespace
+
+DecryptedTexts& DecryptedTexts::shared() {
+  static auto* texts = new DecryptedTexts(kSharedMaxBytes);  // used until the program ends
+  return *texts;
+}
+
+void DecryptedTexts::forget(int32_t note_id) {
+  std::lock_guard lock(mutex_);
+  const auto found = entries_.find(note_id);
+  if (found == entries_.end()) return;
+  for (const Slot& slot : found->second.slots) {
+    if (slot.known) bytes_ -= text_cost(slot.decryption);
+  }
+  bytes_ -= kEntryCost;
+  entries_.erase(found);
+}
+
+void DecryptedTexts::forget_all() {
+  std::lock_guard lock(mutex_);
+  entries_ = {};
+  bytes_ = 0;
+}
+
+std::size_t DecryptedTexts::bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+const DecryptedTexts::Slot* DecryptedTexts::find(int32_t note_id, NoteField field, uint64_t hash,
+                                                 std::size_t size) const {
+  const auto found = entries_.find(note_id);
+  if (found == entries_.end()) return nullptr;
+  const Slot& slot = found->second.slots[static_cast<std::size_t>(field)];
+  if (!slot.known || slot.stored_hash != hash || slot.stored_size != size) return nullptr;
+  return &slot;
+}
+
+void DecryptedTexts::keep(int32_t note_id, NoteField field, Slot slot) {
+  slot.decryption.text.shrink_to_fit();
+  auto found = entries_.find(note_id);
+  if (found == entries_.end()) {
+    if (bytes_ + kEntryCost + text_cost(slot.decryption) > max_bytes_) return;
+    found = entries_.emplace(note_id, Entry{}).first;
+    bytes_ += kEntryCost;
+  }
+  Slot& kept = found->second.slots[static_cast<std::size_t>(field)];
+  if (kept.known) {
+    // The stored text changed: the old decryption goes whether or not the new one fits.
+    bytes_ -= text_cost(kept.decryption);
+    kept = Slot{};
+  }
+  if (bytes_ + text_cost(slot.decryption) > max_bytes_) return;
+  bytes_ += text_cost(slot.decryption);
+  kept = std::move(slot);
+}
+
+void DecryptedTexts::switch_key(const encryption::KeyFingerprint& fingerprint) {
+  if (fingerprint == fingerprint_) return;
+  entries_ = {};
+  bytes_ = 0;
+  fingerprint_ = fingerprint;
+}
+
+}  // namespace quillspire_lib

@@ -1,0 +1,140 @@
+// The kept decryptions: a note's text is decrypted once and given back while its stored text
+// is the same; a stored text that changed, another key or a dropped note decrypts anew; past
+// the byte limit texts still decrypt, without being kept; threads sharing them each get the
+// text in hand.
+#include "notes/decrypted_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "encryption/key_fingerprint.h"
+
+namespace quillspire_lib {
+namespace {
+
+using encryption::Key;
+
+const Key kKey(32, 1);
+const Key kOtherKey(32, 2);
+
+std::string seal(const std::string& plain, const Key& key = kKey) {
+  return *encryption::encrypt_content(plain, key);
+}
+
+// The texts decrypt through `texts` under kKey's fingerprint with `key` in hand: a kept text
+// needs no key, so a wrong one shows whether it was kept.
+Decryption read(DecryptedTexts& texts, int32_t id, const std::string& stored, const Key& key = kKey,
+                NoteField field = NoteField::Content, const Key& fingerprint_of = kKey) {
+  Decryption out;
+  texts.with_decryption(encryption::key_fingerprint(fingerprint_of), id, field, stored, key,
+                        [&](const Decryption& d) { out = d; });
+  return out;
+}
+
+TEST(DecryptedTexts, GivesWhatTheCipherGivesAndKeepsIt) {
+  DecryptedTexts texts(1 << 20);
+  const std::string sealed = seal("读书笔记"), plain_text = "stored before encryption";
+  const auto failure = encryption::decrypt_content(plain_text, kKey).error().display();
+  struct Case {
+    std::string stored;
+    bool ok;
+    std::string text;
+  };
+  const Case cases[] = {{sealed, true, "读书笔记"}, {plain_text, false, failure}};
+  for (const auto& c : cases) {
+    for (const Key& key : {kKey, kOtherKey}) {  // the second read is the kept one
+      const Decryption d = read(texts, 7, c.stored, key);
+      EXPECT_EQ(d.ok, c.ok) << c.stored;
+      EXPECT_EQ(d.text, c.text) << c.stored;
+    }
+  }
+}
+
+TEST(DecryptedTexts, AnythingThatChangedDecryptsAnew) {
+  DecryptedTexts texts(1 << 20);
+  const std::string first = seal("first"), second = seal("second");
+  ASSERT_EQ(read(texts, 1, first).text, "first");
+  ASSERT_EQ(read(texts, 1, first, kKey, NoteField::HighlightedText).text, "first");
+  // Each case reads with the wrong key: a decryption found kept would answer "first".
+  struct Case {
+    const char* what;
+    int32_t id;
+    std::string stored;
+    NoteField field;
+  };
+  const Case cases[] = {
+      {"another stored text of the same note", 1, second, NoteField::Content},
+      {"the same stored text under another id", 2, first, NoteField::Content},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(read(texts, c.id, c.stored, kOtherKey, c.field).ok) << c.what;
+  }
+  // The other field of note 1 was not touched by its content's change.
+  EXPECT_EQ(read(texts, 1, first, kOtherKey, NoteField::HighlightedText).text, "first");
+
+  texts.forget(1);
+  EXPECT_FALSE(read(texts, 1, first, kOtherKey, NoteField::HighlightedText).ok) << "forgotten";
+
+  ASSERT_EQ(read(texts, 3, first).text, "first");
+  texts.forget_all();
+  EXPECT_FALSE(read(texts, 3, first, kOtherKey).ok) << "all forgotten";
+}
+
+TEST(DecryptedTexts, AnotherKeyEmptiesThem) {
+  DecryptedTexts texts(1 << 20);
+  const std::string sealed = seal("under the first key");
+  ASSERT_TRUE(read(texts, 1, sealed).ok);
+  // Under the other key the same stored text does not decrypt, whatever was kept before.
+  EXPECT_FALSE(read(texts, 1, sealed, kOtherKey, NoteField::Content, kOtherKey).ok);
+  EXPECT_FALSE(read(texts, 1, sealed, kOtherKey).ok) << "the first key's texts were dropped";
+}
+
+TEST(DecryptedTexts, PastTheLimitTextsStillDecryptWithoutBeingKept) {
+  constexpr std::size_t kLimit = 4096;
+  DecryptedTexts texts(kLimit);
+  const std::string text(300, 'x');
+  const std::string sealed = seal(text);
+  int32_t kept = 0;
+  for (int32_t id = 1; id <= 40; ++id) {
+    ASSERT_EQ(read(texts, id, sealed).text, text) << id;
+    EXPECT_LE(texts.bytes(), kLimit);
+    if (read(texts, id, sealed, kOtherKey).ok) ++kept;
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_LT(kept, 40);
+  // The first ones stay: a scan over more notes than fit does not push them out.
+  EXPECT_TRUE(read(texts, 1, sealed, kOtherKey).ok);
+  EXPECT_FALSE(read(texts, 40, sealed, kOtherKey).ok);
+}
+
+// The command thread and the task workers share the one set: threads that read notes whose
+// stored texts other threads keep changing each get the decryption of the text in hand.
+TEST(DecryptedTexts, ThreadsSharingThemEachGetTheTextInHand) {
+  DecryptedTexts texts(16 << 10);  // small, so that some texts are kept and others not
+  std::vector<std::string> plains, sealed;
+  for (int v = 0; v < 4; ++v) {
+    plains.push_back("version " + std::to_string(v));
+    sealed.push_back(seal(plains.back()));
+  }
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        const int v = (i + t) % 4;
+        const auto id = static_cast<int32_t>(i % 40);
+        if (read(texts, id, sealed[v]).text != plains[v]) ++wrong;
+        if (i % 300 == t) texts.forget(id);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_LE(texts.bytes(), 16u << 10);
+}
+
+}  // namespace
+}  // namespace quillspire_lib

@@ -136,6 +136,23 @@ Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t 
                         {db::Value::of(book_id)}, read_chapter);
 }
 
+Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32_t book_id) {
+  return db::query_list(
+      conn,
+      "SELECT id, title, chapter_index, heading_level FROM chapters "
+      "WHERE book_id = ?1 ORDER BY chapter_index, id",
+      {db::Value::of(book_id)}, [](const db::Statement& row) -> Result<ChapterListing> {
+        ChapterListing listing;
+        QS_TRY(id, row.get_i32(0));
+        QS_TRY(title, row.get_text(1));
+        QS_TRY_VOID(row.get_i32(2));  // fails the list as get_chapters_by_book does
+        listing.id = id;
+        listing.title = std::move(title);
+        if (auto level = row.get_i32(3)) listing.heading_level = *level;
+        return listing;
+      });
+}
+
 Result<std::vector<Block>> get_blocks_by_chapter(db::Connection& conn, int32_t chapter_id) {
   return db::query_list(conn,
                         "SELECT id, chapter_id, block_index, block_type, runs_json FROM blocks "

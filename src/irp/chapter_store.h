@@ -62,6 +62,16 @@ class ChapterWriter {
 Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id);
 // Ordered by chapter_index.
 Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t book_id);
+// A chapter as its book's chapter list shows it.
+struct ChapterListing {
+  int32_t id = 0;
+  std::string title;
+  std::optional<int32_t> heading_level;
+};
+
+// The same chapters' ids, titles and heading levels, read as get_chapters_by_book reads them,
+// from the index idx_chapters_list alone: no chapter's markup is read.
+Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32_t book_id);
 // Ordered by block_index, with the runs parsed.
 Result<std::vector<Block>> get_blocks_by_chapter(db::Connection& conn, int32_t chapter_id);
 

@@ -1,6 +1,6 @@
 // Library and reading commands. Each opens its own connection for the one call; the book
 // list computes every book's reading percentage from its chapter count and saved position,
-// read in the same statement.
+// read in the same statement, and the chapter list reads no chapter's markup.
 #include "lib/commands/library_commands.h"
 
 #include <cmath>
@@ -56,7 +56,7 @@ int32_t book_progress(const db::Statement& row) {
   return reading_percentage(*index, *count);
 }
 
-ChapterInfo chapter_info(irp::Chapter chapter) {
+ChapterInfo chapter_info(irp::ChapterListing chapter) {
   return {std::move(chapter.title), std::to_string(chapter.id), chapter.heading_level};
 }
 
@@ -108,7 +108,7 @@ Result<std::vector<ChapterInfo>> get_book_details(AppHandle& app, int32_t id) {
                     [](db::Statement& row) { return row.get_text(0); });
   if (!status) return err(kBookNotFound);
   if (from_text<ParseStatus>(*status) != ParseStatus::Completed) return std::vector<ChapterInfo>{};
-  QS_TRY(chapters, irp::get_chapters_by_book(conn, id));
+  QS_TRY(chapters, irp::get_chapter_list(conn, id));
   std::vector<ChapterInfo> infos;
   infos.reserve(chapters.size());
   for (auto& chapter : chapters) infos.push_back(chapter_info(std::move(chapter)));

@@ -1,13 +1,15 @@
-// Storing a parsed book. The chapters and blocks go through the chapter store on one
-// connection inside one transaction; a failure anywhere rolls the whole book back.
+// Storing a parsed book. The chapters and blocks go through one chapter writer in short
+// steps (db/stepped_write.h) while the book's row still says it is being imported, so no
+// reader serves them; the step that marks the row "completed" makes the whole book visible at
+// once. A failure anywhere removes what the earlier steps stored.
 #include "async_import/book_store.h"
 
 #include <limits>
 
 #include "base/diagnostic.h"
 #include "base/stored_values.h"
+#include "db/stepped_write.h"
 #include "irp/chapter_store.h"
-#include "irp/shared_markup.h"
 
 namespace quillspire_lib::async_import {
 
@@ -22,30 +24,48 @@ void log_saving_chapter(std::size_t index, const parser::ChapterData& chapter,
                         ", raw_html_len=" + std::to_string(shown ? shown->size() : 0));
 }
 
-// A chapter that shares the markup of an earlier one is stored as a reference to it.
-Result<int64_t> insert_chapter(db::Connection& conn, int32_t book_id, int32_t index,
-                               const parser::ChapterData& chapter) {
-  if (chapter.markup_of) {
-    return irp::create_chapter_sharing_markup(
-        conn, book_id, chapter.title, index, chapter.confidence_level, chapter.render_mode,
-        chapter.heading_level, static_cast<int32_t>(*chapter.markup_of));
+// Rows removed by one statement: a few milliseconds' work, so the steps stay short.
+constexpr int kBlocksPerDelete = 2000;
+constexpr int kChaptersPerDelete = 200;
+
+Result<void> delete_book_rows(db::Connection& conn, db::SteppedWrite& write, int32_t book_id) {
+  const std::vector<db::Value> params{db::Value::of(book_id)};
+  // The blocks go first, in pieces; a chapter's delete would take all of its blocks with it
+  // in one statement.
+  static const std::string blocks =
+      "DELETE FROM blocks WHERE id IN (SELECT b.id FROM chapters c JOIN blocks b ON "
+      "b.chapter_id = c.id WHERE c.book_id = ?1 LIMIT " +
+      std::to_string(kBlocksPerDelete) + ")";
+  static const std::string chapters =
+      "DELETE FROM chapters WHERE id IN (SELECT id FROM chapters WHERE book_id = ?1 LIMIT " +
+      std::to_string(kChaptersPerDelete) + ")";
+  for (const std::string* sql : {&blocks, &chapters}) {
+    while (true) {
+      QS_TRY_VOID(write.next());
+      QS_TRY(deleted, db::execute_with(conn, *sql, params));
+      if (deleted == 0) break;
+    }
   }
-  return irp::create_chapter_with_html_and_level(conn, book_id, chapter.title, index,
-                                                 chapter.confidence_level, chapter.raw_html,
-                                                 chapter.render_mode, chapter.heading_level);
+  return {};
 }
 
-Result<void> store_chapter(db::Connection& conn, int32_t book_id, int32_t index,
-                           const parser::ChapterData& chapter) {
-  QS_TRY(wide_id, insert_chapter(conn, book_id, index, chapter));
+Result<void> store_chapter(irp::ChapterWriter& writer, db::SteppedWrite& write, int32_t book_id,
+                           int32_t index, const parser::ChapterData& chapter) {
+  QS_TRY_VOID(write.next());
+  std::optional<int32_t> markup_of;
+  if (chapter.markup_of) markup_of = static_cast<int32_t>(*chapter.markup_of);
+  QS_TRY(wide_id, writer.create_chapter({book_id, chapter.title, index, chapter.confidence_level,
+                                         chapter.raw_html, chapter.render_mode,
+                                         chapter.heading_level, markup_of}));
   write_diagnostic_line("[DEBUG] Chapter saved with id: " + std::to_string(wide_id));
   if (from_text<RenderMode>(chapter.render_mode) != RenderMode::Irp)
     return {};  // other modes keep no blocks
   QS_TRY(chapter_id, narrow_row_id(wide_id, "章节"));
   for (std::size_t j = 0; j < chapter.blocks.size(); ++j) {
     const parser::BlockData& block = chapter.blocks[j];
+    QS_TRY_VOID(write.next());
     QS_TRY_VOID(
-        irp::create_block(conn, chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
+        writer.create_block(chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
   }
   return {};
 }
@@ -92,6 +112,23 @@ Result<const std::optional<std::string>*> shown_markup(const parser::ParseResult
   return &result.chapters[holder].raw_html;
 }
 
+// Every step of the store; the caller removes what was stored when it fails.
+Result<void> write_book(db::Connection& conn, int32_t book_id, const parser::ParseResult& result,
+                        const std::optional<BookMetadata>& metadata) {
+  QS_TRY(writer, irp::ChapterWriter::prepare(conn));
+  db::SteppedWrite write(conn);
+  // Chapters of an earlier, failed or abandoned attempt at this book go first.
+  QS_TRY_VOID(delete_book_rows(conn, write, book_id));
+  for (std::size_t i = 0; i < result.chapters.size(); ++i) {
+    const parser::ChapterData& chapter = result.chapters[i];
+    log_saving_chapter(i, chapter, *shown_markup(result, i).value());
+    QS_TRY_VOID(store_chapter(writer, write, book_id, static_cast<int32_t>(i), chapter));
+  }
+  QS_TRY_VOID(write.next());
+  QS_TRY_VOID(complete_row(conn, book_id, result, metadata));
+  return write.finish();
+}
+
 }  // namespace
 
 Result<int32_t> narrow_row_id(int64_t id, const char* what) {
@@ -107,19 +144,17 @@ Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
   if (result.chapters.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
     return err("章节数超出范围: " + std::to_string(result.chapters.size()));
   }
-  QS_TRY(transaction, db::Transaction::begin(conn));
-  // Chapters of an earlier, failed or abandoned attempt at this book go first; their blocks
-  // follow them through the foreign key.
-  QS_TRY_VOID(
-      db::execute_with(conn, "DELETE FROM chapters WHERE book_id = ?1", {db::Value::of(book_id)}));
-  for (std::size_t i = 0; i < result.chapters.size(); ++i) {
-    const parser::ChapterData& chapter = result.chapters[i];
-    QS_TRY(shown, shown_markup(result, i));
-    log_saving_chapter(i, chapter, *shown);
-    QS_TRY_VOID(store_chapter(conn, book_id, static_cast<int32_t>(i), chapter));
-  }
-  QS_TRY_VOID(complete_row(conn, book_id, result, metadata));
-  return transaction.commit();
+  // Every reference is checked before anything is written.
+  for (std::size_t i = 0; i < result.chapters.size(); ++i) QS_TRY_VOID(shown_markup(result, i));
+  auto written = write_book(conn, book_id, result, metadata);
+  if (!written) (void)discard_book_rows(conn, book_id);  // else a retry or start-up does
+  return written;
+}
+
+Result<void> discard_book_rows(db::Connection& conn, int32_t book_id) {
+  db::SteppedWrite write(conn);
+  QS_TRY_VOID(delete_book_rows(conn, write, book_id));
+  return write.finish();
 }
 
 }  // namespace quillspire_lib::async_import

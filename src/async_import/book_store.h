@@ -1,5 +1,7 @@
 // The storing phase of a book task: every chapter of a parse result with its blocks, then the
-// book's completed row, in one transaction, so a library holds a book whole or not at all.
+// book's completed row. It is written in short steps, so other writers get their turns
+// between them, and readers see the book only when the last step marks it "completed": a
+// library holds a book whole or not at all.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +26,15 @@ struct BookMetadata {
 // A Markdown book's text arrives in its first chapter only and is stored there once; reading
 // resolves it for the others (irp/markdown_text.h). An EPUB spine file's markup arrives in
 // the first chapter made from it, and the later ones are stored as references to that one
-// (irp/shared_markup.h).
+// (irp/shared_markup.h). On a failure the chapters stored so far are removed again and the
+// row is left as it was.
 Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
                                const parser::ParseResult& result,
                                const std::optional<BookMetadata>& metadata);
+
+// Removes every chapter of the book with its blocks, in short steps: what a failed or
+// interrupted store left behind.
+Result<void> discard_book_rows(db::Connection& conn, int32_t book_id);
 
 // A row id from the database as a 32-bit id; a value beyond that range is an error, never
 // wrapped. `what` names the row for the error text.

@@ -1,7 +1,9 @@
 // SQLite connection, statement and strict column reading.
 #include "db/connection.h"
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace quillspire_lib::db {
 
@@ -36,6 +38,26 @@ Connection& Connection::operator=(Connection&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+// SQLite's own timeout handler sleeps up to 100 ms between looks, so a writer of another
+// process keeps missing the short gaps a long write leaves between its steps. This one looks
+// every 250 µs, for the same 5 s.
+constexpr auto kBusyTimeout = std::chrono::milliseconds(5000);
+constexpr auto kBusyLook = std::chrono::microseconds(250);
+
+int wait_while_busy(void*, int count) {
+  // One busy wait at a time on a thread; count 0 starts it.
+  thread_local std::chrono::steady_clock::time_point started;
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) started = now;
+  if (now - started >= kBusyTimeout) return 0;
+  std::this_thread::sleep_for(kBusyLook);
+  return 1;
+}
+
+}  // namespace
+
 Result<Connection> Connection::open(const std::filesystem::path& path) {
   const std::string& name = path.native();
   if (name.find('\0') != std::string::npos) {
@@ -51,7 +73,7 @@ Result<Connection> Connection::open(const std::filesystem::path& path) {
     return err(message);
   }
   sqlite3_extended_result_codes(handle, 1);
-  sqlite3_busy_timeout(handle, 5000);
+  sqlite3_busy_handler(handle, wait_while_busy, nullptr);
   int enabled = 0;
   if (sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_FKEY, 1, &enabled) != SQLITE_OK ||
       enabled != 1) {

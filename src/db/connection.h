@@ -34,7 +34,7 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // Opens read-write, creating the file, with URI names, extended result codes, a busy
-  // timeout of 5000 ms and foreign-key enforcement.
+  // timeout of 5000 ms (looking again every 250 µs) and foreign-key enforcement.
   static Result<Connection> open(const std::filesystem::path& path);
 
   sqlite3* handle() const { return handle_; }

@@ -214,6 +214,10 @@ const std::vector<SchemaStatement>& schema_script() {
       {"CREATE INDEX IF NOT EXISTS idx_reading_units_level ON reading_units(book_id, level)"},
       {"CREATE INDEX IF NOT EXISTS idx_reading_units_parent_id ON reading_units(parent_id)"},
       {"CREATE INDEX IF NOT EXISTS idx_debug_scores_book_id ON debug_segment_scores(book_id)"},
+      // A book's chapter list (ids, titles and heading levels in chapter order) read from the
+      // index alone, never from the rows that hold the markup.
+      {"CREATE INDEX IF NOT EXISTS idx_chapters_list ON chapters(book_id, chapter_index, id, "
+       "title, heading_level)"},
   };
   return script;
 }

@@ -19,9 +19,9 @@ struct SchemaStatement {
 };
 
 // The layout the script makes. Raise it when a statement is added to the script.
-inline constexpr int64_t kSchemaVersion = 1;
+inline constexpr int64_t kSchemaVersion = 2;
 
-// The 42 statements of the script, in order.
+// The 43 statements of the script, in order.
 const std::vector<SchemaStatement>& schema_script();
 
 // A new connection to the library at `path`, the schema brought up to date one statement at

@@ -55,10 +55,37 @@ Result<Block> read_block(const db::Statement& row) {
   return block;
 }
 
-Result<int64_t> insert(db::Connection& conn, const char* sql,
+constexpr const char* kInsertChapter =
+    "INSERT INTO chapters (book_id, title, chapter_index, confidence_level, raw_html, "
+    "render_mode, heading_level, markup_chapter_index) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+constexpr const char* kInsertBlock =
+    "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) VALUES (?1, ?2, ?3, ?4)";
+
+// Runs a prepared insert with these values and leaves it ready for the next row.
+Result<int64_t> insert(db::Connection& conn, db::Statement& statement,
                        const std::vector<db::Value>& params) {
-  QS_TRY_VOID(db::execute_with(conn, sql, params));
+  QS_TRY_VOID(statement.bind_all(params));
+  auto run = statement.run();
+  statement.reset();
+  if (!run) return run.take_error();
   return conn.last_insert_rowid();
+}
+
+std::vector<db::Value> chapter_values(const ChapterRow& row) {
+  return {db::Value::of(row.book_id),       db::Value::of(row.title),
+          db::Value::of(row.chapter_index), db::Value::of(row.confidence_level),
+          db::Value::of(row.raw_html),      db::Value::of(row.render_mode),
+          db::Value::of(row.heading_level), db::Value::of(row.markup_chapter_index)};
+}
+
+Result<std::vector<db::Value>> block_values(int32_t chapter_id, int32_t block_index,
+                                            const std::string& block_type,
+                                            const std::vector<TextRun>& runs) {
+  auto runs_json = runs_to_json(runs);
+  if (!runs_json) return err("parameter conversion failed: " + runs_json.error());
+  return std::vector<db::Value>{db::Value::of(chapter_id), db::Value::of(block_index),
+                                db::Value::of(block_type),
+                                db::Value::of(std::move(runs_json).value())};
 }
 
 }  // namespace
@@ -69,23 +96,33 @@ Result<int64_t> create_chapter_with_html_and_level(db::Connection& conn, int32_t
                                                    const std::optional<std::string>& raw_html,
                                                    const std::string& render_mode,
                                                    std::optional<int32_t> heading_level) {
-  return insert(conn,
-                "INSERT INTO chapters (book_id, title, chapter_index, confidence_level, "
-                "raw_html, render_mode, heading_level) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                {db::Value::of(book_id), db::Value::of(title), db::Value::of(chapter_index),
-                 db::Value::of(confidence_level), db::Value::of(raw_html),
-                 db::Value::of(render_mode), db::Value::of(heading_level)});
+  QS_TRY(writer, ChapterWriter::prepare(conn));
+  return writer.create_chapter({book_id, title, chapter_index, confidence_level, raw_html,
+                                render_mode, heading_level, std::nullopt});
 }
 
 Result<int64_t> create_block(db::Connection& conn, int32_t chapter_id, int32_t block_index,
                              const std::string& block_type, const std::vector<TextRun>& runs) {
-  auto runs_json = runs_to_json(runs);
-  if (!runs_json) return err("parameter conversion failed: " + runs_json.error());
-  return insert(conn,
-                "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) "
-                "VALUES (?1, ?2, ?3, ?4)",
-                {db::Value::of(chapter_id), db::Value::of(block_index), db::Value::of(block_type),
-                 db::Value::of(std::move(runs_json).value())});
+  QS_TRY(values, block_values(chapter_id, block_index, block_type, runs));
+  QS_TRY(statement, conn.prepare(kInsertBlock));
+  return insert(conn, statement, values);
+}
+
+Result<ChapterWriter> ChapterWriter::prepare(db::Connection& conn) {
+  QS_TRY(chapter, conn.prepare(kInsertChapter));
+  QS_TRY(block, conn.prepare(kInsertBlock));
+  return ChapterWriter(conn, std::move(chapter), std::move(block));
+}
+
+Result<int64_t> ChapterWriter::create_chapter(const ChapterRow& row) {
+  return insert(*conn_, chapter_, chapter_values(row));
+}
+
+Result<int64_t> ChapterWriter::create_block(int32_t chapter_id, int32_t block_index,
+                                            const std::string& block_type,
+                                            const std::vector<TextRun>& runs) {
+  QS_TRY(values, block_values(chapter_id, block_index, block_type, runs));
+  return insert(*conn_, block_, values);
 }
 
 Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id) {
@@ -97,6 +134,23 @@ Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t 
   return db::query_list(conn,
                         std::string(kChapterColumns) + "WHERE book_id = ?1 ORDER BY chapter_index",
                         {db::Value::of(book_id)}, read_chapter);
+}
+
+Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32_t book_id) {
+  return db::query_list(
+      conn,
+      "SELECT id, title, chapter_index, heading_level FROM chapters "
+      "WHERE book_id = ?1 ORDER BY chapter_index, id",
+      {db::Value::of(book_id)}, [](const db::Statement& row) -> Result<ChapterListing> {
+        ChapterListing listing;
+        QS_TRY(id, row.get_i32(0));
+        QS_TRY(title, row.get_text(1));
+        QS_TRY_VOID(row.get_i32(2));  // fails the list as get_chapters_by_book does
+        listing.id = id;
+        listing.title = std::move(title);
+        if (auto level = row.get_i32(3)) listing.heading_level = *level;
+        return listing;
+      });
 }
 
 Result<std::vector<Block>> get_blocks_by_chapter(db::Connection& conn, int32_t chapter_id) {

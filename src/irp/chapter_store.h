@@ -1,11 +1,13 @@
 // Writing and reading chapters and blocks on an open connection. None of these functions
 // opens or closes a connection; each returns the new row id, the rows read or the database
-// error (a list reader fails as a whole on its first unreadable row).
+// error (a list reader fails as a whole on its first unreadable row). A book's store writes
+// through one ChapterWriter, whose two inserts are prepared once for the whole book.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -26,9 +28,50 @@ Result<int64_t> create_chapter_with_html_and_level(db::Connection& conn, int32_t
 Result<int64_t> create_block(db::Connection& conn, int32_t chapter_id, int32_t block_index,
                              const std::string& block_type, const std::vector<TextRun>& runs);
 
+// A chapter row to insert. An absent raw_html, heading_level or markup_chapter_index is
+// stored as NULL.
+struct ChapterRow {
+  int32_t book_id = 0;
+  std::string title;
+  int32_t chapter_index = 0;
+  std::string confidence_level;
+  std::optional<std::string> raw_html;
+  std::string render_mode;
+  std::optional<int32_t> heading_level;
+  std::optional<int32_t> markup_chapter_index;
+};
+
+// The chapter and block inserts, prepared once and run for every row of a book; the same
+// rows and errors as the functions above.
+class ChapterWriter {
+ public:
+  static Result<ChapterWriter> prepare(db::Connection& conn);
+
+  Result<int64_t> create_chapter(const ChapterRow& row);
+  Result<int64_t> create_block(int32_t chapter_id, int32_t block_index,
+                               const std::string& block_type, const std::vector<TextRun>& runs);
+
+ private:
+  ChapterWriter(db::Connection& conn, db::Statement chapter, db::Statement block)
+      : conn_(&conn), chapter_(std::move(chapter)), block_(std::move(block)) {}
+  db::Connection* conn_;
+  db::Statement chapter_;
+  db::Statement block_;
+};
+
 Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id);
 // Ordered by chapter_index.
 Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t book_id);
+// A chapter as its book's chapter list shows it.
+struct ChapterListing {
+  int32_t id = 0;
+  std::string title;
+  std::optional<int32_t> heading_level;
+};
+
+// The same chapters' ids, titles and heading levels, read as get_chapters_by_book reads them,
+// from the index idx_chapters_list alone: no chapter's markup is read.
+Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32_t book_id);
 // Ordered by block_index, with the runs parsed.
 Result<std::vector<Block>> get_blocks_by_chapter(db::Connection& conn, int32_t chapter_id);
 

@@ -2,6 +2,8 @@
 // (book_id, chapter_index).
 #include "irp/shared_markup.h"
 
+#include "irp/chapter_store.h"
+
 namespace quillspire_lib::irp {
 
 Result<int64_t> create_chapter_sharing_markup(db::Connection& conn, int32_t book_id,
@@ -10,15 +12,9 @@ Result<int64_t> create_chapter_sharing_markup(db::Connection& conn, int32_t book
                                               const std::string& render_mode,
                                               std::optional<int32_t> heading_level,
                                               int32_t markup_chapter_index) {
-  QS_TRY_VOID(db::execute_with(
-      conn,
-      "INSERT INTO chapters (book_id, title, chapter_index, confidence_level, raw_html, "
-      "render_mode, heading_level, markup_chapter_index) "
-      "VALUES (?1, ?2, ?3, ?4, NULL, ?5, ?6, ?7)",
-      {db::Value::of(book_id), db::Value::of(title), db::Value::of(chapter_index),
-       db::Value::of(confidence_level), db::Value::of(render_mode), db::Value::of(heading_level),
-       db::Value::of(markup_chapter_index)}));
-  return conn.last_insert_rowid();
+  QS_TRY(writer, ChapterWriter::prepare(conn));
+  return writer.create_chapter({book_id, title, chapter_index, confidence_level, std::nullopt,
+                                render_mode, heading_level, markup_chapter_index});
 }
 
 Result<std::optional<std::string>> chapter_markup(db::Connection& conn, const Chapter& chapter) {

@@ -1,6 +1,6 @@
 // The start-up pass over books left "pending" or "parsing": an ended program's books are
-// marked failed, a running program's are left alone, and the program's own claims are given
-// up once its books end.
+// marked failed and what their stores had written removed, a running program's are left
+// alone, and the program's own claims are given up once its books end.
 #include "async_import/abandoned_imports.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,18 @@ TEST(AbandonedImports, BooksOfEndedProgramsAreFailedAndRunningOnesLeftAlone) {
       {6, "pending", running->get(), "pending"},
       {7, "parsing", ended->get(), kInterrupted},
   };
+  auto conn = f.library();
   for (const Row& row : rows) {
     f.add_book_row(row.id, f.books() / ("book" + std::to_string(row.id) + ".txt"), row.status);
+    // A chapter with a block, as a store (cut short or not) leaves them.
+    ASSERT_TRUE(db::execute_with(conn,
+                                 "INSERT INTO chapters (id, book_id, title, chapter_index) "
+                                 "VALUES (?1, ?1, 'c', 0)",
+                                 {db::Value::of(row.id)}));
+    ASSERT_TRUE(db::execute_with(conn,
+                                 "INSERT INTO blocks (chapter_id, block_index, block_type, "
+                                 "runs_json) VALUES (?1, 0, 'paragraph', '[]')",
+                                 {db::Value::of(row.id)}));
     if (row.claimed_by != nullptr) {
       ASSERT_TRUE(row.claimed_by->claim(row.id));
     }
@@ -52,6 +62,11 @@ TEST(AbandonedImports, BooksOfEndedProgramsAreFailedAndRunningOnesLeftAlone) {
 
   async_import::fail_abandoned_imports(f.app());
   for (const Row& row : rows) EXPECT_EQ(f.parse_status(row.id), row.status_after) << row.id;
+  auto kept = db::query_list(conn,
+                             "SELECT c.book_id FROM chapters c JOIN blocks b ON b.chapter_id = "
+                             "c.id ORDER BY c.book_id",
+                             {}, [](db::Statement& row) { return row.get_i32(0); });
+  EXPECT_EQ(*kept, (std::vector<int32_t>{3, 4, 5, 6}));
   EXPECT_EQ(books_of_running_owners(*data_dir), (std::set<int32_t>{5, 6}));
 }
 

@@ -1,12 +1,16 @@
 // Storing a parse result: order and blocks, the completed row, a Markdown book's text and an
-// EPUB file's markup kept once, and a failure half-way that leaves nothing of the book behind.
+// EPUB file's markup kept once, a failure half-way that leaves nothing of the book behind, and
+// a store in several steps that no reader sees before it is whole.
 #include "async_import/book_store.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "db/schema.h"
+#include "db/stepped_write.h"
 #include "support/test_support.h"
 
 namespace {
@@ -161,7 +165,7 @@ TEST_F(BookStore, AReferenceToNoEarlierMarkupStoresNothing) {
 }
 
 TEST_F(BookStore, AFailureHalfWayLeavesNothingOfTheBook) {
-  // An earlier attempt's chapter, which a successful store would replace.
+  // An earlier attempt's chapter, which any store removes.
   ASSERT_TRUE(conn_
                   .execute("INSERT INTO chapters (book_id, title, chapter_index) "
                            "VALUES (7, 'old', 0)")
@@ -176,7 +180,7 @@ TEST_F(BookStore, AFailureHalfWayLeavesNothingOfTheBook) {
   auto stored = store_parsed_book(conn_, 7, result, std::nullopt);
   ASSERT_FALSE(stored.ok());
   EXPECT_EQ(stored.error(), "database or disk is full");
-  EXPECT_EQ(column<std::string>("SELECT title FROM chapters"), std::vector<std::string>{"old"});
+  EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM chapters"), std::vector<int64_t>{0});
   EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM blocks"), std::vector<int64_t>{0});
   EXPECT_EQ(column<std::string>("SELECT parse_status FROM books"),
             std::vector<std::string>{"parsing"});
@@ -185,6 +189,45 @@ TEST_F(BookStore, AFailureHalfWayLeavesNothingOfTheBook) {
   ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
   EXPECT_EQ(column<std::string>("SELECT title FROM chapters ORDER BY chapter_index"),
             (std::vector<std::string>{"一", "二"}));
+}
+
+// What a second connection sees while each block is inserted: the status and the number of
+// blocks committed so far. Each insert also outlasts a step's time budget, so the store
+// commits a step after every block.
+struct Observer {
+  db::Connection reader;
+  std::vector<std::string> seen;
+
+  static void observe(sqlite3_context* context, int, sqlite3_value**) {
+    auto* self = static_cast<Observer*>(sqlite3_user_data(context));
+    std::this_thread::sleep_for(db::kWriteStepBudget + std::chrono::milliseconds(1));
+    auto row = db::query_row(self->reader,
+                             "SELECT parse_status || ':' || (SELECT COUNT(*) FROM blocks) "
+                             "FROM books WHERE id = 7",
+                             {}, [](db::Statement& r) { return r.get_text(0); });
+    self->seen.push_back(row ? *row : row.error());
+  }
+};
+
+TEST_F(BookStore, ABookStoredInStepsIsCompletedOnlyByItsLastStep) {
+  auto reader = db::Connection::open(dir_.path() / "library.db");
+  ASSERT_TRUE(reader.ok()) << reader.error();
+  Observer observer{std::move(reader).value(), {}};
+  ASSERT_EQ(sqlite3_create_function(conn_.handle(), "observe", 0, SQLITE_UTF8, &observer,
+                                    &Observer::observe, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_TRUE(
+      conn_.execute("CREATE TEMP TRIGGER watch AFTER INSERT ON blocks BEGIN SELECT observe(); END")
+          .ok());
+  ParseResult result;
+  result.chapters = {chapter("一", "irp", {"a", "b"}), chapter("二", "irp", {"c", "d"})};
+  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  // Every block before was committed in a step of its own, under a row still "parsing".
+  EXPECT_EQ(observer.seen,
+            (std::vector<std::string>{"parsing:0", "parsing:1", "parsing:2", "parsing:3"}));
+  EXPECT_EQ(column<std::string>("SELECT parse_status || ':' || (SELECT COUNT(*) FROM blocks) "
+                                "FROM books"),
+            std::vector<std::string>{"completed:4"});
 }
 
 TEST(NarrowRowId, RefusesIdsBeyondThirtyTwoBits) {

@@ -39,7 +39,7 @@ TEST(Schema, NewLibraryHasTablesViewIndexesAndBuiltInRows) {
                                 "chapters", "debug_segment_scores", "note_statistics", "note_tags",
                                 "notes", "reading_progress", "reading_units", "tags"}));
   EXPECT_EQ(names_of(*conn, "view"), (std::vector<std::string>{"note_analytics"}));
-  EXPECT_EQ(names_of(*conn, "index").size(), 16u);
+  EXPECT_EQ(names_of(*conn, "index").size(), 17u);
 
   auto categories = query_list(*conn, "SELECT id, name, color FROM categories ORDER BY id", {},
                                [](Statement& s) -> Result<std::string> {
@@ -146,6 +146,26 @@ TEST(Schema, OlderLayoutIsMigrated) {
                   "SELECT COUNT(*) FROM pragma_table_info('notes') WHERE name IN "
                   "('annotation_type', 'deleted_at')"),
             2);
+}
+
+// A library of the first versioned layout gains the chapter list's index on its first open,
+// and keeps its rows.
+TEST(Schema, AVersionOneLibraryIsUpgradedOnOpen) {
+  TempDir dir;
+  const auto path = dir.path() / "library.db";
+  {
+    auto v1 = init_db(path);
+    ASSERT_TRUE(v1) << v1.error();
+    ASSERT_TRUE(
+        v1->execute("DROP INDEX idx_chapters_list; PRAGMA user_version = 1;"
+                    "INSERT INTO books (id, title, file_path) VALUES (1, 'b', '/b');"
+                    "INSERT INTO chapters (book_id, title, chapter_index) VALUES (1, 'c', 0);"));
+  }
+  auto conn = init_db(path);
+  ASSERT_TRUE(conn) << conn.error();
+  EXPECT_EQ(count(*conn, "PRAGMA user_version"), 2);
+  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_chapters_list'"), 1);
+  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM chapters WHERE title = 'c'"), 1);
 }
 
 TEST(Schema, DeletedBuiltInRowsComeBackUnderNewIds) {

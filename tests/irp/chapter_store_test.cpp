@@ -112,6 +112,44 @@ TEST_F(ChapterStore, ChaptersOrderedByIndexAndFailWholeOnBadRow) {
   EXPECT_FALSE(get_chapters_by_book(conn_, 1));
 }
 
+// The chapter list reads what the whole rows read, in the same order, from the index alone.
+TEST_F(ChapterStore, TheChapterListReadsAsTheWholeRowsWithoutTheirMarkup) {
+  const struct {
+    int32_t book;
+    int32_t index;
+    const char* title;
+    const char* level;  // as SQL
+  } rows[] = {
+      {1, 2, "二", "2"},      {1, 0, "一", "1"},         {1, 1, "一.一", "NULL"},
+      {1, 1, "一.二", "'x'"},  // a repeated index keeps the insert order; a text level is none
+      {1, 3, "", "9.5"},      {2, 0, "other book", "1"},
+  };
+  ASSERT_TRUE(conn_.execute("INSERT INTO books (id, title, file_path) VALUES (2, 'b2', '/b2')"));
+  for (const auto& r : rows) {
+    ASSERT_TRUE(conn_.execute(
+        "INSERT INTO chapters (book_id, title, chapter_index, raw_html, heading_level) VALUES (" +
+        std::to_string(r.book) + ", '" + r.title + "', " + std::to_string(r.index) +
+        ", '<p>markup</p>', " + r.level + ")"));
+  }
+  auto whole = get_chapters_by_book(conn_, 1);
+  auto list = get_chapter_list(conn_, 1);
+  ASSERT_TRUE(whole && list);
+  ASSERT_EQ(list->size(), whole->size());
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    EXPECT_EQ((*list)[i].id, (*whole)[i].id);
+    EXPECT_EQ((*list)[i].title, (*whole)[i].title);
+    EXPECT_EQ((*list)[i].heading_level, (*whole)[i].heading_level) << i;
+  }
+  auto plan = db::query_list(
+      conn_,
+      "EXPLAIN QUERY PLAN SELECT id, title, chapter_index, heading_level FROM chapters "
+      "WHERE book_id = 1 ORDER BY chapter_index, id",
+      {}, [](db::Statement& row) { return row.get_text(3); });
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(*plan, std::vector<std::string>{
+                       "SEARCH chapters USING COVERING INDEX idx_chapters_list (book_id=?)"});
+}
+
 TEST_F(ChapterStore, WritingRefusedByForeignKey) {
   auto chapter_id = create_chapter_with_html_and_level(conn_, 42, "c", 0, "explicit", std::nullopt,
                                                        "irp", std::nullopt);

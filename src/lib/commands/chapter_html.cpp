@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "irp/render.h"
 
@@ -40,9 +41,19 @@ std::string block_html(const irp::Block& block) {
 
 }  // namespace
 
+// The pieces are joined once their total size is known: growing one string block by block
+// copies a large chapter's text over and over.
 std::string render_blocks_to_html(const std::vector<irp::Block>& blocks) {
+  std::vector<std::string> pieces;
+  pieces.reserve(blocks.size());
+  std::size_t size = 0;
+  for (const auto& block : blocks) {
+    pieces.push_back(block_html(block));
+    size += pieces.back().size();
+  }
   std::string html;
-  for (const auto& block : blocks) html += block_html(block);
+  html.reserve(size);
+  for (const auto& piece : pieces) html += piece;
   return html;
 }
 

@@ -1,5 +1,6 @@
 // Library and reading commands. Each opens its own connection for the one call; the book
-// list computes every book's reading percentage from its chapter count and saved position.
+// list computes every book's reading percentage from its chapter count and saved position,
+// read in the same statement, and the chapter list reads no chapter's markup.
 #include "lib/commands/library_commands.h"
 
 #include <cmath>
@@ -32,19 +33,30 @@ int32_t reading_percentage(int32_t chapter_index, int32_t chapter_count) {
   return static_cast<int32_t>(ratio);
 }
 
-// 0 when the book has no chapters or no saved position, or when either cannot be read.
-int32_t book_progress(db::Connection& conn, int32_t book_id) {
-  const std::vector<db::Value> params{db::Value::of(book_id)};
-  auto count = db::query_row(conn, "SELECT COUNT(*) FROM chapters WHERE book_id = ?1", params,
-                             [](db::Statement& row) { return row.get_i32(0); });
+// Each book with the number of its chapters and its saved chapter. Only a completed book's
+// chapters count: a book being stored in steps has some already, which nothing shows yet.
+const std::string& book_list() {
+  static const std::string sql =
+      "SELECT b.id, b.title, b.author, b.cover_image, "
+      "CASE WHEN b.parse_status = '" +
+      to_text(ParseStatus::Completed) +
+      "' THEN (SELECT COUNT(*) FROM chapters c WHERE c.book_id = b.id) ELSE 0 END, "
+      "(SELECT r.chapter_index FROM reading_progress r WHERE r.book_id = b.id) "
+      "FROM books b ORDER BY b.id DESC";
+  return sql;
+}
+
+// 0 when the book has no chapters or no saved position, or when either cannot be read
+// (columns 4 and 5 of book_list()).
+int32_t book_progress(const db::Statement& row) {
+  auto count = row.get_i32(4);
   if (!count || *count == 0) return 0;
-  auto index = db::query_row(conn, "SELECT chapter_index FROM reading_progress WHERE book_id = ?1",
-                             params, [](db::Statement& row) { return row.get_i32(0); });
+  auto index = row.get_i32(5);
   if (!index) return 0;
   return reading_percentage(*index, *count);
 }
 
-ChapterInfo chapter_info(irp::Chapter chapter) {
+ChapterInfo chapter_info(irp::ChapterListing chapter) {
   return {std::move(chapter.title), std::to_string(chapter.id), chapter.heading_level};
 }
 
@@ -74,20 +86,19 @@ Result<std::string> block_chapter_content(db::Connection& conn, int32_t chapter_
 
 Result<std::vector<Book>> get_books(AppHandle& app) {
   QS_TRY(conn, open_library(app));
-  return db::query_list(conn, "SELECT id, title, author, cover_image FROM books ORDER BY id DESC",
-                        {}, [&conn](db::Statement& row) -> Result<Book> {
-                          Book book;
-                          QS_TRY(title, row.get_text(1));
-                          QS_TRY(author, row.get_text(2));
-                          QS_TRY(id, row.get_i32(0));
-                          QS_TRY(cover_image, row.get_opt_text(3));
-                          book.id = id;
-                          book.title = std::move(title);
-                          book.author = std::move(author);
-                          book.cover_image = std::move(cover_image);
-                          book.progress = book_progress(conn, id);
-                          return book;
-                        });
+  return db::query_list(conn, book_list(), {}, [](db::Statement& row) -> Result<Book> {
+    Book book;
+    QS_TRY(title, row.get_text(1));
+    QS_TRY(author, row.get_text(2));
+    QS_TRY(id, row.get_i32(0));
+    QS_TRY(cover_image, row.get_opt_text(3));
+    book.id = id;
+    book.title = std::move(title);
+    book.author = std::move(author);
+    book.cover_image = std::move(cover_image);
+    book.progress = book_progress(row);
+    return book;
+  });
 }
 
 Result<std::vector<ChapterInfo>> get_book_details(AppHandle& app, int32_t id) {
@@ -97,7 +108,7 @@ Result<std::vector<ChapterInfo>> get_book_details(AppHandle& app, int32_t id) {
                     [](db::Statement& row) { return row.get_text(0); });
   if (!status) return err(kBookNotFound);
   if (from_text<ParseStatus>(*status) != ParseStatus::Completed) return std::vector<ChapterInfo>{};
-  QS_TRY(chapters, irp::get_chapters_by_book(conn, id));
+  QS_TRY(chapters, irp::get_chapter_list(conn, id));
   std::vector<ChapterInfo> infos;
   infos.reserve(chapters.size());
   for (auto& chapter : chapters) infos.push_back(chapter_info(std::move(chapter)));

@@ -43,6 +43,7 @@ TEST(GetBooks, ProgressOfSavedPositions) {
     int chapters;
     std::optional<int64_t> saved_index;
     int progress;
+    const char* status = "completed";
   };
   const Case cases[] = {
       {10, std::nullopt, 0},
@@ -59,12 +60,16 @@ TEST(GetBooks, ProgressOfSavedPositions) {
       {10, 2147483647, 100},
       // An index beyond 32 bits cannot be read: no position.
       {10, 4294967296, 0},
+      // The chapters of a book still being stored, or of a store cut short, show nothing.
+      {10, 4, 0, "parsing"},
+      {10, 4, 0, "pending"},
+      {10, 4, 0, "failed: 导入中断: 程序在导入完成前退出"},
   };
   SeededLibrary lib;
   int id = 0;
   for (const auto& c : cases) {
     ++id;
-    lib.exec(book_sql(id) + chapters_sql(id, c.chapters));
+    lib.exec(book_sql(id, c.status) + chapters_sql(id, c.chapters));
     if (c.saved_index) lib.exec(progress_sql(id, *c.saved_index));
   }
   const Json answer = lib.call("get_books");
@@ -81,7 +86,7 @@ TEST(GetBooks, ProgressOfSavedPositions) {
   }
   EXPECT_EQ(
       books[0],
-      Json::parse(R"({"id":12,"title":"Book 12","author":"A","cover_image":null,"progress":0})"));
+      Json::parse(R"({"id":15,"title":"Book 15","author":"A","cover_image":null,"progress":0})"));
 }
 
 TEST(GetBooks, UnreadableAuthorFailsTheList) {

@@ -1,8 +1,11 @@
 // Steps of a long write.
 #include "db/stepped_write.h"
 
+#include <atomic>
 #include <thread>
 #include <utility>
+
+#include "db/writer_turn.h"
 
 namespace quillspire_lib::db {
 
@@ -15,6 +18,30 @@ constexpr int kCheckpointPages = 1000;
 // Between steps, so that a writer of another process, whose busy handler looks every 250 µs,
 // finds the write lock free.
 constexpr auto kStepGap = std::chrono::milliseconds(1);
+
+// When the last step of any long write of this process was committed. The gap is kept
+// process-wide: with several books stored at once, the next book's step would otherwise take
+// the lock the moment the previous one let go, and another process's writer would wait for
+// all of them.
+std::atomic<std::chrono::steady_clock::rep> last_step_end{0};
+
+std::chrono::steady_clock::time_point gap_end() {
+  return std::chrono::steady_clock::time_point(
+             std::chrono::steady_clock::duration(last_step_end.load())) +
+         kStepGap;
+}
+
+// The turn, once the gap after the last step of this process has passed. A thread already
+// holding the turn (a step within a larger write) takes it at once. Commands never wait for
+// the gap: only long writes call this.
+WriterTurn take_turn_after_gap() {
+  if (this_thread_holds_writer_turn()) return WriterTurn::take();
+  for (;;) {
+    std::this_thread::sleep_until(gap_end());
+    WriterTurn turn = WriterTurn::take();
+    if (std::chrono::steady_clock::now() >= gap_end()) return turn;
+  }
+}
 
 std::optional<int64_t> read_pragma(Connection& conn, const char* name) {
   auto value = query_row(conn, std::string("PRAGMA ") + name, {},
@@ -61,7 +88,6 @@ void SteppedWrite::between_steps() {
     sqlite3_wal_checkpoint_v2(conn_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     log_pages_ = 0;
   }
-  std::this_thread::sleep_for(kStepGap);
 }
 
 Result<void> SteppedWrite::next() {
@@ -69,11 +95,14 @@ Result<void> SteppedWrite::next() {
   if (step_) {
     auto committed = step_->commit();
     step_.reset();
+    last_step_end = Clock::now().time_since_epoch().count();
     QS_TRY_VOID(committed);
     between_steps();
   } else {
     flush_commits(false);
   }
+  // Held until the step's transaction holds the turn itself.
+  WriterTurn turn = take_turn_after_gap();
   QS_TRY(step, Transaction::begin(conn_));
   step_.emplace(std::move(step));
   step_start_ = Clock::now();
@@ -85,6 +114,7 @@ Result<void> SteppedWrite::finish() {
   flush_commits(true);
   auto committed = step_->commit();
   step_.reset();
+  last_step_end = Clock::now().time_since_epoch().count();
   return committed;
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "base/json_decode.h"
+#include "base/utf8.h"
 
 namespace quillspire_lib::irp {
 
@@ -237,7 +238,95 @@ std::optional<MarkType> mark_type_from_name(std::string_view name) {
   return std::nullopt;
 }
 
-Result<std::string> runs_to_json(const std::vector<TextRun>& runs) {
+namespace {
+
+// As the JSON library writes a string in compact form: the quotation mark, the backslash and
+// the control characters escaped (the short forms where there is one, else \u00xx), every
+// other byte as it is.
+void append_string(std::string& out, std::string_view text) {
+  out.push_back('"');
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, sizeof escape);
+      }
+    }
+  }
+  out.append(text, plain);
+  out.push_back('"');
+}
+
+bool all_utf8(const std::vector<TextRun>& runs) {
+  const auto valid = [](std::string_view text) {
+    return first_invalid_utf8(text) == std::string_view::npos;
+  };
+  for (const auto& run : runs) {
+    if (!valid(run.text)) return false;
+    for (const auto& mark : run.marks) {
+      if (!mark.attributes) continue;
+      for (const auto& [key, value] : *mark.attributes) {
+        if (!valid(key) || !valid(value)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+void append_mark(std::string& out, const TextMark& mark) {
+  out += "{\"mark_type\":\"";
+  out += mark_type_name(mark.mark_type);
+  out += "\",\"start\":";
+  out += std::to_string(mark.start);
+  out += ",\"end\":";
+  out += std::to_string(mark.end);
+  out += ",\"attributes\":";
+  if (!mark.attributes) {
+    out += "null}";
+    return;
+  }
+  out.push_back('{');
+  bool first = true;
+  for (const auto& [key, value] : *mark.attributes) {
+    if (!first) out.push_back(',');
+    first = false;
+    append_string(out, key);
+    out.push_back(':');
+    append_string(out, value);
+  }
+  out += "}}";
+}
+
+// The same text built through the JSON library, whose error names the first byte that is not
+// UTF-8.
+Result<std::string> runs_to_json_by_tree(const std::vector<TextRun>& runs) {
   OJson list = OJson::array();
   for (const auto& run : runs) {
     OJson marks = OJson::array();
@@ -259,6 +348,32 @@ Result<std::string> runs_to_json(const std::vector<TextRun>& runs) {
   } catch (const OJson::exception& e) {
     return err(e.what());
   }
+}
+
+}  // namespace
+
+// Written directly: a book's store writes every paragraph through here, and building a tree
+// of each first costs more than the insert.
+Result<std::string> runs_to_json(const std::vector<TextRun>& runs) {
+  if (!all_utf8(runs)) return runs_to_json_by_tree(runs);
+  std::size_t size = 2;
+  for (const auto& run : runs) size += run.text.size() + 24 + 96 * run.marks.size();
+  std::string out;
+  out.reserve(size);
+  out.push_back('[');
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (r > 0) out.push_back(',');
+    out += "{\"text\":";
+    append_string(out, runs[r].text);
+    out += ",\"marks\":[";
+    for (std::size_t m = 0; m < runs[r].marks.size(); ++m) {
+      if (m > 0) out.push_back(',');
+      append_mark(out, runs[r].marks[m]);
+    }
+    out += "]}";
+  }
+  out.push_back(']');
+  return out;
 }
 
 Result<std::vector<TextRun>> runs_from_json(std::string_view text) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json.h"
+
 namespace {
 
 using namespace quillspire_lib::irp;
@@ -27,6 +29,72 @@ TEST(RunsJson, WritesCompactInFieldOrder) {
 TEST(RunsJson, WritingInvalidUtf8Fails) {
   auto text = runs_to_json({{"bad \xff byte", {}}});
   EXPECT_FALSE(text);
+}
+
+// The run list as the general JSON library writes it in compact form, an independent writer
+// to compare with.
+std::string library_text(const std::vector<TextRun>& runs) {
+  using quillspire_lib::OJson;
+  OJson list = OJson::array();
+  for (const auto& run : runs) {
+    OJson marks = OJson::array();
+    for (const auto& mark : run.marks) {
+      marks.push_back({{"mark_type", mark_type_name(mark.mark_type)},
+                       {"start", mark.start},
+                       {"end", mark.end},
+                       {"attributes", mark.attributes ? OJson(*mark.attributes) : OJson()}});
+    }
+    list.push_back({{"text", run.text}, {"marks", marks}});
+  }
+  try {
+    return list.dump(-1, ' ', false, OJson::error_handler_t::strict);
+  } catch (const OJson::exception& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+std::string every_ascii_byte() {
+  std::string text;
+  for (int c = 0; c < 0x80; ++c) text.push_back(static_cast<char>(c));
+  return text;
+}
+
+TEST(RunsJson, WritesWhatTheJsonLibraryWrites) {
+  using Attributes = std::map<std::string, std::string>;
+  const std::vector<std::vector<TextRun>> cases = {
+      {},
+      {{"", {}}},
+      {{every_ascii_byte(), {}}},
+      {{"第一章 开端 \xF0\x9F\x93\x96 \xE2\x80\xA8 / \x7F", {}}, {"tail\\", {}}},
+      {{"x",
+        {{MarkType::Link, 0, 18446744073709551615ull,
+          Attributes{{"href", "a\"b\\c\n"}, {"\x01title", "标题\t"}, {"", ""}}},
+         {MarkType::Code, 5, 2, Attributes{}},
+         {MarkType::Underline, 1, 1, std::nullopt}}},
+       {"y", {{MarkType::Italic, 0, 0, std::nullopt}}}},
+  };
+  for (const auto& runs : cases) {
+    auto text = runs_to_json(runs);
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(*text, library_text(runs));
+  }
+}
+
+TEST(RunsJson, TextThatIsNotUtf8FailsAsTheJsonLibraryReportsIt) {
+  using Attributes = std::map<std::string, std::string>;
+  for (const std::string bad :
+       {"\xff", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "a\xE4\xB8"}) {
+    const std::vector<std::vector<TextRun>> cases = {
+        {{"ok", {}}, {"in text " + bad, {}}},
+        {{"t", {{MarkType::Link, 0, 1, Attributes{{"href", bad}}}}}},
+        {{"t", {{MarkType::Link, 0, 1, Attributes{{bad, "v"}}}}}},
+    };
+    for (const auto& runs : cases) {
+      auto text = runs_to_json(runs);
+      ASSERT_FALSE(text) << *text;
+      EXPECT_EQ("error: " + text.error(), library_text(runs));
+    }
+  }
 }
 
 TEST(RunsJson, RoundTripsEveryMarkType) {

@@ -2,7 +2,12 @@
 // warning line per file goes to the standard error stream.
 #include "parser/txt_parser.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <iterator>
+#include <system_error>
+#include <thread>
 
 #include "base/diagnostic.h"
 #include "parser/book_file.h"
@@ -44,11 +49,60 @@ void for_each_paragraph(std::string_view text, OnParagraph&& on_paragraph) {
   end_paragraph();
 }
 
-ParseResult chapters_of(std::string_view text) {
+// A text this long is cut into pieces whose paragraphs are built by threads of their own, at
+// most four, each piece at least this long: most of a long book's parse is making its
+// paragraphs, and faulting in the memory they take.
+constexpr std::size_t kMinPieceBytes = std::size_t{2} << 20;
+constexpr std::size_t kMaxPieces = 4;
+
+std::vector<BlockData> blocks_of(std::string_view text) {
   std::vector<BlockData> blocks;
   for_each_paragraph(text, [&](std::string paragraph) {
     blocks.push_back(create_paragraph_block(std::move(paragraph)));
   });
+  return blocks;
+}
+
+std::size_t piece_count(std::size_t text_size) {
+  const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  return std::clamp<std::size_t>(text_size / kMinPieceBytes, 1, std::min(kMaxPieces, cores));
+}
+
+std::vector<BlockData> paragraph_blocks(std::string_view text) {
+  const std::vector<std::string_view> pieces = paragraph_pieces(text, piece_count(text.size()));
+  std::vector<std::vector<BlockData>> parts(pieces.size());
+  std::vector<std::exception_ptr> failures(pieces.size());
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      try {
+        threads.emplace_back([&, i]() noexcept {
+          try {
+            parts[i] = blocks_of(pieces[i]);
+          } catch (...) {
+            failures[i] = std::current_exception();
+          }
+        });
+      } catch (const std::system_error&) {
+        parts[i] = blocks_of(pieces[i]);  // no thread to be had: this one walks it
+      }
+    }
+    parts[0] = blocks_of(pieces[0]);
+  }
+  for (const auto& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  if (parts.size() == 1) return std::move(parts[0]);
+  std::size_t total = 0;
+  for (const auto& part : parts) total += part.size();
+  std::vector<BlockData> blocks;
+  blocks.reserve(total);
+  for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(blocks));
+  return blocks;
+}
+
+ParseResult chapters_of(std::string_view text) {
+  std::vector<BlockData> blocks = paragraph_blocks(text);
   ParseResult result;
   result.total_blocks = blocks.size();
   result.chapters = ChapterDetector().detect(std::move(blocks));
@@ -63,6 +117,31 @@ std::string_view decoded_text(std::string_view bytes, DecodedText& decoded) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> paragraph_pieces(std::string_view text, std::size_t count) {
+  std::vector<std::string_view> pieces;
+  std::size_t begin = 0;
+  for (std::size_t k = 1; k < count && begin < text.size(); ++k) {
+    // The first blank line that starts at or after the k-th share of the text.
+    std::size_t line = text.find('\n', std::max(begin, text.size() / count * k));
+    std::size_t end = text.size();
+    while (line != std::string_view::npos) {
+      ++line;
+      const std::size_t feed = text.find('\n', line);
+      if (feed == std::string_view::npos) break;
+      if (trim_white_space(text.substr(line, feed - line)).empty()) {
+        end = feed + 1;
+        break;
+      }
+      line = feed;
+    }
+    if (end == text.size()) break;
+    pieces.push_back(text.substr(begin, end - begin));
+    begin = end;
+  }
+  pieces.push_back(text.substr(begin));
+  return pieces;
+}
 
 std::vector<std::string> split_paragraphs(std::string_view text) {
   std::vector<std::string> paragraphs;

@@ -23,6 +23,10 @@ class TxtParser final : public Parser {
 // Paragraphs of decoded text: trimmed lines joined by one blank, ended by blank lines.
 std::vector<std::string> split_paragraphs(std::string_view text);
 
+// The text cut, after blank lines only, into at most `count` pieces that follow each other
+// without a gap: the paragraphs of the pieces, one after the other, are the text's.
+std::vector<std::string_view> paragraph_pieces(std::string_view text, std::size_t count);
+
 // The result for the file's bytes; writes the decoding warning line when input was replaced.
 ParseResult parse_plain_text(std::string_view bytes);
 

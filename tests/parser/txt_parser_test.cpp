@@ -30,6 +30,57 @@ TEST(TxtParser, JoinsLinesIntoParagraphs) {
   for (const auto& c : cases) EXPECT_EQ(split_paragraphs(c.text), c.paragraphs) << c.text;
 }
 
+// Paragraphs of many short lines, ended by blank lines of every kind.
+std::string many_paragraphs(std::size_t count) {
+  const char* const blank[] = {"\n", "\r\n", "  \t\n", "\u3000\r\n", "\n\n\n"};
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += "第" + std::to_string(i) + "段 line one\r\n  line two  \n" + blank[i % 5];
+  }
+  return text;
+}
+
+TEST(TxtParser, PiecesCutAtBlankLinesHoldTheTextsParagraphs) {
+  const std::string texts[] = {
+      many_paragraphs(40),
+      many_paragraphs(40) + "last line without a feed",
+      std::string(300, 'x') + "\n" + std::string(300, 'y'),  // no blank line to cut at
+      std::string(200, '\n'),
+      "one\n\n",
+      "",
+  };
+  for (const std::string& text : texts) {
+    for (std::size_t count = 1; count <= 9; ++count) {
+      const auto pieces = paragraph_pieces(text, count);
+      ASSERT_FALSE(pieces.empty());
+      EXPECT_LE(pieces.size(), count);
+      std::string joined;
+      Texts paragraphs;
+      for (std::string_view piece : pieces) {
+        EXPECT_EQ(piece.data(), text.data() + joined.size()) << "a gap before a piece";
+        joined.append(piece);
+        for (auto& p : split_paragraphs(piece)) paragraphs.push_back(std::move(p));
+      }
+      EXPECT_EQ(joined, text);
+      EXPECT_EQ(paragraphs, split_paragraphs(text)) << count << " pieces of " << text.size();
+      if (&text == &texts[0]) {
+        EXPECT_EQ(pieces.size(), count);  // enough blank lines to cut at anywhere
+      }
+    }
+  }
+}
+
+TEST(TxtParser, ALongTextWalkedInPiecesGivesTheParagraphsOfOneWalk) {
+  const std::string text = many_paragraphs(150'000);  // long enough to be walked in two pieces
+  const ParseResult result = parse_plain_text(text);
+  Texts blocks;
+  for (const auto& chapter : result.chapters) {
+    for (auto& t : block_texts(chapter)) blocks.push_back(std::move(t));
+  }
+  EXPECT_EQ(result.total_blocks, blocks.size());
+  EXPECT_EQ(blocks, split_paragraphs(text));
+}
+
 class TxtParserFiles : public ::testing::Test {
  protected:
   Result<ParseResult> parse_bytes(const std::string& bytes) {

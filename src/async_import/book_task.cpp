@@ -52,9 +52,10 @@ void record_failure(AppHandle& app, int32_t book_id, const std::string& error) {
 }
 
 // Parses the book and stores it; the connection is closed when this returns. The value is
-// the parser's warning about content the book came without.
-Result<std::optional<std::string>> parse_and_store(AppHandle& app,
-                                                   const import_queue::ImportTask& task) {
+// what was stored, with the parser's warning about content the book came without: the caller
+// lets it go only once the book is announced, since freeing a long book's blocks takes a
+// while.
+Result<parser::ParseResult> parse_and_store(AppHandle& app, const import_queue::ImportTask& task) {
   const int32_t book_id = task.book_id;
   const std::filesystem::path path(task.file_path);
   QS_TRY(conn, open_library(app));
@@ -67,7 +68,7 @@ Result<std::optional<std::string>> parse_and_store(AppHandle& app,
   // Read before the transaction starts, so the write lock is not held over file work.
   const std::optional<BookMetadata> metadata = read_epub_metadata(path);
   QS_TRY_VOID(store_parsed_book(conn, book_id, result, metadata));
-  return std::move(result.warning);
+  return result;
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ void release_claim(AppHandle& app, int32_t book_id) {
 }
 
 Result<void> process_single_import(AppHandle& app, const import_queue::ImportTask& task) {
-  QS_TRY(warning, parse_and_store(app, task));
+  QS_TRY(stored, parse_and_store(app, task));
+  const std::optional<std::string>& warning = stored.warning;
   release_claim(app, task.book_id);
   // The book is stored and its row says "completed": a page that misses the last event still
   // finds the book on its next reload, so this failure is reported and nothing else.

@@ -6,11 +6,15 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "parser/large_buffer.h"
+#include "parser/pieces.h"
 #include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
@@ -150,43 +154,110 @@ void replace_malformed(const void* context, UConverterToUnicodeArgs* args, const
   ucnv_cbToUWriteUChars(args, &kFffd, 1, 0, error);
 }
 
-DecodedText decode_gbk(std::string_view bytes) {
-  DecodedText decoded;
+// Decodes GBK bytes into `out` (`capacity` bytes) with a converter pair of its own. False
+// when the room was too small (nothing useful is left in `out` then).
+bool decode_gbk_into(std::string_view bytes, char* out, std::size_t capacity, std::size_t& filled,
+                     bool& replaced, bool& converters_missing) {
   UErrorCode status = U_ZERO_ERROR;
   Converter source(ucnv_open("gb18030", &status));
   Converter target(ucnv_open("UTF-8", &status));
   if (U_FAILURE(status)) {
-    // ICU without its conversion data: nothing decodes, which the caller reports as garbled.
-    return decode_utf8(bytes);
+    converters_missing = true;
+    return true;
   }
-  ucnv_setToUCallBack(source.get(), replace_malformed, &decoded.replaced, nullptr, nullptr,
-                      &status);
+  ucnv_setToUCallBack(source.get(), replace_malformed, &replaced, nullptr, nullptr, &status);
   std::array<UChar, 4096> pivot{};
   UChar* pivot_source = pivot.data();
   UChar* pivot_target = pivot.data();
   const char* input = bytes.data();
-  const char* const input_end = bytes.data() + bytes.size();
-  reserve_large(decoded.text, bytes.size() + bytes.size() / 2 + 16);
-  decoded.text.resize(bytes.size() + bytes.size() / 2 + 16);
-  std::size_t filled = 0;
-  bool first = true;
-  for (;;) {
-    char* output = decoded.text.data() + filled;
-    char* const output_end = decoded.text.data() + decoded.text.size();
-    status = U_ZERO_ERROR;
-    ucnv_convertEx(target.get(), source.get(), &output, output_end, &input, input_end, pivot.data(),
-                   &pivot_source, &pivot_target, pivot.data() + pivot.size(), first, true, &status);
-    first = false;
-    filled = static_cast<std::size_t>(output - decoded.text.data());
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-    decoded.text.resize(decoded.text.size() * 2);
-  }
-  decoded.text.resize(filled);
-  if (U_FAILURE(status)) decoded.replaced = true;
-  return decoded;
+  char* output = out;
+  status = U_ZERO_ERROR;
+  ucnv_convertEx(target.get(), source.get(), &output, out + capacity, &input,
+                 bytes.data() + bytes.size(), pivot.data(), &pivot_source, &pivot_target,
+                 pivot.data() + pivot.size(), true, true, &status);
+  filled = static_cast<std::size_t>(output - out);
+  if (status == U_BUFFER_OVERFLOW_ERROR) return false;
+  if (U_FAILURE(status)) replaced = true;
+  return true;
 }
 
+// Room for the UTF-8 of GBK bytes: two bytes become at most three, four at most four; only
+// malformed or 0x80 bytes take more (then the room is made larger and the decoding starts over).
+std::size_t utf8_room(std::size_t gbk_size) {
+  return gbk_size + gbk_size / 2 + 16;
+}
+
+DecodedText decode_gbk_whole(std::string_view bytes) {
+  DecodedText decoded;
+  reserve_large(decoded.text, utf8_room(bytes.size()));
+  decoded.text.resize(utf8_room(bytes.size()));
+  for (;;) {
+    std::size_t filled = 0;
+    bool missing = false;
+    decoded.replaced = false;
+    if (decode_gbk_into(bytes, decoded.text.data(), decoded.text.size(), filled, decoded.replaced,
+                        missing)) {
+      // ICU without its conversion data: nothing decodes, which the caller reports as garbled.
+      if (missing) return decode_utf8(bytes);
+      decoded.text.resize(filled);
+      return decoded;
+    }
+    decoded.text.resize(decoded.text.size() * 2);
+  }
+}
+
+// The bytes cut just after line feeds into at most `count` pieces. No GBK sequence holds the
+// byte 0x0A, so nothing is pending in a converter there, and each piece decodes as it does
+// within the whole.
+std::vector<std::string_view> cut_after_line_feeds(std::string_view bytes, std::size_t count) {
+  std::vector<std::string_view> pieces;
+  std::size_t begin = 0;
+  for (std::size_t k = 1; k < count; ++k) {
+    const std::size_t feed = bytes.find('\n', std::max(begin, bytes.size() / count * k));
+    if (feed == std::string_view::npos || feed + 1 >= bytes.size()) break;
+    pieces.push_back(bytes.substr(begin, feed + 1 - begin));
+    begin = feed + 1;
+  }
+  pieces.push_back(bytes.substr(begin));
+  return pieces;
+}
+
+// Below this, GBK is decoded in one piece.
+constexpr std::size_t kMinGbkPiece = std::size_t{2} << 20;
+
 }  // namespace
+
+DecodedText decode_gbk(std::string_view bytes, std::size_t pieces) {
+  const std::vector<std::string_view> cut = cut_after_line_feeds(bytes, pieces);
+  if (cut.size() == 1) return decode_gbk_whole(bytes);
+  // Each piece decodes into its own stretch of one buffer; the stretches are then closed up.
+  std::vector<std::size_t> offset(cut.size() + 1, 0);
+  for (std::size_t i = 0; i < cut.size(); ++i) offset[i + 1] = offset[i] + utf8_room(cut[i].size());
+  std::vector<std::size_t> filled(cut.size(), 0);
+  std::vector<char> replaced(cut.size(), 0), fitted(cut.size(), 0), missing(cut.size(), 0);
+  DecodedText decoded;
+  reserve_large(decoded.text, offset.back());
+  decoded.text.resize(offset.back());
+  run_pieces_at_once(cut.size(), [&](std::size_t i) {
+    bool piece_replaced = false;
+    bool piece_missing = false;
+    fitted[i] = decode_gbk_into(cut[i], decoded.text.data() + offset[i], offset[i + 1] - offset[i],
+                                filled[i], piece_replaced, piece_missing);
+    replaced[i] = piece_replaced;
+    missing[i] = piece_missing;
+  });
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    if (!fitted[i] || missing[i]) return decode_gbk_whole(bytes);
+  }
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    std::memmove(decoded.text.data() + size, decoded.text.data() + offset[i], filled[i]);
+    size += filled[i];
+    decoded.replaced = decoded.replaced || replaced[i] != 0;
+  }
+  decoded.text.resize(size);
+  return decoded;
+}
 
 bool looks_like_gbk(std::string_view bytes) {
   // 64-bit counters: a file of more than 2 GiB of high bytes must not wrap them.
@@ -230,7 +301,7 @@ DecodedText decode_text(std::string_view bytes, TextEncoding encoding) {
     case TextEncoding::Utf16Be:
       return decode_utf16(bytes, true);
     case TextEncoding::Gbk:
-      return decode_gbk(bytes);
+      return decode_gbk(bytes, piece_count(bytes.size(), kMinGbkPiece));
   }
   return decode_utf8(bytes);
 }

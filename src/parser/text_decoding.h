@@ -30,6 +30,10 @@ EncodingChoice choose_encoding(std::string_view bytes);
 // above 0x80 start a two-byte pair. The last byte is never taken as a lead byte.
 bool looks_like_gbk(std::string_view bytes);
 
+// GBK bytes decoded in at most `pieces` pieces at once, cut after line feeds; the same text
+// and replacement flag as one piece.
+DecodedText decode_gbk(std::string_view bytes, std::size_t pieces);
+
 // Decodes without any byte-order-mark handling of its own.
 DecodedText decode_text(std::string_view bytes, TextEncoding encoding);
 

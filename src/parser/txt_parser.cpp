@@ -4,14 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <exception>
 #include <iterator>
-#include <system_error>
-#include <thread>
 
 #include "base/diagnostic.h"
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
+#include "parser/pieces.h"
 #include "parser/text_decoding.h"
 #include "parser/text_util.h"
 
@@ -49,11 +47,10 @@ void for_each_paragraph(std::string_view text, OnParagraph&& on_paragraph) {
   end_paragraph();
 }
 
-// A text this long is cut into pieces whose paragraphs are built by threads of their own, at
-// most four, each piece at least this long: most of a long book's parse is making its
-// paragraphs, and faulting in the memory they take.
+// A text this long is cut into pieces whose paragraphs are built at once (parser/pieces.h),
+// each piece at least this long: most of a long book's parse is making its paragraphs, and
+// faulting in the memory they take.
 constexpr std::size_t kMinPieceBytes = std::size_t{2} << 20;
-constexpr std::size_t kMaxPieces = 4;
 
 std::vector<BlockData> blocks_of(std::string_view text) {
   std::vector<BlockData> blocks;
@@ -63,35 +60,11 @@ std::vector<BlockData> blocks_of(std::string_view text) {
   return blocks;
 }
 
-std::size_t piece_count(std::size_t text_size) {
-  const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(text_size / kMinPieceBytes, 1, std::min(kMaxPieces, cores));
-}
-
 std::vector<BlockData> paragraph_blocks(std::string_view text) {
-  const std::vector<std::string_view> pieces = paragraph_pieces(text, piece_count(text.size()));
+  const std::vector<std::string_view> pieces =
+      paragraph_pieces(text, piece_count(text.size(), kMinPieceBytes));
   std::vector<std::vector<BlockData>> parts(pieces.size());
-  std::vector<std::exception_ptr> failures(pieces.size());
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-      try {
-        threads.emplace_back([&, i]() noexcept {
-          try {
-            parts[i] = blocks_of(pieces[i]);
-          } catch (...) {
-            failures[i] = std::current_exception();
-          }
-        });
-      } catch (const std::system_error&) {
-        parts[i] = blocks_of(pieces[i]);  // no thread to be had: this one walks it
-      }
-    }
-    parts[0] = blocks_of(pieces[0]);
-  }
-  for (const auto& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  run_pieces_at_once(pieces.size(), [&](std::size_t i) { parts[i] = blocks_of(pieces[i]); });
   if (parts.size() == 1) return std::move(parts[0]);
   std::size_t total = 0;
   for (const auto& part : parts) total += part.size();

@@ -119,5 +119,38 @@ TEST(TextDecoding, GbkDecodesAsBrowsersDo) {
   for (const auto& c : cases) expect_decodes(c);
 }
 
+TEST(TextDecoding, GbkDecodedInPiecesIsDecodedAsOne) {
+  // Malformed and unfinished sequences right before and after line feeds, where pieces are cut.
+  const std::string lines[] = {
+      kGbkFirstChapter + "\n",
+      "\xB0\n",
+      "\x81\x30\n",
+      "\x81\x30\x81\n",
+      "\n\xA1",
+      "\x80\n",
+      "\xFF\n\n",
+      "\r\n",
+      "plain\n",
+      "\xB0\xA1\xB0",
+  };
+  std::string mostly_fine;
+  std::string malformed;  // grows past the room kept for its pieces
+  for (int i = 0; i < 300; ++i) {
+    mostly_fine += lines[i % 10] + lines[(i * 7) % 10];
+    malformed += std::string(40, '\xFF') + "\n";
+  }
+  for (const std::string& bytes :
+       {mostly_fine, malformed, std::string("\xB0\xA1\n"), std::string("\n"), std::string()}) {
+    const DecodedText whole = decode_gbk(bytes, 1);
+    for (std::size_t pieces = 2; pieces <= 6; ++pieces) {
+      const DecodedText cut = decode_gbk(bytes, pieces);
+      EXPECT_EQ(cut.text, whole.text) << pieces << " pieces of " << bytes.size() << " bytes";
+      EXPECT_EQ(cut.replaced, whole.replaced);
+    }
+  }
+  EXPECT_TRUE(decode_gbk(mostly_fine, 1).replaced);
+  EXPECT_NE(decode_gbk(mostly_fine, 1).text.find("第一章 开端\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quillspire_lib::parser

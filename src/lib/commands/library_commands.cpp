@@ -1,4 +1,4 @@
-// Library and reading commands. Each opens its own connection for the one call; the book
+// Library and reading commands. Each takes a library connection for the one call; the book
 // list computes every book's reading percentage from its chapter count and saved position,
 // read in the same statement, and the chapter list reads no chapter's markup.
 #include "lib/commands/library_commands.h"

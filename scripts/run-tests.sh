@@ -23,7 +23,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900
 
 # Only the tests where threads meet: the import queue, the import loop, the task runtime, the
-# command thread, the command channel, the key file and the kept note decryptions. Debug, so
+# command thread, the command channel, the key file, the kept note decryptions and the pool of
+# library connections. Debug, so
 # their assertions are on.
 echo "== thread tests under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_TSAN=ON \

@@ -22,9 +22,15 @@ OJson to_json_value(const ChapterInfo& v) {
 }
 
 OJson to_json_value(const ChapterContentResponse& v) {
+  return to_json_value(ChapterContentResponse(v));
+}
+
+OJson to_json_value(ChapterContentResponse&& v) {
   OJson o = OJson::object();
-  o["content"] = v.content;
-  o["render_mode"] = v.render_mode;
+  // Room for both fields first: the object's vector copies its entries when it grows.
+  o.get_ref<OJson::object_t&>().reserve(2);
+  o["content"] = std::move(v.content);
+  o["render_mode"] = std::move(v.render_mode);
   return o;
 }
 

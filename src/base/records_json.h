@@ -42,6 +42,8 @@ inline OJson to_json_value(const OJson& v) {
 OJson to_json_value(const Book& v);
 OJson to_json_value(const ChapterInfo& v);
 OJson to_json_value(const ChapterContentResponse& v);
+// The same, taking the chapter's text instead of copying it.
+OJson to_json_value(ChapterContentResponse&& v);
 OJson to_json_value(const ReadingProgress& v);
 OJson to_json_value(const Tag& v);
 OJson to_json_value(const Note& v);

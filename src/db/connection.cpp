@@ -5,6 +5,8 @@
 #include <limits>
 #include <thread>
 
+#include "db/connection_pool.h"
+
 namespace quillspire_lib::db {
 
 namespace {
@@ -27,15 +29,34 @@ const char* type_name(int type) {
 }  // namespace
 
 Connection::~Connection() {
-  if (handle_ != nullptr) sqlite3_close_v2(handle_);
+  close();
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
-    if (handle_ != nullptr) sqlite3_close_v2(handle_);
+    close();
     handle_ = std::exchange(other.handle_, nullptr);
+    pooled_ = std::exchange(other.pooled_, false);
+    undo_on_return_ = std::move(other.undo_on_return_);
   }
   return *this;
+}
+
+void Connection::close() {
+  sqlite3* handle = std::exchange(handle_, nullptr);
+  auto undo = std::move(undo_on_return_);
+  undo_on_return_.clear();
+  if (handle == nullptr) return;
+  if (!std::exchange(pooled_, false)) {
+    sqlite3_close_v2(handle);
+    return;
+  }
+  for (const auto& step : undo) step(handle);
+  ConnectionPool::give_back(handle);
+}
+
+void Connection::undo_on_return(std::function<void(sqlite3*)> undo) {
+  undo_on_return_.push_back(std::move(undo));
 }
 
 namespace {

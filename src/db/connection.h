@@ -1,5 +1,6 @@
-// RAII wrappers over the SQLite C API: one Connection per operation, prepared Statements
-// with positional parameters, and strict column reading that checks the stored type before
+// RAII wrappers over the SQLite C API: a Connection (a library connection goes back to the
+// pool of idle ones when dropped, connection_pool.h), prepared Statements with positional
+// parameters, and strict column reading that checks the stored type before
 // it converts (SQLite's own getters coerce silently). Every write runs in the process's
 // writer turn (writer_turn.h): a statement that changes rows outside a transaction takes it
 // for its run, a Transaction for its life. Errors are SQLite's message, or this layer's
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,10 @@ class Connection {
   Connection() = default;
   explicit Connection(sqlite3* handle) : handle_(handle) {}
   ~Connection();
-  Connection(Connection&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Connection(Connection&& other) noexcept
+      : handle_(std::exchange(other.handle_, nullptr)),
+        pooled_(std::exchange(other.pooled_, false)),
+        undo_on_return_(std::move(other.undo_on_return_)) {}
   Connection& operator=(Connection&& other) noexcept;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -47,8 +52,19 @@ class Connection {
   int64_t last_insert_rowid() const;
   int64_t changes() const;
 
+  // State an operation set on this connection that the next user of a pooled connection must
+  // not inherit (a function holding a key): `undo` runs when the connection is handed back.
+  // A connection that is closed instead takes the state with it.
+  void undo_on_return(std::function<void(sqlite3*)> undo);
+
  private:
+  friend class ConnectionPool;
+  void close();
+
   sqlite3* handle_ = nullptr;
+  // Handed back to the pool instead of closed.
+  bool pooled_ = false;
+  std::vector<std::function<void(sqlite3*)>> undo_on_return_;
 };
 
 // One value to bind: NULL, an integer, a real or a text.

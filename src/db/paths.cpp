@@ -1,9 +1,9 @@
-// Data directory resolution and the per-operation database open.
+// Data directory resolution and the library's open, through the pool of idle connections.
 #include "db/paths.h"
 
 #include <system_error>
 
-#include "db/schema.h"
+#include "db/connection_pool.h"
 
 namespace quillspire_lib {
 
@@ -35,7 +35,7 @@ Result<std::filesystem::path> get_db_path(AppHandle& app) {
 Result<db::Connection> open_library(AppHandle& app) {
   auto path = get_db_path(app);
   if (!path) return path.take_error();
-  return db::init_db(*path);
+  return db::ConnectionPool::open_library(*path);
 }
 
 }  // namespace quillspire_lib

@@ -1,6 +1,6 @@
 // The application data directory and the library database inside it. Every operation that
-// needs the database calls open_library (get_db_path, then init_db) and drops the connection
-// when it ends (which hands it back for reuse).
+// needs the database calls open_library (get_db_path, then a connection from the pool) and
+// drops the connection when it ends, which hands it back for the next operation.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +19,8 @@ Result<std::filesystem::path> ensure_app_data_dir(AppHandle& app);
 // The path of library.db in the data directory; the file itself is not touched.
 Result<std::filesystem::path> get_db_path(AppHandle& app);
 
-// get_db_path and init_db: an open connection with the schema brought up to date.
+// get_db_path, then a connection with the schema brought up to date: an idle one kept from
+// an earlier operation on the same file, else a new one from init_db (connection_pool.h).
 Result<db::Connection> open_library(AppHandle& app);
 
 }  // namespace quillspire_lib

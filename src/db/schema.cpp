@@ -263,8 +263,8 @@ Result<void> bring_up_to_date(Connection& conn) {
   return conn.execute("PRAGMA user_version = " + std::to_string(kSchemaVersion));
 }
 
-// The built-in rows are put back when one is missing; a read finds out, so an open where all
-// are present writes nothing.
+}  // namespace
+
 Result<void> restore_built_in_rows(Connection& conn) {
   static const std::string count_missing =
       "SELECT (SELECT COUNT(*) FROM " + std::string(kMissingCategories) +
@@ -275,8 +275,6 @@ Result<void> restore_built_in_rows(Connection& conn) {
   QS_TRY_VOID(conn.execute(built_in_categories_insert()));
   return conn.execute(built_in_ai_configs_insert());
 }
-
-}  // namespace
 
 Result<Connection> init_db(const std::filesystem::path& path) {
   auto conn = Connection::open(path);

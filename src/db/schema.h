@@ -29,4 +29,9 @@ const std::vector<SchemaStatement>& schema_script();
 // the failing statement returned.
 Result<Connection> init_db(const std::filesystem::path& path);
 
+// Puts the built-in categories and AI configurations back when one is missing (init_db does
+// it at every open; a reused connection at every reuse). A read finds out, so a library where
+// all are present is not written.
+Result<void> restore_built_in_rows(Connection& conn);
+
 }  // namespace quillspire_lib::db

@@ -62,6 +62,8 @@ SteppedWrite::SteppedWrite(Connection& conn, std::chrono::milliseconds budget)
     : conn_(conn), budget_(budget) {
   if (!in_write_ahead_log(conn_)) return;
   synchronous_ = read_pragma(conn_, "synchronous");
+  // Only when the destructor takes the hook back: the connection may outlive this write.
+  if (!synchronous_) return;
   // The log's growth is noted at each commit; checkpoints run between steps instead.
   sqlite3_wal_hook(conn_.handle(), &SteppedWrite::on_commit, this);
 }

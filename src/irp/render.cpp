@@ -18,21 +18,23 @@ constexpr std::array<Entity, 3> kTextEntities{{{'&', "&amp;"}, {'<', "&lt;"}, {'
 constexpr std::array<Entity, 5> kAttributeEntities{
     {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}}};
 
+// The text between two characters to escape is appended in one piece.
 template <std::size_t N>
 std::string escape_with(std::string_view text, const std::array<Entity, N>& entities) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
+  std::size_t plain_from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char* escaped = nullptr;
     for (const auto& entity : entities) {
-      if (entity.plain == c) escaped = entity.escaped;
+      if (entity.plain == text[i]) escaped = entity.escaped;
     }
-    if (escaped != nullptr) {
-      out += escaped;
-    } else {
-      out += c;
-    }
+    if (escaped == nullptr) continue;
+    out.append(text, plain_from, i - plain_from);
+    out += escaped;
+    plain_from = i + 1;
   }
+  out.append(text, plain_from);
   return out;
 }
 

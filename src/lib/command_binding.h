@@ -58,7 +58,7 @@ Answer to_answer(Result<T> result) {
   if (!result) return result.take_error();
   using quillspire_lib::to_json_value;
   using quillspire_lib::reading_unit::to_json_value;
-  return to_json_value(result.value());
+  return to_json_value(std::move(result).value());
 }
 
 inline Answer to_answer(Result<void> result) {

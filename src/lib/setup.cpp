@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "async_import/abandoned_imports.h"
+#include "db/connection_pool.h"
 #include "import_queue/import_queue.h"
 #include "lib/cleanup_task.h"
 
@@ -26,6 +27,10 @@ Result<void> setup_app(AppHandle& app) {
     return err(std::string("failed to spawn thread: ") + e.what());
   }
   return {};
+}
+
+void close_kept_connections() {
+  db::ConnectionPool::close_idle();
 }
 
 }  // namespace quillspire_lib

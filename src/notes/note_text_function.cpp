@@ -59,6 +59,12 @@ Result<void> register_note_text_function(db::Connection& connection, const encry
                                             SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                             copy, note_text, nullptr, nullptr, release_key);
   if (rc != SQLITE_OK) return err(connection.last_error());
+  // The copy of the key leaves with the operation, not with the connection: a pooled one is
+  // kept idle afterwards.
+  connection.undo_on_return([](sqlite3* handle) {
+    sqlite3_create_function_v2(handle, "note_text", 3, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+  });
   return {};
 }
 

@@ -11,8 +11,9 @@
 
 namespace quillspire_lib {
 
-// Registers note_text on the connection with its own copy of the key, released with the
-// connection. Usable only in statements, not from the schema (triggers or views).
+// Registers note_text on the connection with its own copy of the key, released when the
+// connection is closed or handed back to the pool. Usable only in statements, not from the schema
+// (triggers or views).
 Result<void> register_note_text_function(db::Connection& connection, const encryption::Key& key);
 
 }  // namespace quillspire_lib

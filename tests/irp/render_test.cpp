@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"no_runs", {}, ""},
         Case{"empty_bold", {{"", {mark(MarkType::Bold)}}}, "<strong></strong>"},
         Case{"text_escaping", {{"a < b & c > \"d\" 'e'", {}}}, "a &lt; b &amp; c &gt; \"d\" 'e'"},
+        Case{"escapes_at_both_ends_and_together", {{"<&>x&&", {}}}, "&lt;&amp;&gt;x&amp;&amp;"},
         Case{"first_mark_innermost",
              {{"x", {mark(MarkType::Bold), mark(MarkType::Italic)}}},
              "<em><strong>x</strong></em>"},

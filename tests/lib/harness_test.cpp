@@ -1,6 +1,7 @@
 // The command harness as scripts use it: one call or a batch, JSON lines on stdout, exit codes.
 #include <gtest/gtest.h>
 
+#include "db/schema.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {
@@ -88,6 +89,47 @@ TEST(Harness, ArgumentsNestedTooDeepAreAUsageError) {
     EXPECT_NE(run.stderr_text.find("batch line nests values more than 128 levels deep"),
               std::string::npos)
         << run.stderr_text;
+  }
+}
+
+// Chapters answered one after the other in one session, one larger than the writer keeps its
+// buffer for, with bytes that are no UTF-8: each line is whole and holds its own chapter.
+TEST(Harness, LargeAnswersFollowingEachOtherAreEachWhole) {
+  TempDir xdg;
+  const fs::path library = xdg.path() / "com.quillspire.app" / "library.db";
+  fs::create_directories(library.parent_path());
+  const std::vector<std::string> markups{std::string(5 << 20, 'a') + "\xff<p>", "<p>\xc3 short</p>",
+                                         std::string(300000, 'b')};
+  {
+    auto conn = quillspire_lib::db::init_db(library);
+    ASSERT_TRUE(conn) << conn.error();
+    ASSERT_TRUE(
+        conn->execute("INSERT INTO books (id, title, file_path, parse_status) "
+                      "VALUES (1, 'b', '/b.epub', 'completed')"));
+    for (std::size_t i = 0; i < markups.size(); ++i) {
+      ASSERT_TRUE(quillspire_lib::db::execute_with(
+          *conn,
+          "INSERT INTO chapters (id, book_id, title, chapter_index, raw_html, render_mode) "
+          "VALUES (?1, 1, 'c', ?1, ?2, 'html')",
+          {quillspire_lib::db::Value::of(static_cast<int32_t>(i + 1)),
+           quillspire_lib::db::Value::of(markups[i])}));
+    }
+  }
+  std::string batch;
+  for (int id : {1, 2, 3, 1}) {
+    batch += "{\"id\":" + std::to_string(id) +
+             ",\"cmd\":\"get_chapter_content\",\"args\":{\"bookId\":1,\"chapterId\":" +
+             std::to_string(id) + "}}\n";
+  }
+  auto run = run_harness(xdg.path(), {"--batch"}, batch);
+  EXPECT_EQ(run.exit_code, 0);
+  const std::vector<std::string> expected{std::string(5 << 20, 'a') + "\xef\xbf\xbd<p>",
+                                          "<p>\xef\xbf\xbd short</p>", markups[2],
+                                          std::string(5 << 20, 'a') + "\xef\xbf\xbd<p>"};
+  ASSERT_EQ(run.lines.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(run.lines[i]["ok"]["render_mode"], "html") << i;
+    EXPECT_TRUE(run.lines[i]["ok"]["content"] == expected[i]) << i;
   }
 }
 

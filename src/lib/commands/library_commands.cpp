@@ -1,4 +1,4 @@
-// Library and reading commands. Each opens its own connection for the one call; the book
+// Library and reading commands. Each takes a library connection for the one call; the book
 // list computes every book's reading percentage from its chapter count and saved position,
 // read in the same statement, and the chapter list reads no chapter's markup.
 #include "lib/commands/library_commands.h"
@@ -60,12 +60,9 @@ ChapterInfo chapter_info(irp::ChapterListing chapter) {
   return {std::move(chapter.title), std::to_string(chapter.id), chapter.heading_level};
 }
 
-std::string stored_text_content(const irp::Chapter& chapter) {
-  return chapter.raw_html.value_or(std::string());
-}
-
-Result<std::string> html_chapter_content(const irp::Chapter& chapter) {
-  std::string content = stored_text_content(chapter);
+// Takes the markup out of the chapter read for this one answer.
+Result<std::string> html_chapter_content(irp::Chapter& chapter) {
+  std::string content = std::move(chapter.raw_html).value_or(std::string());
   write_diagnostic_line("[DEBUG] Returning HTML content, length: " +
                         std::to_string(content.size()));
   if (content.empty()) {

@@ -69,6 +69,7 @@ void run_with(ShellBuilder& builder) {
   auto app = builder.build(std::move(context));
   if (!app) fatal("error while running the application: " + app.error());
   const int code = (*app)->run();
+  close_kept_connections();
   std::fflush(stdout);
   std::fflush(stderr);
   // Worker threads and the purge thread may still be running: end without static destructors.

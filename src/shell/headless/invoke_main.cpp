@@ -18,17 +18,27 @@ namespace {
 
 using namespace quillspire_lib;
 
+// One line a write, whole, whatever thread writes it. The text is built in a buffer kept
+// between lines, so a large answer is neither copied once more nor laid out in fresh memory
+// each time; a buffer grown past kKeptBuffer is let go after its line.
 class LineWriter {
  public:
   void write(const OJson& line) {
-    const std::string text = to_text(line) + "\n";
     std::lock_guard lock(mutex_);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    buffer_.clear();
+    nlohmann::detail::serializer<OJson> text(nlohmann::detail::output_adapter<char>(buffer_), ' ',
+                                             OJson::error_handler_t::replace);
+    text.dump(line, false, false, 0);
+    buffer_ += '\n';
+    std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
     std::fflush(stdout);
+    if (buffer_.capacity() > kKeptBuffer) std::string().swap(buffer_);
   }
 
  private:
+  static constexpr std::size_t kKeptBuffer = 4 << 20;
   std::mutex mutex_;
+  std::string buffer_;
 };
 
 LineWriter& out() {
@@ -36,11 +46,13 @@ LineWriter& out() {
   return writer;
 }
 
-OJson answer_line(const std::optional<OJson>& id, const Answer& answer) {
+OJson answer_line(const std::optional<OJson>& id, Answer answer) {
   OJson line = OJson::object();
+  // Room for both fields first: the object's vector copies its entries when it grows.
+  line.get_ref<OJson::object_t&>().reserve(2);
   if (id) line["id"] = *id;
   if (answer) {
-    line["ok"] = answer.value();
+    line["ok"] = std::move(answer).value();
   } else {
     line["error"] = answer.error();
   }
@@ -49,7 +61,7 @@ OJson answer_line(const std::optional<OJson>& id, const Answer& answer) {
 
 void call(const App& app, std::string name, Json args, std::optional<OJson> id) {
   Invocation invocation{name, Payload(std::move(args)), app,
-                        [id](Answer answer) { out().write(answer_line(id, answer)); }};
+                        [id](Answer answer) { out().write(answer_line(id, std::move(answer))); }};
   if (!dispatch_command(std::move(invocation))) {
     out().write(answer_line(id, err(command_not_found_text(name))));
   }
@@ -126,6 +138,7 @@ int main(int argc, char** argv) {
     call(app, first, std::move(args), std::nullopt);
   }
   app->wait_until_idle();
+  close_kept_connections();
   std::fflush(stdout);
   std::fflush(stderr);
   // Detached threads (the trash purge) end with the process.

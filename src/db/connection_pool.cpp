@@ -1,0 +1,185 @@
+// The pool: the idle handles, latest dropped last, and for every handle it made (idle or in
+// use) the path and file (device and inode) it was opened on, checked at every reuse. The open
+// file keeps its inode taken, so a file put in its place under the path has another one.
+#include "db/connection_pool.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "db/schema.h"
+
+namespace quillspire_lib::db {
+
+namespace {
+
+// The command thread, three book stores, an acceptance and an AI request at once.
+constexpr std::size_t kMaxIdle = 6;
+// A connection's page cache is about 2 MiB at its default size; one grown past this (a pragma
+// of a long write) is closed rather than kept with its memory.
+constexpr int kMaxKeptCacheBytes = 4 << 20;
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct Origin {
+  std::string path;
+  FileIdentity file;
+};
+
+struct IdleHandle {
+  sqlite3* handle = nullptr;
+  std::thread::id last_thread;
+};
+
+struct Pool {
+  std::mutex mutex;
+  std::unordered_map<sqlite3*, Origin> origins;  // every handle the pool made
+  std::vector<IdleHandle> idle;                  // latest dropped last
+};
+
+void close_all(const std::vector<sqlite3*>& handles) {
+  for (sqlite3* handle : handles) sqlite3_close_v2(handle);
+}
+
+std::vector<sqlite3*> take_all_idle(Pool& pool) {
+  std::vector<sqlite3*> taken;
+  std::lock_guard lock(pool.mutex);
+  for (const IdleHandle& idle : pool.idle) {
+    pool.origins.erase(idle.handle);
+    taken.push_back(idle.handle);
+  }
+  pool.idle.clear();
+  return taken;
+}
+
+Pool& pool() {
+  // Never destroyed: workers may still drop connections while the program exits. The idle ones
+  // are closed at exit, so the log is checkpointed and removed as before.
+  static Pool* const kept = [] {
+    auto* made = new Pool;
+    std::atexit([] { close_all(take_all_idle(pool())); });
+    return made;
+  }();
+  return *kept;
+}
+
+std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// An idle handle of `file` at `path`, removed from the idle list; handles of the path that
+// name another file now are moved to `stale`.
+sqlite3* take_idle(Pool& p, const std::string& path, const FileIdentity& file,
+                   std::vector<sqlite3*>& stale) {
+  const std::thread::id self = std::this_thread::get_id();
+  std::optional<std::size_t> chosen;
+  for (std::size_t i = p.idle.size(); i-- > 0;) {
+    const Origin& origin = p.origins.at(p.idle[i].handle);
+    if (origin.path != path) continue;
+    if (origin.file != file) {
+      stale.push_back(p.idle[i].handle);
+      continue;
+    }
+    if (!chosen || p.idle[i].last_thread == self) chosen = i;
+    if (p.idle[i].last_thread == self) break;
+  }
+  sqlite3* found = chosen ? p.idle[*chosen].handle : nullptr;
+  std::erase_if(p.idle, [&](const IdleHandle& idle) {
+    return idle.handle == found ||
+           std::find(stale.begin(), stale.end(), idle.handle) != stale.end();
+  });
+  for (sqlite3* handle : stale) p.origins.erase(handle);
+  return found;
+}
+
+bool reusable(sqlite3* handle) {
+  // A statement still alive belongs to someone; an open transaction (a failed rollback) is
+  // rolled back here or the handle is not kept.
+  if (sqlite3_next_stmt(handle, nullptr) != nullptr) return false;
+  if (sqlite3_get_autocommit(handle) == 0) {
+    (void)sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(handle) == 0) return false;
+  }
+  int cache = 0, highest = 0;
+  if (sqlite3_db_status(handle, SQLITE_DBSTATUS_CACHE_USED, &cache, &highest, 0) != SQLITE_OK)
+    return false;
+  return cache <= kMaxKeptCacheBytes;
+}
+
+}  // namespace
+
+Result<Connection> ConnectionPool::open_library(const std::filesystem::path& path) {
+  Pool& p = pool();
+  const std::string name = path.native();
+  if (const std::optional<FileIdentity> file = identity_of(path)) {
+    std::vector<sqlite3*> stale;
+    sqlite3* found = nullptr;
+    {
+      std::lock_guard lock(p.mutex);
+      found = take_idle(p, name, *file, stale);
+    }
+    close_all(stale);
+    if (found != nullptr) {
+      Connection conn(found);
+      conn.pooled_ = true;
+      // Another program may have removed one since this connection was last used.
+      QS_TRY_VOID(restore_built_in_rows(conn));
+      return conn;
+    }
+  }
+  QS_TRY(conn, init_db(path));
+  // The file exists now; a path that cannot be looked at gives a connection that is not kept.
+  if (const std::optional<FileIdentity> file = identity_of(path)) {
+    std::lock_guard lock(p.mutex);
+    p.origins[conn.handle()] = Origin{name, *file};
+    conn.pooled_ = true;
+  }
+  return conn;
+}
+
+void ConnectionPool::give_back(sqlite3* handle) {
+  const bool keep = reusable(handle);
+  std::vector<sqlite3*> closing;
+  {
+    Pool& p = pool();
+    std::lock_guard lock(p.mutex);
+    if (keep && p.origins.contains(handle)) {
+      p.idle.push_back({handle, std::this_thread::get_id()});
+      if (p.idle.size() > kMaxIdle) {
+        closing.push_back(p.idle.front().handle);
+        p.origins.erase(p.idle.front().handle);
+        p.idle.erase(p.idle.begin());
+      }
+    } else {
+      p.origins.erase(handle);
+      closing.push_back(handle);
+    }
+  }
+  close_all(closing);
+}
+
+void ConnectionPool::close_idle() {
+  close_all(take_all_idle(pool()));
+}
+
+std::size_t ConnectionPool::idle_count() {
+  Pool& p = pool();
+  std::lock_guard lock(p.mutex);
+  return p.idle.size();
+}
+
+}  // namespace quillspire_lib::db

@@ -9,8 +9,8 @@
 //   QS-DONE
 // What came before a gap is the timeline of the gap and the 100 ms before it: events delivered
 // (with the time their handlers took), answers (with the time since they were asked), the
-// page's changes (nodes added or removed, attributes and texts changed) and timer lateness
-// over 20 ms (the page's thread was busy: script, style, layout or paint).
+// page's changes (nodes added or removed, attributes and texts changed, and in which part)
+// and timer lateness over 20 ms (the page's thread was busy: script, style, layout or paint).
 (() => {
   const gaps = [];
   const frameTimes = [];
@@ -33,6 +33,12 @@
     if (now - lateness.expected > 20) note(`timer late ${(now - lateness.expected).toFixed(0)}`);
     lateness.expected = now + 10;
   }, 10);
+  // The test id of the nearest marked element around a change (the element's name without one).
+  const partOf = (node) => {
+    const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+    const marked = element && element.closest("[data-testid]");
+    return marked ? marked.getAttribute("data-testid") : node.nodeName;
+  };
   new MutationObserver((records) => {
     let nodes = 0;
     let changes = 0;
@@ -40,7 +46,8 @@
       if (record.type === "childList") nodes += record.addedNodes.length + record.removedNodes.length;
       else changes += 1;
     }
-    note(`page changed: ${nodes} nodes, ${changes} attributes/texts`);
+    const parts = new Set(records.map((record) => partOf(record.target)));
+    note(`page changed: ${nodes} nodes, ${changes} attributes/texts in ${[...parts].join(",")}`);
   }).observe(document.documentElement, {
     childList: true,
     subtree: true,
@@ -128,6 +135,7 @@
     requestAnimationFrame(frame);
     await qsSleep(2000);
     phase("idle", 0, 0);
+    explain("idle", 0, gaps.length, 2);
 
     let since = gaps.length;
     const ids = [];

@@ -3,7 +3,9 @@
 # page imports the generated 19 MB text, the 2,415-page PDF and the 7 MB EPUB and issues a
 # synchronous command every 200 ms until they end; then it asks for a chapter of 1 MiB.
 # Prints, per phase (idle, imports, chapter), the frames seen, the longest gap between two
-# frames, the gaps over 50 and over 100 ms, and the slowest answer of a synchronous command.
+# frames, the gaps over 50 and over 100 ms, and the slowest answer of a synchronous command;
+# then the longest gaps over 50 ms with what came before each (events, answers, the page's
+# changes, a busy page thread).
 # Goals: no gap over 50 ms while imports run; the 1 MiB chapter answered in under 50 ms.
 #
 # BOOKS_IN_LIBRARY=N seeds N small books first, so that the page reloads a large library at
@@ -43,4 +45,8 @@ sed -n 's/.*QS-PHASE //p' "$log" | while read -r name frames gap over50 over100 
 done
 read -r completed failed answer < <(sed -n 's/.*QS-IMPORTS //p' "$log")
 echo "imports: $completed completed, $failed failed; slowest import_book answer ${answer} ms"
+if grep -q "QS-GAP " "$log"; then
+  echo "longest gaps (phase, at ms of the page's clock, gap ms; then what came before, in ms before the frame):"
+  sed -n 's/.*QS-GAP //p' "$log"
+fi
 echo "goals: no gap over 50 ms while imports run; the 1 MiB chapter answered in under 50 ms"

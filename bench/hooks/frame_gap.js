@@ -5,15 +5,86 @@
 // save_reading_progress; then it asks for the chapter. Reports
 //   QS-PHASE NAME FRAMES MAX_GAP_MS GAPS_OVER_50 GAPS_OVER_100 SLOWEST_SYNC_ANSWER_MS
 //   QS-IMPORTS COMPLETED FAILED SLOWEST_IMPORT_BOOK_ANSWER_MS
+//   QS-GAP PHASE AT_MS GAP_MS WHAT_CAME_BEFORE   (the longest gaps of a phase, longest first)
 //   QS-DONE
+// What came before a gap is the timeline of the gap and the 100 ms before it: events delivered
+// (with the time their handlers took), answers (with the time since they were asked), the
+// page's changes (nodes added or removed, attributes and texts changed, and in which part)
+// and timer lateness over 20 ms (the page's thread was busy: script, style, layout or paint).
 (() => {
   const gaps = [];
+  const frameTimes = [];
   let last = null;
   let probing = true;
   const frame = (now) => {
-    if (last !== null) gaps.push(now - last);
+    if (last !== null) {
+      gaps.push(now - last);
+      frameTimes.push(now);
+    }
     last = now;
     if (probing) requestAnimationFrame(frame);
+  };
+
+  const timeline = [];
+  const note = (text, at = performance.now()) => timeline.push({ at, text });
+  const lateness = { expected: performance.now() + 10 };
+  setInterval(() => {
+    const now = performance.now();
+    if (now - lateness.expected > 20) note(`timer late ${(now - lateness.expected).toFixed(0)}`);
+    lateness.expected = now + 10;
+  }, 10);
+  // The test id of the nearest marked element around a change (the element's name without one).
+  const partOf = (node) => {
+    const element = node.nodeType === Node.ELEMENT_NODE ? node : node.parentElement;
+    const marked = element && element.closest("[data-testid]");
+    return marked ? marked.getAttribute("data-testid") : node.nodeName;
+  };
+  new MutationObserver((records) => {
+    let nodes = 0;
+    let changes = 0;
+    for (const record of records) {
+      if (record.type === "childList") nodes += record.addedNodes.length + record.removedNodes.length;
+      else changes += 1;
+    }
+    const parts = new Set(records.map((record) => partOf(record.target)));
+    note(`page changed: ${nodes} nodes, ${changes} attributes/texts in ${[...parts].join(",")}`);
+  }).observe(document.documentElement, {
+    childList: true,
+    subtree: true,
+    attributes: true,
+    characterData: true,
+  });
+  (() => {
+    const handler = window.webkit.messageHandlers.quillspire;
+    const post = handler.postMessage.bind(handler);
+    try {
+      handler.postMessage = (message) => {
+        const asked = performance.now();
+        return post(message).finally(() =>
+          note(`answer ${message.cmd} ${(performance.now() - asked).toFixed(0)}`),
+        );
+      };
+    } catch (error) {
+      note("answers not seen");
+    }
+  })();
+  // The longest gaps among frames since..until, with their timelines.
+  const explain = (name, since, until, count = 5) => {
+    const chosen = gaps
+      .map((gap, index) => ({ gap, index }))
+      .slice(since, until)
+      .filter(({ gap }) => gap > 50)
+      .sort((a, b) => b.gap - a.gap)
+      .slice(0, count);
+    for (const { gap, index } of chosen) {
+      const end = frameTimes[index];
+      const start = end - gap - 100;
+      const what = timeline
+        .filter(({ at }) => at >= start && at <= end)
+        .map(({ at, text }) => `${(at - end).toFixed(0)}: ${text}`)
+        .join("; ");
+      qsReport(`GAP ${name} ${end.toFixed(0)} ${gap.toFixed(1)} ${what}`);
+    }
   };
   const answers = []; // of the synchronous commands
   let slowestImportAnswer = 0;
@@ -41,10 +112,15 @@
     configurable: true,
     get: () => (message) => {
       const payload = message.payload || {};
+      const delivered = performance.now();
       if (message.event === "import-error") ended.set(payload.book_id, "failed");
       if (message.event === "import-progress" && payload.status === "completed")
         ended.set(payload.book_id, "completed");
       if (typeof pageDeliver === "function") pageDeliver(message);
+      note(
+        `event ${message.event} ${payload.status || ""} handled in ${(performance.now() - delivered).toFixed(1)}`,
+        delivered,
+      );
     },
     set: (deliver) => {
       pageDeliver = deliver;
@@ -59,6 +135,7 @@
     requestAnimationFrame(frame);
     await qsSleep(2000);
     phase("idle", 0, 0);
+    explain("idle", 0, gaps.length, 2);
 
     let since = gaps.length;
     const ids = [];
@@ -78,8 +155,11 @@
       await qsSleep(200);
     }
     phase("imports", since, 0);
+    explain("imports", since, gaps.length);
     const completed = ids.filter((id) => ended.get(id) === "completed").length;
-    qsReport(`IMPORTS ${completed} ${QS_CONFIG.imports.length - completed} ${slowestImportAnswer.toFixed(0)}`);
+    qsReport(
+      `IMPORTS ${completed} ${QS_CONFIG.imports.length - completed} ${slowestImportAnswer.toFixed(0)}`,
+    );
 
     await qsSleep(1000);
     since = gaps.length;
@@ -87,6 +167,7 @@
     await timed("get_chapter_content", QS_CONFIG.chapter);
     await qsSleep(300);
     phase("chapter", since, before);
+    explain("chapter", since, gaps.length, 2);
     probing = false;
     qsReport("DONE");
   }

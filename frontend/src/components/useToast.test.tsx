@@ -64,6 +64,16 @@ describe("notices", () => {
     expect(messages()).toEqual([]);
   });
 
+  it("keeps the same stack element on the page before, during and after its notices", () => {
+    const stack = screen.getByTestId("toast-stack");
+    expect(stack).toBeEmptyDOMElement();
+    act(() => void api.showSuccess("note s"));
+    expect(screen.getByTestId("toast-stack")).toBe(stack);
+    act(() => void vi.advanceTimersByTime(3000));
+    expect(messages()).toEqual([]);
+    expect(screen.getByTestId("toast-stack")).toBe(stack);
+  });
+
   it("defaults to an info notice of 3000 ms", () => {
     act(() => void api.showToast("note default"));
     expect(screen.getByText("note default").closest("[data-toast-type]")).toHaveAttribute(

@@ -27,8 +27,10 @@
 
   async function run() {
     await loaded;
-    await sleep(300);
+    // The page's script fills #root after load; on a busy machine that takes a while, so the
+    // check waits for it (up to 10 s) instead of looking after a fixed pause.
     const root = document.getElementById("root");
+    for (let i = 0; i < 100 && !(root && root.childElementCount > 0); i++) await sleep(100);
     check("origin", location.href.startsWith("quillspire://localhost/"), location.href);
     check(
       "page",

@@ -46,6 +46,8 @@
       $("#" + id).click();
     await sleep(1500);
     const area = $('[data-testid="chapter-area"]');
+    // The in-page jump is a positive result, so a busy machine gets longer to show it.
+    for (let i = 0; i < 85 && area.scrollTop <= 1000; i++) await sleep(100);
     check(
       "stays",
       location.href === address && window.__qsMarker === 42,

@@ -37,7 +37,11 @@ std::string_view sort_column(const std::optional<std::string>& sort_by) {
 SearchStatement build_search(const SearchNotesRequest& request) {
   SearchStatement s;
   s.params.push_back(db::Value::of("%" + request.query + "%"));
-  s.sql = "SELECT DISTINCT " + std::string(kNoteColumns) +
+  // One row per note (its id is the notes' key, and a note joins at most one category by the
+  // categories' key), so the rows are distinct without asking: DISTINCT would only add a pass
+  // over every matched row's columns, ciphertext included, half the time of a search that
+  // matches every note.
+  s.sql = "SELECT " + std::string(kNoteColumns) +
           "WHERE (n.title LIKE ?1 OR note_like(?1, n.content, n.id, 0) OR "
           "note_like(?1, n.highlighted_text, n.id, 1)) AND n.deleted_at IS NULL";
   if (request.category_id) {

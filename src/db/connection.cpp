@@ -77,6 +77,15 @@ int wait_while_busy(void*, int count) {
   return 1;
 }
 
+// SQLite counts every allocation it makes under one process-wide lock unless told not to
+// before its first use; nothing here reads those counts, and a search or a sort of thousands
+// of rows makes hundreds of thousands of allocations. Told once, before the first connection
+// (if something else in the process started SQLite first, it changes nothing).
+void skip_memory_counts() {
+  static const int done = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)done;
+}
+
 }  // namespace
 
 Result<Connection> Connection::open(const std::filesystem::path& path) {
@@ -84,6 +93,7 @@ Result<Connection> Connection::open(const std::filesystem::path& path) {
   if (name.find('\0') != std::string::npos) {
     return err("path contains a NUL character: " + path.string());
   }
+  skip_memory_counts();
   sqlite3* handle = nullptr;
   const int flags =
       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;

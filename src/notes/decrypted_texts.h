@@ -40,8 +40,8 @@ class DecryptedTexts {
 
   // Calls `use(const Decryption&)` with what decrypt_content gives for `stored` under the key
   // of `fingerprint`, decrypting only when no entry matches. `use` runs under the set's lock:
-  // it should only copy the text out. `stored` is not read once `use` runs, so `use` may
-  // replace the text it views.
+  // it should only copy the text out or read it once (a match). `stored` is not read once
+  // `use` runs, so `use` may replace the text it views.
   template <class Use>
   void with_decryption(const encryption::KeyFingerprint& fingerprint, int32_t note_id,
                        NoteField field, std::string_view stored, const encryption::Key& key,

@@ -1,8 +1,11 @@
-// The SQL function note_text(x, id, field) on one connection: the decrypted text of a stored
-// note text under the note key, or the stored text itself when it does not decrypt (NULL stays
-// NULL). `id` is the note's id and `field` 0 for its content, 1 for its highlighted text: the
+// The SQL function note_like(pattern, x, id, field) on one connection: whether a stored note
+// text matches a LIKE pattern, compared as LIKE compares it with the text the user wrote (the
+// decryption of x under the note key, or x itself when it does not decrypt; NULL gives NULL).
+// `id` is the note's id and `field` 0 for its content, 1 for its highlighted text: the
 // decryption is kept under them (decrypted_texts.h), so a search decrypts a note once in the
-// program's life. It lets one statement match, filter, sort and page on what the user wrote.
+// program's life, and the match reads the kept text where it lies instead of handing a copy of
+// it back to the statement. It lets one statement match, filter, sort and page on what the
+// user wrote.
 #pragma once
 
 #include "base/result.h"
@@ -11,7 +14,7 @@
 
 namespace quillspire_lib {
 
-// Registers note_text on the connection with its own copy of the key, released when the
+// Registers note_like on the connection with its own copy of the key, released when the
 // connection is closed or handed back to the pool. Usable only in statements, not from the schema
 // (triggers or views).
 Result<void> register_note_text_function(db::Connection& connection, const encryption::Key& key);

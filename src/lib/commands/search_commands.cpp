@@ -1,7 +1,7 @@
 // The note search: one statement built from fixed fragments, every value bound as a
 // parameter, the sort column and direction taken from a whitelist and the paging numbers
 // written as decimal integers. Content and highlighted text are matched on their decrypted
-// text through note_text(), so the filters, the sort and the paging apply after the match.
+// text through note_like(), so the filters, the sort and the paging apply after the match.
 #include "lib/commands/search_commands.h"
 
 #include <string_view>
@@ -37,9 +37,13 @@ std::string_view sort_column(const std::optional<std::string>& sort_by) {
 SearchStatement build_search(const SearchNotesRequest& request) {
   SearchStatement s;
   s.params.push_back(db::Value::of("%" + request.query + "%"));
-  s.sql = "SELECT DISTINCT " + std::string(kNoteColumns) +
-          "WHERE (n.title LIKE ?1 OR note_text(n.content, n.id, 0) LIKE ?1 OR "
-          "note_text(n.highlighted_text, n.id, 1) LIKE ?1) AND n.deleted_at IS NULL";
+  // One row per note (its id is the notes' key, and a note joins at most one category by the
+  // categories' key), so the rows are distinct without asking: DISTINCT would only add a pass
+  // over every matched row's columns, ciphertext included, half the time of a search that
+  // matches every note.
+  s.sql = "SELECT " + std::string(kNoteColumns) +
+          "WHERE (n.title LIKE ?1 OR note_like(?1, n.content, n.id, 0) OR "
+          "note_like(?1, n.highlighted_text, n.id, 1)) AND n.deleted_at IS NULL";
   if (request.category_id) {
     s.sql += " AND n.category_id = ?";
     s.params.push_back(db::Value::of(*request.category_id));

@@ -116,6 +116,45 @@ TEST_F(SearchTest, SortsAndPagesAfterTheMatch) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 4);
 }
 
+// Notes that share the sort key (made in the same second, or with the same title) come in the
+// order they were made, whatever the sort, the direction, the filters and the page.
+TEST_F(SearchTest, NotesWithTheSameSortKeyComeInTheOrderTheyWereMade) {
+  const int32_t tag = add_tag("t");
+  for (int i = 0; i < 12; ++i) {
+    add_note("title " + std::to_string(i % 2),
+             {{"content", "hit"},
+              {"category_id", 1 + i % 3},
+              {"tag_ids", i % 4 == 0 ? Json::array() : Json{tag}}});
+  }
+  exec(
+      "UPDATE notes SET created_at = '2024-01-0' || (id % 2 + 1) || ' 00:00:00', "
+      "updated_at = '2024-02-0' || (id % 3 + 1) || ' 00:00:00'");
+  const auto ids = [&](Json request) {
+    request["query"] = "hit";
+    std::vector<int32_t> out;
+    for (const auto& note : ok("search_notes", {{"request", request}})) {
+      out.push_back(note["id"].get<int32_t>());
+    }
+    return out;
+  };
+  using Ids = std::vector<int32_t>;
+  const std::pair<Json, Ids> cases[] = {
+      {Json::object(), {1, 3, 5, 7, 9, 11, 2, 4, 6, 8, 10, 12}},
+      {{{"sort_order", "ASC"}}, {2, 4, 6, 8, 10, 12, 1, 3, 5, 7, 9, 11}},
+      {{{"sort_by", "title"}}, {2, 4, 6, 8, 10, 12, 1, 3, 5, 7, 9, 11}},
+      {{{"sort_by", "title"}, {"sort_order", "ASC"}}, {1, 3, 5, 7, 9, 11, 2, 4, 6, 8, 10, 12}},
+      {{{"sort_by", "updated_at"}}, {2, 5, 8, 11, 1, 4, 7, 10, 3, 6, 9, 12}},
+      {{{"limit", 4}, {"offset", 4}}, {9, 11, 2, 4}},
+      {{{"limit", 3}}, {1, 3, 5}},
+      {{{"category_id", 2}}, {5, 11, 2, 8}},
+      {{{"tag_id", tag}, {"sort_order", "ASC"}}, {2, 4, 6, 8, 10, 12, 3, 7, 11}},
+      {{{"tag_ids", {tag}}, {"sort_by", "title"}, {"limit", 5}}, {2, 4, 6, 8, 10}},
+  };
+  for (const auto& [request, expected] : cases) {
+    EXPECT_EQ(ids(request), expected) << request.dump();
+  }
+}
+
 TEST_F(SearchTest, AnswersWholeNotesAndTheDatabaseErrors) {
   const int32_t tag = add_tag("标签");
   add_note(

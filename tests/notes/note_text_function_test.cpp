@@ -77,7 +77,7 @@ TEST_F(NoteLike, AnswersAsLikeOnTheTextTheUserWrote) {
   }
 }
 
-TEST(NoteLike, TheKeyLeavesWithTheOperationThatRegisteredIt) {
+TEST(NoteLikeOnPooledConnections, TheKeyLeavesWithTheOperationThatRegisteredIt) {
   quillspire_test::TempDir dir;
   const auto path = dir.path() / "library.db";
   db::ConnectionPool::close_idle();
@@ -90,7 +90,7 @@ TEST(NoteLike, TheKeyLeavesWithTheOperationThatRegisteredIt) {
     ASSERT_TRUE(conn) << conn.error();
     ASSERT_TRUE(register_note_text_function(*conn, key));
     auto matched = db::query_row(*conn, query, {db::Value::of(stored.value())},
-                               [](db::Statement& row) { return row.get_i64(0); });
+                                 [](db::Statement& row) { return row.get_i64(0); });
     ASSERT_TRUE(matched) << matched.error();
     EXPECT_EQ(*matched, 1);
   }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Memory of the real window under Xvfb: PSS of the window process and of its whole tree (the
-# web processes included), 2 s after the page is quiet, median of 5 starts, for: an empty
+# web processes included), and the memory the tree has written for itself alone (private
+# dirty pages; the PSS also moves with other programs mapping the same libraries, such as
+# other windows running at once), 2 s after the page is quiet, median of 5 starts, for: an empty
 # library; a library of 30 books; the generated 7 MB EPUB opened from its card.
 # Goal: the window with the 7 MB EPUB open at most 0.5 x Foliate's PSS with the same book
 # (529 MB as measured for the issue; Foliate is not part of this project, so that figure is
@@ -34,7 +36,8 @@ measure() {
   window_stop
 }
 
-printf '%-22s %16s %16s %10s\n' state "window PSS MiB" "tree PSS MiB" processes
+printf '%-22s %16s %16s %10s %18s\n' state "window PSS MiB" "tree PSS MiB" processes \
+  "tree written MiB"
 for state in "empty library|$WORK/empty|{ cards: 0, open: false }" \
   "30 books|$WORK/thirty|{ cards: 30, open: false }" \
   "7 MB EPUB open|$WORK/epub|{ cards: 1, open: true }"; do
@@ -43,9 +46,11 @@ for state in "empty library|$WORK/empty|{ cards: 0, open: false }" \
   main=$(awk '{ print $1 }' "$WORK/pss" | median)
   tree=$(awk '{ print $2 }' "$WORK/pss" | median)
   processes=$(awk '{ print $3 }' "$WORK/pss" | median)
-  printf '%-22s %16.0f %16.0f %10s\n' "$name" "$main" "$tree" "$processes"
+  private=$(awk '{ print $7 }' "$WORK/pss" | median)
+  printf '%-22s %16.0f %16.0f %10s %18.0f\n' "$name" "$main" "$tree" "$processes" "$private"
   if [ "$name" = "7 MB EPUB open" ]; then
     awk -v t="$tree" 'BEGIN { printf "7 MB EPUB open: tree %.0f MiB = %.2f x Foliate'"'"'s 529 MB (goal <= 0.5)\n", t, t * 1.048576 / 529 }'
   fi
 done
-echo "(median of $runs starts each)"
+echo "(median of $runs starts each; the tree's PSS moves with how many other programs map the same"
+echo " libraries, the memory it has written for itself alone does not)"

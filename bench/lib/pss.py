@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Proportional set size of a process and of its whole tree (the window and the web
 processes it starts), from /proc/PID/smaps_rollup, the process's own resident size and peak
-resident size, and the part of its PSS that is anonymous memory (its heap and thread arenas,
-not the mapped libraries). Prints "MAIN_PSS_MIB TREE_PSS_MIB PROCESSES MAIN_RSS_MIB
-MAIN_PEAK_RSS_MIB MAIN_ANON_PSS_MIB".
+resident size, the part of its PSS that is anonymous memory (its heap and thread arenas,
+not the mapped libraries), and the memory the tree has written for itself alone (private
+dirty pages: heaps, stacks, relocated library data; unlike PSS, and unlike private clean
+pages, it does not move with how many other programs map the same libraries). Prints
+"MAIN_PSS_MIB TREE_PSS_MIB PROCESSES MAIN_RSS_MIB MAIN_PEAK_RSS_MIB MAIN_ANON_PSS_MIB
+TREE_PRIVATE_DIRTY_MIB".
 
 Usage: pss.py PID"""
 import os
@@ -20,6 +23,10 @@ def field_kib(path, name):
 
 def pss_kib(pid):
     return field_kib(f"/proc/{pid}/smaps_rollup", "Pss")
+
+
+def private_dirty_kib(pid):
+    return field_kib(f"/proc/{pid}/smaps_rollup", "Private_Dirty")
 
 
 def children():
@@ -54,7 +61,8 @@ def main():
     status = f"/proc/{pid}/status"
     print(f"{pss_kib(pid) / 1024:.1f} {sum(pss_kib(p) for p in members) / 1024:.1f} {len(members)} "
           f"{field_kib(status, 'VmRSS') / 1024:.1f} {field_kib(status, 'VmHWM') / 1024:.1f} "
-          f"{field_kib(f'/proc/{pid}/smaps_rollup', 'Pss_Anon') / 1024:.1f}")
+          f"{field_kib(f'/proc/{pid}/smaps_rollup', 'Pss_Anon') / 1024:.1f} "
+          f"{sum(private_dirty_kib(p) for p in members) / 1024:.1f}")
 
 
 if __name__ == "__main__":

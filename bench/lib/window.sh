@@ -47,6 +47,6 @@ window_wait() {
     { echo "$BENCH_NAME: no $2 report: $(grep -o 'QS-FAIL.*' "$1" | head -1)" >&2; return 1; }
 }
 
-# window_pss: "MAIN_PSS TREE_PSS PROCESSES MAIN_RSS MAIN_PEAK_RSS MAIN_ANON_PSS" (MiB) of the
-# running window.
+# window_pss: "MAIN_PSS TREE_PSS PROCESSES MAIN_RSS MAIN_PEAK_RSS MAIN_ANON_PSS TREE_WRITTEN"
+# (MiB) of the running window.
 window_pss() { python3 "$BENCH_PY/pss.py" "$WINDOW_PID"; }

@@ -81,9 +81,13 @@ TEST(CommandThread, DrainReturnsOnlyOnceEverythingHandedOverBeforeHasRun) {
 TEST(CommandThread, WorkHandedOverByWorkRunsAfterItAndAFailureIsContained) {
   std::vector<std::string> order;
   std::atomic<bool> on_itself{false};
+  std::atomic<bool> all_posted{false};
   {
     CommandThread commands;
+    // The first piece waits until the rest is queued, so its own follow-up comes behind them
+    // however the two threads are scheduled.
     commands.post([&] {
+      while (!all_posted) std::this_thread::yield();
       on_itself = commands.is_current();
       commands.post([&] { order.push_back("queued by the first"); });
       order.push_back("first");
@@ -91,6 +95,7 @@ TEST(CommandThread, WorkHandedOverByWorkRunsAfterItAndAFailureIsContained) {
     commands.post([] { throw std::runtime_error("boom"); });
     commands.post([] { throw 7; });
     commands.post([&] { order.push_back("after the failures"); });
+    all_posted = true;
     EXPECT_FALSE(commands.is_current());
   }
   EXPECT_TRUE(on_itself);

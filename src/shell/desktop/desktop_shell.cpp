@@ -96,18 +96,15 @@ class DesktopShellApp final : public ShellApp {
     const WindowConfig& config = context.config.windows.front();
     auto data_dir = app_->app_data_dir();
     if (!data_dir) return fail("no application data directory: " + data_dir.error());
-    // The page is asked for first: its web process takes the longest to start, and the window
-    // is made and the page laid out while it starts. Nothing reaches the page before this
-    // function returns to the loop.
-    page_ = std::make_unique<PageView>(*app_, core_, config,
-                                       PageOptions{*data_dir / "webview", read_test_hook()});
-    page_->load(app_url(config.url), [this] { reveal(); });
     window_ = std::make_unique<MainWindow>(config, context.default_window_icon);
     g_signal_connect(window_->gtk(), "destroy", G_CALLBACK(on_window_destroyed), this);
+    page_ = std::make_unique<PageView>(*app_, core_, config,
+                                       PageOptions{*data_dir / "webview", read_test_hook()});
     app_->attach(window_.get(), page_.get());
     // The window appears once its page has painted, never with its bare background (see
     // PageView::load for when a page that does not paint is shown).
     window_->stage(page_->widget());
+    page_->load(app_url(config.url), [this] { reveal(); });
     g_timeout_add(kShowAtTheLatest.count(), &DesktopShellApp::on_show_deadline, this);
     if (auto setup = setup_(*app_); !setup) fail("the setup step failed: " + setup.error());
   }

@@ -1,6 +1,7 @@
 // The pool of library connections on real files: reuse of a dropped connection, what another
-// connection wrote seen through a reused one, a file replaced under the same path, nothing of
-// one operation left for the next, and threads never sharing a connection.
+// connection wrote seen through a reused one, a large table read without filling its page
+// cache, a file replaced under the same path, nothing of one operation left for the next, and
+// threads never sharing a connection.
 #include "db/connection_pool.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,30 @@ TEST_F(ConnectionPoolTest, AReusedConnectionSeesWhatOthersWrote) {
     EXPECT_EQ(count(conn, c.read), c.expected) << c.write;
   }
   EXPECT_EQ(ConnectionPool::idle_count(), 1u);  // the same connection every time
+}
+
+// A table of about 8 MiB, four times the default page cache, written by another connection and
+// moved from the log into the file (which grows under the kept connection's mapping), then read
+// whole twice through the kept connection: every row as written, and its page cache stays small.
+TEST_F(ConnectionPoolTest, AReusedConnectionReadsALargeTableWithoutCopyingItsPages) {
+  { Connection warm = open(); }
+  {
+    auto other = Connection::open(path_);
+    ASSERT_TRUE(other) << other.error();
+    ASSERT_TRUE(other->execute(
+        "CREATE TABLE big (b BLOB); "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+        "INSERT INTO big SELECT zeroblob(1000) FROM n; PRAGMA wal_checkpoint(TRUNCATE)"));
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    Connection conn = open();
+    EXPECT_EQ(count(conn, "SELECT SUM(length(hex(b))) FROM big"), 16000000);
+    int used = 0, highest = 0;
+    ASSERT_EQ(sqlite3_db_status(conn.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0),
+              SQLITE_OK);
+    EXPECT_LT(used, 1 << 20);
+  }
+  EXPECT_EQ(ConnectionPool::idle_count(), 1u);
 }
 
 TEST_F(ConnectionPoolTest, AFileReplacedUnderThePathIsOpenedAnew) {

@@ -2,6 +2,7 @@
 #include "shell/common/page_channel.h"
 
 #include "base/json_parse.h"
+#include "base/utf8.h"
 #include "lib/dispatcher.h"
 
 namespace quillspire_lib {
@@ -62,40 +63,6 @@ void answer_page_call(PageCall call, const CallSource& source, ShellHost& host,
 
 namespace {
 
-// True for well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
-bool is_utf8(std::string_view text) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    int more = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      more = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (end - p <= more || p[1] < low || p[1] > high) return false;
-    for (int i = 2; i <= more; ++i) {
-      if (p[i] < 0x80 || p[i] > 0xBF) return false;
-    }
-    p += more + 1;
-  }
-  return true;
-}
-
 // The string as to_text writes it, for well-formed UTF-8: the runs that need no escape are
 // copied whole instead of byte by byte.
 void append_string(std::string& out, std::string_view text) {
@@ -141,7 +108,7 @@ void append_string(std::string& out, std::string_view text) {
 }
 
 void append_text(std::string& out, const std::string& text) {
-  if (is_utf8(text)) {
+  if (first_invalid_utf8(text) == std::string_view::npos) {
     append_string(out, text);
   } else {
     out += to_text(OJson(text));

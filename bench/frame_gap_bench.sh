@@ -9,9 +9,10 @@
 # Goals: no gap over 50 ms while imports run; the 1 MiB chapter answered in under 50 ms.
 #
 # BOOKS_IN_LIBRARY=N seeds N small books first, so that the page reloads a large library at
-# every import's end.
+# every import's end. RUNS=N asks for the chapter N times (5) and prints each answer and their
+# median; IMPORTS=0 leaves the imports out (the chapter alone, at once).
 #
-# Usage: bench/frame_gap_bench.sh   (env: QS_BENCH_BOOKS, BOOKS_IN_LIBRARY=0)
+# Usage: bench/frame_gap_bench.sh   (env: QS_BENCH_BOOKS, BOOKS_IN_LIBRARY=0, RUNS=5, IMPORTS=1)
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$BENCH_ROOT/scripts/lib/window-run.sh"
@@ -30,9 +31,12 @@ fi
 python3 "$BENCH_PY/import_all.py" "$INVOKE" "$XDG_DATA_HOME" "$BOOKS/chapter_1mb.epub" >"$WORK/ids"
 book=$(awk '{ print $1 }' "$WORK/ids")
 chapter=$(sqlite3 "$XDG_DATA_HOME/com.quillspire.app/library.db" "SELECT MIN(id) FROM chapters WHERE book_id = $book")
-imports=$(printf '"%s",' "$BOOKS/en_19mb.txt" "$BOOKS/pdf_2415_pages.pdf" "$BOOKS/epub_7mb.epub")
+imports=
+if [ "${IMPORTS:-1}" != 0 ]; then
+  imports=$(printf '"%s",' "$BOOKS/en_19mb.txt" "$BOOKS/pdf_2415_pages.pdf" "$BOOKS/epub_7mb.epub")
+fi
 make_hook "$WORK/hook.js" \
-  "const QS_CONFIG = { imports: [${imports%,}], bookId: $book, chapter: { bookId: $book, chapterId: $chapter } };" \
+  "const QS_CONFIG = { imports: [${imports%,}], bookId: $book, chapter: { bookId: $book, chapterId: $chapter }, chapterRuns: ${RUNS:-5} };" \
   "$BENCH_ROOT/bench/hooks/frame_gap.js"
 
 log=$WORK/window.log
@@ -45,6 +49,8 @@ sed -n 's/.*QS-PHASE //p' "$log" | while read -r name frames gap over50 over100 
 done
 read -r completed failed answer < <(sed -n 's/.*QS-IMPORTS //p' "$log")
 echo "imports: $completed completed, $failed failed; slowest import_book answer ${answer} ms"
+chapters=$(sed -n 's/.*QS-CHAPTER //p' "$log")
+echo "1 MiB chapter answers ms: $(echo $chapters); median of ${RUNS:-5}: $(echo "$chapters" | median)"
 if grep -q "QS-GAP " "$log"; then
   echo "longest gaps (phase, at ms of the page's clock, gap ms; then what came before, in ms before the frame):"
   sed -n 's/.*QS-GAP //p' "$log"

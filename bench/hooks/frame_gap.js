@@ -1,10 +1,12 @@
 // Hook of bench/frame_gap_bench.sh: a requestAnimationFrame gap probe. Configuration:
-// QS_CONFIG = { imports: [PATH...], bookId: N, chapter: { bookId, chapterId } }. After 2 s of
-// idle frames it asks the core to import every path (as the import button does) and, every
-// 200 ms until every import has ended, issues one of get_books, get_notes, search_notes and
-// save_reading_progress; then it asks for the chapter. Reports
+// QS_CONFIG = { imports: [PATH...], bookId: N, chapter: { bookId, chapterId }, chapterRuns: N }.
+// After 2 s of idle frames it asks the core to import every path (as the import button does)
+// and, every 200 ms until every import has ended, issues one of get_books, get_notes,
+// search_notes and save_reading_progress; then it asks for the chapter chapterRuns times (1),
+// 300 ms apart. Reports
 //   QS-PHASE NAME FRAMES MAX_GAP_MS GAPS_OVER_50 GAPS_OVER_100 SLOWEST_SYNC_ANSWER_MS
 //   QS-IMPORTS COMPLETED FAILED SLOWEST_IMPORT_BOOK_ANSWER_MS
+//   QS-CHAPTER ANSWER_MS   (each time the chapter was asked for)
 //   QS-GAP PHASE AT_MS GAP_MS WHAT_CAME_BEFORE   (the longest gaps of a phase, longest first)
 //   QS-DONE
 // What came before a gap is the timeline of the gap and the 100 ms before it: events delivered
@@ -164,8 +166,11 @@
     await qsSleep(1000);
     since = gaps.length;
     const before = answers.length;
-    await timed("get_chapter_content", QS_CONFIG.chapter);
-    await qsSleep(300);
+    for (let run = 0; run < (QS_CONFIG.chapterRuns || 1); run++) {
+      await timed("get_chapter_content", QS_CONFIG.chapter);
+      qsReport(`CHAPTER ${answers[answers.length - 1].toFixed(1)}`);
+      await qsSleep(300);
+    }
     phase("chapter", since, before);
     explain("chapter", since, gaps.length, 2);
     probing = false;

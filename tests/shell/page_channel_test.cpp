@@ -297,6 +297,36 @@ TEST(PageMessage, ReadsTheCallAndWritesTheAnswer) {
   EXPECT_EQ(encode_answer(err("用户取消操作")), R"({"error":"用户取消操作"})");
 }
 
+// The answer's text is written without the library's serializer for well-formed strings: it
+// stays byte for byte what the library writes, escapes, other scripts, malformed UTF-8 (replaced)
+// and numbers included.
+TEST(PageMessage, AnswerTextIsTheLibrarysCompactText) {
+  const std::string long_markup = std::string(300000, 'x') + "<p class=\"a\">\\</p>\n";
+  const std::vector<std::string> strings = {
+      "",
+      "plain",
+      "quote \" backslash \\ slash /",
+      std::string("controls \b\t\n\f\r \x01\x1f\x7f end") + std::string(1, '\0') + "nul",
+      "多语言 ü € 😀",
+      "\xff\xfe bad lead",
+      "truncated \xe4\xb8",
+      "overlong \xc0\xaf and \xe0\x80\xaf",
+      "surrogate \xed\xa0\x80",
+      "past the last code point \xf4\x90\x80\x80",
+      "last code point \xf4\x8f\xbf\xbf",
+      long_markup,
+  };
+  for (const auto& text : strings) {
+    const OJson value = {{"content", text}, {text, 1}, {"list", {text, 2.5, -3, nullptr, false}}};
+    EXPECT_EQ(encode_answer(value), "{\"ok\":" + to_text(value) + "}") << text.substr(0, 40);
+    EXPECT_EQ(encode_answer(err(text)), "{\"error\":" + to_text(OJson(text)) + "}")
+        << text.substr(0, 40);
+  }
+  const OJson numbers =
+      OJson::parse(R"([0,-0.0,1e300,0.1,18446744073709551615,-9223372036854775808,[],{}])");
+  EXPECT_EQ(encode_answer(numbers), "{\"ok\":" + to_text(numbers) + "}");
+}
+
 TEST(PageMessage, ReadsTheMessageTextWithTheArgumentDepthBound) {
   const auto message_with_args = [](std::size_t levels) {
     return R"({"cmd":"get_tags","args":)" + std::string(levels - 1, '[') + "{}" +

@@ -2,6 +2,7 @@
 #include "shell/common/page_channel.h"
 
 #include "base/json_parse.h"
+#include "base/utf8.h"
 #include "lib/dispatcher.h"
 
 namespace quillspire_lib {
@@ -60,14 +61,109 @@ void answer_page_call(PageCall call, const CallSource& source, ShellHost& host,
   if (!core(std::move(invocation))) unanswered(err(command_not_found_text(name)));
 }
 
-std::string encode_answer(const Answer& answer) {
-  OJson out = OJson::object();
-  if (answer) {
-    out["ok"] = answer.value();
-  } else {
-    out["error"] = answer.error();
+namespace {
+
+// The string as to_text writes it, for well-formed UTF-8: the runs that need no escape are
+// copied whole instead of byte by byte.
+void append_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.reserve(out.size() + text.size() + 2);
+  out += '"';
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
   }
-  return to_text(out);
+  out.append(text.data() + run, text.size() - run);
+  out += '"';
+}
+
+void append_text(std::string& out, const std::string& text) {
+  if (first_invalid_utf8(text) == std::string_view::npos) {
+    append_string(out, text);
+  } else {
+    out += to_text(OJson(text));
+  }
+}
+
+// Writes the value's compact text, the same bytes as to_text, into `out`; a string that is not
+// well-formed UTF-8 (its replacement characters) and the scalars are left to the library.
+void append_json(std::string& out, const OJson& value) {
+  switch (value.type()) {
+    case OJson::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : value.items()) {
+        if (!first) out += ',';
+        first = false;
+        append_text(out, key);
+        out += ':';
+        append_json(out, item);
+      }
+      out += '}';
+      return;
+    }
+    case OJson::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& item : value) {
+        if (!first) out += ',';
+        first = false;
+        append_json(out, item);
+      }
+      out += ']';
+      return;
+    }
+    case OJson::value_t::string:
+      append_text(out, value.get_ref<const std::string&>());
+      return;
+    default:
+      out += to_text(value);
+  }
+}
+
+}  // namespace
+
+std::string encode_answer(const Answer& answer) {
+  std::string out;
+  if (answer) {
+    out = "{\"ok\":";
+    append_json(out, answer.value());
+  } else {
+    out = "{\"error\":";
+    append_text(out, answer.error());
+  }
+  out += '}';
+  return out;
 }
 
 }  // namespace quillspire_lib

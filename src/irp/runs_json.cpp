@@ -9,6 +9,7 @@
 
 #include "base/json.h"
 #include "base/json_decode.h"
+#include "base/json_string.h"
 #include "base/utf8.h"
 
 namespace quillspire_lib::irp {
@@ -240,50 +241,6 @@ std::optional<MarkType> mark_type_from_name(std::string_view name) {
 
 namespace {
 
-// As the JSON library writes a string in compact form: the quotation mark, the backslash and
-// the control characters escaped (the short forms where there is one, else \u00xx), every
-// other byte as it is.
-void append_string(std::string& out, std::string_view text) {
-  out.push_back('"');
-  std::size_t plain = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text, plain, i - plain);
-    plain = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(escape, sizeof escape);
-      }
-    }
-  }
-  out.append(text, plain);
-  out.push_back('"');
-}
-
 bool all_utf8(const std::vector<TextRun>& runs) {
   const auto valid = [](std::string_view text) {
     return first_invalid_utf8(text) == std::string_view::npos;
@@ -317,9 +274,9 @@ void append_mark(std::string& out, const TextMark& mark) {
   for (const auto& [key, value] : *mark.attributes) {
     if (!first) out.push_back(',');
     first = false;
-    append_string(out, key);
+    append_json_string(out, key);
     out.push_back(':');
-    append_string(out, value);
+    append_json_string(out, value);
   }
   out += "}}";
 }
@@ -364,7 +321,7 @@ Result<std::string> runs_to_json(const std::vector<TextRun>& runs) {
   for (std::size_t r = 0; r < runs.size(); ++r) {
     if (r > 0) out.push_back(',');
     out += "{\"text\":";
-    append_string(out, runs[r].text);
+    append_json_string(out, runs[r].text);
     out += ",\"marks\":[";
     for (std::size_t m = 0; m < runs[r].marks.size(); ++m) {
       if (m > 0) out.push_back(',');

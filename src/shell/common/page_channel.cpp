@@ -2,6 +2,7 @@
 #include "shell/common/page_channel.h"
 
 #include "base/json_parse.h"
+#include "base/json_string.h"
 #include "base/utf8.h"
 #include "lib/dispatcher.h"
 
@@ -63,53 +64,9 @@ void answer_page_call(PageCall call, const CallSource& source, ShellHost& host,
 
 namespace {
 
-// The string as to_text writes it, for well-formed UTF-8: the runs that need no escape are
-// copied whole instead of byte by byte.
-void append_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.reserve(out.size() + text.size() + 2);
-  out += '"';
-  size_t run = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(text.data() + run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-    }
-  }
-  out.append(text.data() + run, text.size() - run);
-  out += '"';
-}
-
 void append_text(std::string& out, const std::string& text) {
   if (first_invalid_utf8(text) == std::string_view::npos) {
-    append_string(out, text);
+    append_json_string(out, text);
   } else {
     out += to_text(OJson(text));
   }

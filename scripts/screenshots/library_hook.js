@@ -3,30 +3,9 @@
 // books; the walk imports the corpus books on top (every second one with a saved position),
 // then photographs the grid at its top, a card under the pointer, a card reached with Tab,
 // the middle and the end of the list, in both themes, logging "QS-SHOTS shot NAME" at each
-// state. QS_SHOTS = {language, books} is prepended by the script.
+// state. QS_SHOTS = {language, books} and shots_common.js (the
+// shared helpers) are prepended by the script.
 (() => {
-  const log = (text) => console.log("QS-SHOTS " + text);
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  const post = async (cmd, args) =>
-    JSON.parse(
-      await window.webkit.messageHandlers.quillspire.postMessage({
-        cmd,
-        args: args || {},
-      }),
-    );
-  const loaded = new Promise((resolve) =>
-    document.readyState === "complete"
-      ? resolve()
-      : window.addEventListener("load", resolve),
-  );
-  async function waitFor(find, what, ms = 60000) {
-    for (let waited = 0; waited < ms; waited += 100) {
-      const found = find();
-      if (found) return found;
-      await sleep(100);
-    }
-    throw new Error("not found: " + what);
-  }
   const grid = () => document.querySelector('[data-testid="book-grid"]');
   const listed = () => Number(grid()?.getAttribute("data-book-count") ?? 0);
   const cards = () => [...document.querySelectorAll('[data-testid="book-card"]')];
@@ -53,6 +32,7 @@
     await waitFor(
       () => listed() >= seeded + QS_SHOTS.books.length,
       "the imported books",
+      60000,
     );
     // The last completion reloads the list once more.
     await sleep(3000);
@@ -85,7 +65,7 @@
       location.reload();
       return;
     }
-    await waitFor(() => listed() > 0, "the grid");
+    await waitFor(() => listed() > 0, "the grid", 60000);
     await seed();
     await walk("light");
     const toDark = [...document.querySelectorAll("button")].find((b) =>

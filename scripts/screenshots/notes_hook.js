@@ -3,36 +3,15 @@
 // Pride and Prejudice and makes tags, notes (one far longer than usual) and a few notes in the
 // trash through the page's own command channel; then it walks the reading view's notes panels
 // in both themes and logs "QS-SHOTS shot NAME" at each state to be photographed.
-// QS_SHOTS = {language, books} is prepended by the script.
+// QS_SHOTS = {language, books} and shots_common.js (the
+// shared helpers) are prepended by the script.
 (() => {
-  const log = (text) => console.log("QS-SHOTS " + text);
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  const post = async (cmd, args) =>
-    JSON.parse(
-      await window.webkit.messageHandlers.quillspire.postMessage({
-        cmd,
-        args: args || {},
-      }),
-    );
   const must = async (cmd, args) => {
     const answer = await post(cmd, args);
     if ("error" in answer) throw new Error(`${cmd}: ${answer.error}`);
     return answer.ok;
   };
-  const loaded = new Promise((resolve) =>
-    document.readyState === "complete"
-      ? resolve()
-      : window.addEventListener("load", resolve),
-  );
 
-  async function waitFor(find, what, ms = 15000) {
-    for (let waited = 0; waited < ms; waited += 100) {
-      const found = find();
-      if (found) return found;
-      await sleep(100);
-    }
-    throw new Error("not found: " + what);
-  }
   const byText = (root, selector, ...labels) =>
     [...root.querySelectorAll(selector)].find((element) =>
       labels.some(

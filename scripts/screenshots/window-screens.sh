@@ -75,6 +75,7 @@ for language in en zh-CN; do
   log=$work/$language.log hook=$work/$language-hook.js
   : >"$log"
   { echo "const QS_SHOTS = { language: \"$language\", books: [${books%,}] };"
+    cat "$root/scripts/screenshots/shots_common.js"
     cat "$root/scripts/screenshots/${SHOTS_HOOK:-window_hook.js}"; } >"$hook"
   # The web process writes the page's console lines through stdio; to a file they would wait in
   # its buffer, and a picture would be taken a step after the state its line names.

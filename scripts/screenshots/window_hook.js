@@ -2,31 +2,9 @@
 // shell only when QUILLSPIRE_TEST_HOOK names this file. It walks the page through the library,
 // the analytics view, the dialogs and the reading view in both themes and logs
 // "QS-SHOTS shot NAME" at each state to be photographed; the script takes the picture during
-// the pause that follows. QS_SHOTS = {language, books} is prepended by the script.
+// the pause that follows. QS_SHOTS = {language, books} and shots_common.js (the
+// shared helpers) are prepended by the script.
 (() => {
-  const log = (text) => console.log("QS-SHOTS " + text);
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  const post = async (cmd, args) =>
-    JSON.parse(
-      await window.webkit.messageHandlers.quillspire.postMessage({
-        cmd,
-        args: args || {},
-      }),
-    );
-  const loaded = new Promise((resolve) =>
-    document.readyState === "complete"
-      ? resolve()
-      : window.addEventListener("load", resolve),
-  );
-
-  async function waitFor(find, what, ms = 15000) {
-    for (let waited = 0; waited < ms; waited += 100) {
-      const found = find();
-      if (found) return found;
-      await sleep(100);
-    }
-    throw new Error("not found: " + what);
-  }
   // A control by its text or title in either language.
   const control = (...labels) =>
     waitFor(

@@ -6,7 +6,9 @@
 #   the same runs' timeline: process start to the page's navigation start (the program, GTK
 #     and the web processes started), to its script received, to DOMContentLoaded (the script
 #     parsed and run), to first paint;
-#   a library of 100 books: process start to first paint and to the 100 cards drawn.
+#   a library of 100 books: process start to first paint and to the 100 cards drawn;
+#   the baseline: a bare program with one web view and a small inline page
+#     (quillspire_bare_web_view), process start to its first paint, in the same run.
 # Goals: the window appears when its page has painted; first paint under 0.25 s at low load;
 # the cards drawn under 0.4 s with 100 books.
 #
@@ -18,7 +20,7 @@ rerun_under_xvfb 900 "$0" "$@"
 bench_start startup_bench
 source "$BENCH_PY/window.sh"
 need python3
-need_build "$BUILD/quillspire" "$INVOKE"
+need_build "$BUILD/quillspire" "$INVOKE" "$BUILD/quillspire_bare_web_view"
 runs=${RUNS:-5}
 count=${BOOKS_IN_LIBRARY:-100}
 
@@ -52,6 +54,19 @@ one_run() {
         (c == "" ? "-" : sprintf("%.0f", c - s)), h, at[1] - s, at[2] - s, at[3] - s }'
 }
 
+# bare_run: prints the bare web view's first paint, ms from process start.
+bare_run() {
+  local log=$WORK/bare.log
+  make_hook "$WORK/bare-hook.js" "" "$BENCH_ROOT/bench/first_paint_hook.js"
+  : >"$log"
+  WINDOW_START_MS=$(($(date +%s%N) / 1000000))
+  "$BUILD/quillspire_bare_web_view" "$WORK/bare-hook.js" >"$log" 2>&1 &
+  WINDOW_PID=$!
+  window_wait "$log" PAINT 60 || { window_stop; return 1; }
+  window_stop
+  awk -v s="$WINDOW_START_MS" -v p="$(report_field "$log" PAINT 1)" 'BEGIN { printf "%.0f\n", p - s }'
+}
+
 echo "seeding $count books ..." >&2
 XDG_DATA_HOME=$WORK/books INVOKE=$INVOKE python3 "$BENCH_ROOT/bench/gen/seed_library.py" \
   "$count" "$WORK/files" >&2
@@ -75,6 +90,18 @@ awk '{ print $3 }' "$WORK/empty-runs" | median |
 awk '{ print $4 - $3 }' "$WORK/empty-runs" | median | awk '{ printf ", to script received +%.0f", $1 }'
 awk '{ print $5 - $4 }' "$WORK/empty-runs" | median | awk '{ printf ", to DOMContentLoaded +%.0f", $1 }'
 awk '{ print $2 - $5 }' "$WORK/empty-runs" | median | awk '{ printf ", to first paint +%.0f ms\n", $1 }'
+
+echo "== baseline: a bare window with one web view and a small inline page"
+bare_run >/dev/null
+for run in $(seq "$runs"); do
+  painted=$(bare_run)
+  echo "run $run: first paint ${painted} ms"
+  echo "$painted" >>"$WORK/bare-runs"
+done
+bare=$(median <"$WORK/bare-runs")
+ours=$(awk '{ print $2 }' "$WORK/empty-runs" | median)
+awk -v b="$bare" -v o="$ours" 'BEGIN {
+  printf "bare web view to first paint, median of '"$runs"': %.0f ms; the empty library: %.0f ms = %.2f x the bare view\n", b, o, o / b }'
 
 echo "== $count books"
 one_run "$WORK/books" "$count" >/dev/null

@@ -10,9 +10,12 @@
 #
 # BOOKS_IN_LIBRARY=N seeds N small books first, so that the page reloads a large library at
 # every import's end. RUNS=N asks for the chapter N times (5) and prints each answer and their
-# median; IMPORTS=0 leaves the imports out (the chapter alone, at once).
+# median; IMPORTS=0 leaves the imports out (the chapter alone, at once). REPAINTS=N first moves
+# the whole grid by one pixel N times on the idle page (0), as a card added at the front moves
+# every card, and prints what one such repaint costs the page's thread (median, min, max).
 #
-# Usage: bench/frame_gap_bench.sh   (env: QS_BENCH_BOOKS, BOOKS_IN_LIBRARY=0, RUNS=5, IMPORTS=1)
+# Usage: bench/frame_gap_bench.sh   (env: QS_BENCH_BOOKS, BOOKS_IN_LIBRARY=0, RUNS=5, IMPORTS=1,
+#        REPAINTS=0)
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$BENCH_ROOT/scripts/lib/window-run.sh"
@@ -36,7 +39,7 @@ if [ "${IMPORTS:-1}" != 0 ]; then
   imports=$(printf '"%s",' "$BOOKS/en_19mb.txt" "$BOOKS/pdf_2415_pages.pdf" "$BOOKS/epub_7mb.epub")
 fi
 make_hook "$WORK/hook.js" \
-  "const QS_CONFIG = { imports: [${imports%,}], bookId: $book, chapter: { bookId: $book, chapterId: $chapter }, chapterRuns: ${RUNS:-5} };" \
+  "const QS_CONFIG = { imports: [${imports%,}], bookId: $book, chapter: { bookId: $book, chapterId: $chapter }, chapterRuns: ${RUNS:-5}, repaints: ${REPAINTS:-0} };" \
   "$BENCH_ROOT/bench/hooks/frame_gap.js"
 
 log=$WORK/window.log
@@ -47,6 +50,10 @@ printf '%-8s %8s %14s %10s %10s %18s\n' phase frames "longest gap ms" "over 50" 
 sed -n 's/.*QS-PHASE //p' "$log" | while read -r name frames gap over50 over100 slowest; do
   printf '%-8s %8s %14s %10s %10s %18s\n' "$name" "$frames" "$gap" "$over50" "$over100" "$slowest"
 done
+if grep -q "QS-REPAINT " "$log"; then
+  read -r cards median least most < <(sed -n 's/.*QS-REPAINT //p' "$log")
+  echo "whole grid repainted ($cards cards, ${REPAINTS} times): median $median ms, min $least, max $most"
+fi
 read -r completed failed answer < <(sed -n 's/.*QS-IMPORTS //p' "$log")
 echo "imports: $completed completed, $failed failed; slowest import_book answer ${answer} ms"
 chapters=$(sed -n 's/.*QS-CHAPTER //p' "$log")

@@ -1,10 +1,15 @@
 // Hook of bench/frame_gap_bench.sh: a requestAnimationFrame gap probe. Configuration:
-// QS_CONFIG = { imports: [PATH...], bookId: N, chapter: { bookId, chapterId }, chapterRuns: N }.
-// After 2 s of idle frames it asks the core to import every path (as the import button does)
+// QS_CONFIG = { imports: [PATH...], bookId: N, chapter: { bookId, chapterId }, chapterRuns: N,
+// repaints: N }. After 2 s of idle frames it moves the whole grid by one pixel `repaints` times
+// (0), as a card added at the front moves every card, and measures each repaint as the longest
+// time the page's thread gave no turn to a chain of messages in the 80 ms after the move
+// (paint included, unlike a frame's callbacks). Then it asks the core to import every path (as
+// the import button does)
 // and, every 200 ms until every import has ended, issues one of get_books, get_notes,
 // search_notes and save_reading_progress; then it asks for the chapter chapterRuns times (1),
 // 300 ms apart. Reports
 //   QS-PHASE NAME FRAMES MAX_GAP_MS GAPS_OVER_50 GAPS_OVER_100 SLOWEST_SYNC_ANSWER_MS
+//   QS-REPAINT CARDS MEDIAN_MS MIN_MS MAX_MS   (when repaints > 0)
 //   QS-IMPORTS COMPLETED FAILED SLOWEST_IMPORT_BOOK_ANSWER_MS
 //   QS-CHAPTER ANSWER_MS   (each time the chapter was asked for)
 //   QS-GAP PHASE AT_MS GAP_MS WHAT_CAME_BEFORE   (the longest gaps of a phase, longest first)
@@ -129,6 +134,41 @@
     },
   });
 
+  // The longest stretch within ms during which the page's thread ran no message of a chain.
+  const longestBusy = (ms) =>
+    new Promise((resolve) => {
+      const chain = new MessageChannel();
+      const until = performance.now() + ms;
+      let last = performance.now();
+      let longest = 0;
+      chain.port1.onmessage = () => {
+        const now = performance.now();
+        longest = Math.max(longest, now - last);
+        last = now;
+        if (now < until) chain.port2.postMessage(null);
+        else resolve(longest);
+      };
+      chain.port2.postMessage(null);
+    });
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const measureRepaints = async (count) => {
+    const grid = document.querySelector('[data-testid="book-grid"]');
+    if (!grid || count <= 0) return;
+    const took = [];
+    for (let n = 0; n < count; n++) {
+      await nextFrame();
+      grid.style.transform = n % 2 === 0 ? "translateX(1px)" : "";
+      took.push(await longestBusy(80));
+      await qsSleep(50);
+    }
+    grid.style.transform = "";
+    took.sort((a, b) => a - b);
+    const cards = grid.querySelectorAll('[data-testid="book-card"]').length;
+    qsReport(
+      `REPAINT ${cards} ${took[took.length >> 1].toFixed(1)} ${took[0].toFixed(1)} ${took[took.length - 1].toFixed(1)}`,
+    );
+  };
+
   async function run() {
     await qsLoaded;
     // The window is shown once its page has painted; frames are counted from then on.
@@ -138,6 +178,7 @@
     await qsSleep(2000);
     phase("idle", 0, 0);
     explain("idle", 0, gaps.length, 2);
+    await measureRepaints(QS_CONFIG.repaints || 0);
 
     let since = gaps.length;
     const ids = [];

@@ -118,11 +118,29 @@ Result<int64_t> ChapterWriter::create_chapter(const ChapterRow& row) {
   return insert(*conn_, chapter_, chapter_values(row));
 }
 
+// A book's store runs this for every block: the texts are bound where they lie instead of
+// being copied into values and again by SQLite; both outlive the statement's run, and the
+// bindings are cleared before the texts go.
 Result<int64_t> ChapterWriter::create_block(int32_t chapter_id, int32_t block_index,
                                             const std::string& block_type,
                                             const std::vector<TextRun>& runs) {
-  QS_TRY(values, block_values(chapter_id, block_index, block_type, runs));
-  return insert(*conn_, block_, values);
+  auto runs_json = runs_to_json(runs);
+  if (!runs_json) return err("parameter conversion failed: " + runs_json.error());
+  sqlite3_stmt* statement = block_.handle();
+  const auto bind_text = [&](int index, const std::string& text) {
+    return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC,
+                               SQLITE_UTF8);
+  };
+  if (sqlite3_bind_int64(statement, 1, chapter_id) != SQLITE_OK ||
+      sqlite3_bind_int64(statement, 2, block_index) != SQLITE_OK ||
+      bind_text(3, block_type) != SQLITE_OK || bind_text(4, *runs_json) != SQLITE_OK) {
+    sqlite3_clear_bindings(statement);
+    return err(conn_->last_error());
+  }
+  auto run = block_.run();
+  block_.reset();  // which clears the bindings
+  if (!run) return run.take_error();
+  return conn_->last_insert_rowid();
 }
 
 Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id) {

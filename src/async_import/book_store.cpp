@@ -65,7 +65,7 @@ Result<void> store_chapter(irp::ChapterWriter& writer, db::SteppedWrite& write, 
     const parser::BlockData& block = chapter.blocks[j];
     QS_TRY_VOID(write.next());
     QS_TRY_VOID(
-        writer.create_block(chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
+        writer.add_block(chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
   }
   return {};
 }
@@ -125,6 +125,7 @@ Result<void> write_book(db::Connection& conn, int32_t book_id, const parser::Par
     QS_TRY_VOID(store_chapter(writer, write, book_id, static_cast<int32_t>(i), chapter));
   }
   QS_TRY_VOID(write.next());
+  QS_TRY_VOID(writer.flush_blocks());
   QS_TRY_VOID(complete_row(conn, book_id, result, metadata));
   return write.finish();
 }

@@ -11,10 +11,15 @@ namespace quillspire_lib::db {
 
 namespace {
 
-// SQLite's own automatic checkpoint size, in log pages: here the checkpoint runs between
-// steps, outside the turn; it also flushes the log, which another writer's commit would
-// otherwise flush for the steps before it.
+// SQLite's own automatic checkpoint size, in log pages: here a checkpoint is asked for each
+// time the log has grown by this much; it runs outside the turn and also flushes the log,
+// which another writer's commit would otherwise flush for the steps before it.
 constexpr int kCheckpointPages = 1000;
+// The longest the log is let grow: at this length the steps wait for the checkpointer to copy
+// all of it, so that the next step writes the log from its start again (the checkpointer alone
+// rarely catches up with the steps, and the log's file would grow to the size of what they
+// write).
+constexpr int kLogPagesBound = 4 * kCheckpointPages;
 // Between steps, so that a writer of another process, whose busy handler looks every 250 µs,
 // finds the write lock free.
 constexpr auto kStepGap = std::chrono::milliseconds(1);
@@ -59,7 +64,7 @@ bool in_write_ahead_log(Connection& conn) {
 }  // namespace
 
 SteppedWrite::SteppedWrite(Connection& conn, std::chrono::milliseconds budget)
-    : conn_(conn), budget_(budget) {
+    : conn_(conn), budget_(budget), log_pages_bound_(kLogPagesBound) {
   if (!in_write_ahead_log(conn_)) return;
   synchronous_ = read_pragma(conn_, "synchronous");
   // Only when the destructor takes the hook back: the connection may outlive this write.
@@ -71,6 +76,7 @@ SteppedWrite::SteppedWrite(Connection& conn, std::chrono::milliseconds budget)
 SteppedWrite::~SteppedWrite() {
   step_.reset();
   flush_commits(true);
+  checkpointer_.reset();
   if (synchronous_) sqlite3_wal_autocheckpoint(conn_.handle(), kCheckpointPages);
 }
 
@@ -86,9 +92,26 @@ void SteppedWrite::flush_commits(bool flush) {
 }
 
 void SteppedWrite::between_steps() {
-  if (log_pages_ >= kCheckpointPages) {
+  // A log that started again from its beginning is shorter than at the last checkpoint.
+  if (log_pages_ < log_pages_checkpointed_) {
+    log_pages_checkpointed_ = 0;
+    log_pages_bound_ = kLogPagesBound;
+  }
+  if (log_pages_ - log_pages_checkpointed_ < kCheckpointPages) return;
+  log_pages_checkpointed_ = log_pages_;
+  if (!checkpointer_ && !checkpointer_failed_) {
+    auto started = LogCheckpointer::start(conn_);
+    if (started) checkpointer_ = std::move(*started);
+    checkpointer_failed_ = !started;
+  }
+  if (checkpointer_) {
+    checkpointer_->request();
+    if (log_pages_ < log_pages_bound_) return;
+    checkpointer_->wait_idle();
+    // A reader of an older state keeps its part of the log; not waited for again at once.
+    log_pages_bound_ = log_pages_ + kLogPagesBound;
+  } else {
     sqlite3_wal_checkpoint_v2(conn_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    log_pages_ = 0;
   }
 }
 

@@ -6,15 +6,18 @@
 // chapters under a row that does not say "completed" yet).
 //
 // On a library in write-ahead-log mode, the steps before the last are committed without a
-// flush to disk and the log is checkpointed between steps, outside the turn; the last step is
-// committed as every other write is, flushing the earlier ones with it.
+// flush to disk, and the log is checkpointed while the steps go on, by a thread with a
+// connection of its own (log_checkpointer.h); the last step is committed as every other write
+// is, flushing the earlier ones with it.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "base/result.h"
 #include "db/connection.h"
+#include "db/log_checkpointer.h"
 
 namespace quillspire_lib::db {
 
@@ -47,6 +50,10 @@ class SteppedWrite {
   Clock::time_point step_start_;
   std::optional<int64_t> synchronous_;  // the connection's own, while steps don't flush
   int log_pages_ = 0;
+  int log_pages_checkpointed_ = 0;  // the log's length at the last checkpoint asked for
+  int log_pages_bound_;             // the log's length at which the steps wait for the checkpointer
+  std::unique_ptr<LogCheckpointer> checkpointer_;
+  bool checkpointer_failed_ = false;  // then the steps checkpoint the log themselves
 };
 
 }  // namespace quillspire_lib::db

@@ -61,6 +61,15 @@ constexpr const char* kInsertChapter =
 constexpr const char* kInsertBlock =
     "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) VALUES (?1, ?2, ?3, ?4)";
 
+// The rows of one insert of held blocks.
+constexpr std::size_t kBlocksPerInsert = 64;
+
+std::string insert_of_blocks(std::size_t rows) {
+  std::string sql = "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) VALUES ";
+  for (std::size_t k = 0; k < rows; ++k) sql += k == 0 ? "(?, ?, ?, ?)" : ", (?, ?, ?, ?)";
+  return sql;
+}
+
 // Runs a prepared insert with these values and leaves it ready for the next row.
 Result<int64_t> insert(db::Connection& conn, db::Statement& statement,
                        const std::vector<db::Value>& params) {
@@ -78,14 +87,18 @@ std::vector<db::Value> chapter_values(const ChapterRow& row) {
           db::Value::of(row.heading_level), db::Value::of(row.markup_chapter_index)};
 }
 
+Result<std::string> block_runs_json(const std::vector<TextRun>& runs) {
+  auto runs_json = runs_to_json(runs);
+  if (!runs_json) return err("parameter conversion failed: " + runs_json.error());
+  return runs_json;
+}
+
 Result<std::vector<db::Value>> block_values(int32_t chapter_id, int32_t block_index,
                                             const std::string& block_type,
                                             const std::vector<TextRun>& runs) {
-  auto runs_json = runs_to_json(runs);
-  if (!runs_json) return err("parameter conversion failed: " + runs_json.error());
+  QS_TRY(runs_json, block_runs_json(runs));
   return std::vector<db::Value>{db::Value::of(chapter_id), db::Value::of(block_index),
-                                db::Value::of(block_type),
-                                db::Value::of(std::move(runs_json).value())};
+                                db::Value::of(block_type), db::Value::of(std::move(runs_json))};
 }
 
 }  // namespace
@@ -111,7 +124,8 @@ Result<int64_t> create_block(db::Connection& conn, int32_t chapter_id, int32_t b
 Result<ChapterWriter> ChapterWriter::prepare(db::Connection& conn) {
   QS_TRY(chapter, conn.prepare(kInsertChapter));
   QS_TRY(block, conn.prepare(kInsertBlock));
-  return ChapterWriter(conn, std::move(chapter), std::move(block));
+  QS_TRY(blocks, conn.prepare(insert_of_blocks(kBlocksPerInsert)));
+  return ChapterWriter(conn, std::move(chapter), std::move(block), std::move(blocks));
 }
 
 Result<int64_t> ChapterWriter::create_chapter(const ChapterRow& row) {
@@ -121,8 +135,61 @@ Result<int64_t> ChapterWriter::create_chapter(const ChapterRow& row) {
 Result<int64_t> ChapterWriter::create_block(int32_t chapter_id, int32_t block_index,
                                             const std::string& block_type,
                                             const std::vector<TextRun>& runs) {
-  QS_TRY(values, block_values(chapter_id, block_index, block_type, runs));
-  return insert(*conn_, block_, values);
+  QS_TRY_VOID(flush_blocks());  // the held ones come first
+  QS_TRY(runs_json, block_runs_json(runs));
+  held_.push_back({chapter_id, block_index, block_type, std::move(runs_json)});
+  auto inserted = insert_held(block_, 0, 1);
+  held_.clear();
+  return inserted;
+}
+
+Result<void> ChapterWriter::add_block(int32_t chapter_id, int32_t block_index,
+                                      const std::string& block_type,
+                                      const std::vector<TextRun>& runs) {
+  QS_TRY(runs_json, block_runs_json(runs));
+  held_bytes_ += runs_json.size();
+  held_.push_back({chapter_id, block_index, block_type, std::move(runs_json)});
+  if (held_bytes_ >= kMaxHeldBlockBytes) return flush_blocks();
+  if (held_.size() < kBlocksPerInsert) return {};
+  auto inserted = insert_held(blocks_, 0, held_.size());
+  held_.clear();
+  held_bytes_ = 0;
+  if (!inserted) return inserted.take_error();
+  return {};
+}
+
+Result<void> ChapterWriter::flush_blocks() {
+  Result<int64_t> inserted = int64_t{0};
+  for (std::size_t i = 0; i < held_.size() && inserted; ++i) inserted = insert_held(block_, i, 1);
+  held_.clear();
+  held_bytes_ = 0;
+  if (!inserted) return inserted.take_error();
+  return {};
+}
+
+// Binds the held rows [first, first + count) to `statement` where their texts lie (they
+// outlive its run; the bindings are cleared before they go) and runs it.
+Result<int64_t> ChapterWriter::insert_held(db::Statement& statement, std::size_t first,
+                                           std::size_t count) {
+  sqlite3_stmt* handle = statement.handle();
+  const auto bind_text = [&](int index, const std::string& text) {
+    return sqlite3_bind_text64(handle, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    const HeldBlock& block = held_[first + k];
+    const int base = static_cast<int>(4 * k);
+    if (sqlite3_bind_int64(handle, base + 1, block.chapter_id) != SQLITE_OK ||
+        sqlite3_bind_int64(handle, base + 2, block.block_index) != SQLITE_OK ||
+        bind_text(base + 3, block.block_type) != SQLITE_OK ||
+        bind_text(base + 4, block.runs_json) != SQLITE_OK) {
+      sqlite3_clear_bindings(handle);
+      return err(conn_->last_error());
+    }
+  }
+  auto run = statement.run();
+  statement.reset();  // which clears the bindings
+  if (!run) return run.take_error();
+  return conn_->last_insert_rowid();
 }
 
 Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id) {

@@ -41,6 +41,10 @@ struct ChapterRow {
   std::optional<int32_t> markup_chapter_index;
 };
 
+// Held blocks are inserted once they hold this many bytes of text, whatever their number, so
+// that no insert of them takes long: a block this large is inserted as it comes.
+inline constexpr std::size_t kMaxHeldBlockBytes = 256 * 1024;
+
 // The chapter and block inserts, prepared once and run for every row of a book; the same
 // rows and errors as the functions above.
 class ChapterWriter {
@@ -50,13 +54,36 @@ class ChapterWriter {
   Result<int64_t> create_chapter(const ChapterRow& row);
   Result<int64_t> create_block(int32_t chapter_id, int32_t block_index,
                                const std::string& block_type, const std::vector<TextRun>& runs);
+  // For blocks whose ids nobody asks for: they are held and inserted many rows to a statement
+  // (SQLite's work per statement is a large part of a short row's), in the order given, with
+  // the same rows and errors as create_block; a runs text that cannot be written fails here.
+  // Each block names its own chapter, so a chapter's blocks may wait until after the next
+  // chapter's row. `flush_blocks` inserts the held ones; call it before the last commit.
+  Result<void> add_block(int32_t chapter_id, int32_t block_index, const std::string& block_type,
+                         const std::vector<TextRun>& runs);
+  Result<void> flush_blocks();
 
  private:
-  ChapterWriter(db::Connection& conn, db::Statement chapter, db::Statement block)
-      : conn_(&conn), chapter_(std::move(chapter)), block_(std::move(block)) {}
+  struct HeldBlock {
+    int32_t chapter_id;
+    int32_t block_index;
+    std::string block_type;
+    std::string runs_json;
+  };
+  ChapterWriter(db::Connection& conn, db::Statement chapter, db::Statement block,
+                db::Statement blocks)
+      : conn_(&conn),
+        chapter_(std::move(chapter)),
+        block_(std::move(block)),
+        blocks_(std::move(blocks)) {}
+  Result<int64_t> insert_held(db::Statement& statement, std::size_t first, std::size_t count);
+
   db::Connection* conn_;
   db::Statement chapter_;
   db::Statement block_;
+  db::Statement blocks_;  // kBlocksPerInsert rows at once
+  std::vector<HeldBlock> held_;
+  std::size_t held_bytes_ = 0;
 };
 
 Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id);

@@ -11,6 +11,7 @@
 
 #include "db/schema.h"
 #include "db/stepped_write.h"
+#include "irp/chapter_store.h"
 #include "support/test_support.h"
 
 namespace {
@@ -191,9 +192,38 @@ TEST_F(BookStore, AFailureHalfWayLeavesNothingOfTheBook) {
             (std::vector<std::string>{"一", "二"}));
 }
 
+// Small blocks are held and inserted many to a statement, large ones as they come: the rows
+// are those of one insert a block, in the book's order, each under its own chapter.
+TEST_F(BookStore, ManyBlocksKeepTheirOrderAndChapters) {
+  const std::string large(irp::kMaxHeldBlockBytes, 'L');
+  std::vector<std::vector<std::string>> texts(3);
+  for (int i = 0; i < 150; ++i) texts[0].push_back("a" + std::to_string(i));
+  texts[1] = {"b0", large, "b2", "b3"};
+  for (int i = 0; i < 70; ++i) texts[2].push_back("c" + std::to_string(i));
+  ParseResult result;
+  result.chapters = {chapter("一", "irp", texts[0]), chapter("二", "irp", texts[1]),
+                     chapter("三", "irp", texts[2])};
+  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+
+  std::vector<std::string> expected;
+  int64_t id = 0;
+  for (std::size_t c = 0; c < texts.size(); ++c) {
+    for (std::size_t j = 0; j < texts[c].size(); ++j) {
+      expected.push_back(std::to_string(++id) + "|" + std::to_string(c + 1) + "|" +
+                         std::to_string(j) + "|paragraph|[{\"text\":\"" + texts[c][j] +
+                         "\",\"marks\":[]}]");
+    }
+  }
+  EXPECT_EQ(column<std::string>("SELECT id || '|' || chapter_id || '|' || block_index || '|' || "
+                                "block_type || '|' || runs_json FROM blocks ORDER BY id"),
+            expected);
+  EXPECT_EQ(column<std::string>("SELECT parse_status FROM books"),
+            std::vector<std::string>{"completed"});
+}
+
 // What a second connection sees while each block is inserted: the status and the number of
 // blocks committed so far. Each insert also outlasts a step's time budget, so the store
-// commits a step after every block.
+// commits a step after every block (the blocks are large enough to be inserted as they come).
 struct Observer {
   db::Connection reader;
   std::vector<std::string> seen;
@@ -220,7 +250,9 @@ TEST_F(BookStore, ABookStoredInStepsIsCompletedOnlyByItsLastStep) {
       conn_.execute("CREATE TEMP TRIGGER watch AFTER INSERT ON blocks BEGIN SELECT observe(); END")
           .ok());
   ParseResult result;
-  result.chapters = {chapter("一", "irp", {"a", "b"}), chapter("二", "irp", {"c", "d"})};
+  const auto large = [](char c) { return std::string(irp::kMaxHeldBlockBytes, c); };
+  result.chapters = {chapter("一", "irp", {large('a'), large('b')}),
+                     chapter("二", "irp", {large('c'), large('d')})};
   ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
   // Every block before was committed in a step of its own, under a row still "parsing".
   EXPECT_EQ(observer.seen,

@@ -1,0 +1,82 @@
+// UTF-8 well-formedness and the compact JSON string writer, at every position within the
+// eight-byte words they walk texts by.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "base/json.h"
+#include "base/json_string.h"
+#include "base/utf8.h"
+
+namespace quillspire_lib {
+namespace {
+
+constexpr std::size_t kValid = std::string_view::npos;
+
+// Each case put after 0 to 17 bytes of ASCII or of Chinese text, and before either.
+TEST(Utf8, TheFirstMalformedByteIsFoundWhereverItLies) {
+  struct Case {
+    std::string bytes;
+    std::size_t bad;  // offset within `bytes`, or kValid
+  };
+  const Case cases[] = {
+      {"", kValid},
+      {"plain ascii \x7F\x01", kValid},
+      {"\xC2\x80 \xDF\xBF", kValid},  // two bytes, both ends
+      {"\xE0\xA0\x80\xE1\x80\x80\xEC\xBF\xBF\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF", kValid},
+      {"\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", kValid},  // four bytes, both ends
+      {"\x80", 0},                                   // lone continuation
+      {"ab\xC0\xAF", 2},                             // overlong
+      {"\xC1\xBF", 0},
+      {"\xE0\x9F\xBF", 0},          // overlong three bytes
+      {"\xED\xA0\x80", 0},          // surrogate
+      {"\xE4\xB8\xAD\xE4\xB8", 3},  // cut short at the end
+      {"\xE4\x41\xAD", 0},          // ASCII as continuation
+      {"\xE4\xB8\xC0", 0},
+      {"\xF0\x8F\xBF\xBF", 0},  // overlong four bytes
+      {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0},
+      {"\xFF", 0},
+  };
+  const std::string fillers[] = {"abcdefghijklmnopq", "中文字符串中文字符串中文字符串"};
+  for (const Case& c : cases) {
+    for (const std::string& before : fillers) {
+      for (std::size_t k = 0; k <= 17; ++k) {
+        // A cut of the Chinese filler that ends inside a character is malformed itself.
+        const std::string head = before.substr(0, before[0] == 'a' ? k : k / 3 * 3);
+        for (const std::string& after : fillers) {
+          const std::string text = head + c.bytes + after;
+          const std::size_t expected = c.bad == kValid ? kValid : head.size() + c.bad;
+          EXPECT_EQ(first_invalid_utf8(text), expected)
+              << "case of " << c.bytes.size() << " bytes after " << head.size();
+        }
+      }
+    }
+  }
+}
+
+TEST(JsonString, EveryByteThatNeedsAnEscapeIsEscapedWhereverItLies) {
+  std::string special;
+  for (int c = 0; c < 0x20; ++c) special.push_back(static_cast<char>(c));
+  special += "\"\\\x7F/";
+  // k bytes of ASCII, or of Chinese characters with ASCII making up the rest.
+  const auto head = [](bool chinese, std::size_t k) {
+    std::string text;
+    for (std::size_t i = 0; chinese && i < k / 3; ++i) text += "中";
+    return text + std::string(chinese ? k % 3 : k, 'a');
+  };
+  for (bool chinese : {false, true}) {
+    for (char c : special) {
+      for (std::size_t k = 0; k <= 19; ++k) {
+        const std::string text = head(chinese, k) + c + head(chinese, 19) + c;
+        std::string out = "x";
+        append_json_string(out, text);
+        EXPECT_EQ(out, "x" + OJson(text).dump()) << "byte " << int(c) << " at " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_lib

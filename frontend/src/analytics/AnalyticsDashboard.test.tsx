@@ -6,6 +6,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { CategoryStatistics, NoteStatistics, TagStatistics } from "../core/types";
 import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
 import { noteStatistics } from "../test/noteStatistics";
+import "../test/laterViews";
 import AnalyticsDashboard from "./AnalyticsDashboard";
 
 const STATISTICS_COMMANDS = [

@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Book, ChapterInfo, ReadingProgress } from "../core/types";
 import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
 import { noteStatistics } from "../test/noteStatistics";
+import "../test/laterViews";
 import ImmersiveApp from "./ImmersiveApp";
 
 interface FakeBook {

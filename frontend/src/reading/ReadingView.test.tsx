@@ -6,6 +6,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import ImmersiveApp from "../app/ImmersiveApp";
 import type { ChapterInfo, Note, ReadingProgress } from "../core/types";
 import { installFakeCore, type CommandHandler } from "../test/fakeCore";
+import "../test/laterViews";
 
 interface Story {
   titles: string[];

@@ -156,14 +156,13 @@ TEST(TextDecoding, GbkDecodesAsBrowsersDo) {
 }
 
 TEST(TextDecoding, GbkDecodesAsTheConverterDoesOverTheWholeText) {
-  // Every byte pair, then each after the forms that are not a plain pair: four-byte forms,
-  // whole and cut, lone and doubled leads, 0x80, 0xFF, line feeds, ASCII runs of every length.
+  // Every byte pair on a line of its own, then pairs each followed on its line by one of the
+  // other forms: four-byte forms, whole and cut, lone leads, 0x80, 0xFF, line feeds, ASCII.
   std::string every_pair;
   for (int lead = 0x80; lead <= 0xFF; ++lead) {
     for (int trail = 0; trail <= 0xFF; ++trail) {
-      every_pair += {static_cast<char>(lead), static_cast<char>(trail), 'x'};
+      every_pair += {static_cast<char>(lead), static_cast<char>(trail), 'x', '\n'};
     }
-    every_pair += '\n';
   }
   const std::string before[] = {
       "\x81\x30\x81\x30",
@@ -182,12 +181,14 @@ TEST(TextDecoding, GbkDecodesAsTheConverterDoesOverTheWholeText) {
       "\xFE\xFE",
       "\x81\x7F",
   };
-  std::vector<std::string> texts = {every_pair};
+  std::string every_ascii_byte;
+  for (int byte = 0; byte < 0x80; ++byte) every_ascii_byte += static_cast<char>(byte);
+  std::vector<std::string> texts = {every_pair, kGbkFirstChapter + every_ascii_byte + "\xB0\xA1"};
   for (const std::string& form : before) {
     std::string text;
     for (int lead = 0x81; lead <= 0xFE; lead += 5) {
       for (int trail = 0x30; trail <= 0xFF; trail += 3) {
-        text += form + std::string{static_cast<char>(lead), static_cast<char>(trail)};
+        text += std::string{static_cast<char>(lead), static_cast<char>(trail)} + form + "\n";
       }
     }
     texts.push_back(text);

@@ -284,7 +284,9 @@ bool decode_gbk_into(std::string_view bytes, char* out, std::size_t capacity, st
       if (lead >= kFirstLead && lead <= kLastLead && input_end - input >= 2) {
         const uint32_t entry = table[pair_index(lead, static_cast<uint8_t>(input[1]))];
         if (entry != 0) {
-          std::memcpy(output, &entry, 4);
+          output[0] = static_cast<char>(entry);
+          output[1] = static_cast<char>(entry >> 8);
+          output[2] = static_cast<char>(entry >> 16);
           output += entry >> 24;
           input += 2;
           continue;

@@ -1,6 +1,8 @@
 // Text decoding. UTF-8 and UTF-16 follow the WHATWG decoders by hand (a maximal malformed
 // subpart becomes one U+FFFD); GBK runs ICU's gb18030 converter with a callback that writes
-// U+FFFD, notes the replacement, and maps a lone 0x80 to the euro sign as browsers do.
+// U+FFFD, notes the replacement, and maps a lone 0x80 to the euro sign as browsers do; ASCII
+// and the plain two-byte pairs, nearly all of a GBK book, are written from a table that
+// converter made, without going through UTF-16.
 #include "parser/text_decoding.h"
 
 #include <unicode/ucnv.h>
@@ -154,8 +156,100 @@ void replace_malformed(const void* context, UConverterToUnicodeArgs* args, const
   ucnv_cbToUWriteUChars(args, &kFffd, 1, 0, error);
 }
 
+// Runs the converter pair over `bytes` into [`output`, `end`) from its first state, as a whole.
+// False when the room was too small.
+bool convert_gbk(UConverter* target, UConverter* source, std::string_view bytes, char*& output,
+                 char* end, bool& replaced) {
+  std::array<UChar, 4096> pivot{};
+  UChar* pivot_source = pivot.data();
+  UChar* pivot_target = pivot.data();
+  const char* input = bytes.data();
+  UErrorCode status = U_ZERO_ERROR;
+  ucnv_convertEx(target, source, &output, end, &input, bytes.data() + bytes.size(), pivot.data(),
+                 &pivot_source, &pivot_target, pivot.data() + pivot.size(), true, true, &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) return false;
+  if (U_FAILURE(status)) replaced = true;
+  return true;
+}
+
+// The UTF-8 of every two-byte GBK sequence that the converter decodes to one character with
+// nothing replaced, indexed by (lead - 0x81) * 256 + trail: the bytes, then their count in
+// the top byte; 0 for every other pair (four-byte forms, malformed or unmapped pairs), which
+// goes through the converter itself. Made once, by the converter, so that it cannot differ.
+using PairTable = std::vector<uint32_t>;
+constexpr uint8_t kFirstLead = 0x81, kLastLead = 0xFE, kFirstTrail = 0x40;
+
+std::size_t pair_index(uint8_t lead, uint8_t trail) {
+  return static_cast<std::size_t>(lead - kFirstLead) * 256 + trail;
+}
+
+void replace_every_malformed(const void* /*context*/, UConverterToUnicodeArgs* args,
+                             const char* /*units*/, int32_t /*length*/,
+                             UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;
+  *error = U_ZERO_ERROR;
+  static const UChar kFffd = 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &kFffd, 1, 0, error);
+}
+
+PairTable make_pair_table() {
+  PairTable table(pair_index(kLastLead, 0xFF) + 1, 0);
+  // Every pair on a line of its own, so each is decoded from the converter's first state.
+  std::string lines;
+  for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+    for (unsigned trail = kFirstTrail; trail <= 0xFF; ++trail) {
+      lines.push_back(static_cast<char>(lead));
+      lines.push_back(static_cast<char>(trail));
+      lines.push_back('\n');
+    }
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  Converter source(ucnv_open("gb18030", &status));
+  if (U_FAILURE(status)) return table;
+  ucnv_setToUCallBack(source.get(), replace_every_malformed, nullptr, nullptr, nullptr, &status);
+  std::vector<UChar> units(lines.size());
+  UChar* output = units.data();
+  const char* input = lines.data();
+  ucnv_toUnicode(source.get(), &output, units.data() + units.size(), &input,
+                 lines.data() + lines.size(), nullptr, true, &status);
+  if (U_FAILURE(status)) return table;
+  std::vector<std::basic_string_view<UChar>> decoded;
+  const UChar* line = units.data();
+  for (const UChar* unit = units.data(); unit != output; ++unit) {
+    if (*unit != u'\n') continue;
+    decoded.emplace_back(line, static_cast<std::size_t>(unit - line));
+    line = unit + 1;
+  }
+  if (decoded.size() * 3 != lines.size()) return table;
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    if (decoded[i].size() != 1) continue;
+    const char32_t c = decoded[i][0];
+    if (c == kReplacement || (c >= 0xD800 && c <= 0xDFFF)) continue;
+    std::string utf8;
+    append_utf8(utf8, c);
+    uint32_t entry = static_cast<uint32_t>(utf8.size()) << 24;
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+      entry |= static_cast<uint32_t>(static_cast<uint8_t>(utf8[k])) << (8 * k);
+    }
+    const auto lead = static_cast<uint8_t>(lines[i * 3]);
+    const auto trail = static_cast<uint8_t>(lines[i * 3 + 1]);
+    table[pair_index(lead, trail)] = entry;
+  }
+  return table;
+}
+
+const PairTable& pair_table() {
+  static const PairTable table = make_pair_table();
+  return table;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
 // Decodes GBK bytes into `out` (`capacity` bytes) with a converter pair of its own. False
-// when the room was too small (nothing useful is left in `out` then).
+// when the room was too small (nothing useful is left in `out` then). ASCII and the two-byte
+// pairs of the table are written directly; from anything else to the end of its line the
+// converter decodes: it is in its first state after every character, and no GBK sequence
+// holds a line feed, so each stretch decodes as it does within the whole.
 bool decode_gbk_into(std::string_view bytes, char* out, std::size_t capacity, std::size_t& filled,
                      bool& replaced, bool& converters_missing) {
   UErrorCode status = U_ZERO_ERROR;
@@ -166,18 +260,50 @@ bool decode_gbk_into(std::string_view bytes, char* out, std::size_t capacity, st
     return true;
   }
   ucnv_setToUCallBack(source.get(), replace_malformed, &replaced, nullptr, nullptr, &status);
-  std::array<UChar, 4096> pivot{};
-  UChar* pivot_source = pivot.data();
-  UChar* pivot_target = pivot.data();
+  const uint32_t* table = pair_table().data();
   const char* input = bytes.data();
+  const char* input_end = input + bytes.size();
   char* output = out;
-  status = U_ZERO_ERROR;
-  ucnv_convertEx(target.get(), source.get(), &output, out + capacity, &input,
-                 bytes.data() + bytes.size(), pivot.data(), &pivot_source, &pivot_target,
-                 pivot.data() + pivot.size(), true, true, &status);
+  char* const output_end = out + capacity;
+  while (input != input_end) {
+    // Near the end of the room the converter writes, since it checks the room exactly.
+    if (output_end - output >= 8) {
+      const auto lead = static_cast<uint8_t>(*input);
+      if (lead < 0x80) {
+        uint64_t word = kHighBits;
+        if (input_end - input >= 8) std::memcpy(&word, input, 8);
+        if ((word & kHighBits) == 0) {
+          std::memcpy(output, input, 8);
+          input += 8;
+          output += 8;
+        } else {
+          *output++ = *input++;
+        }
+        continue;
+      }
+      if (lead >= kFirstLead && lead <= kLastLead && input_end - input >= 2) {
+        const uint32_t entry = table[pair_index(lead, static_cast<uint8_t>(input[1]))];
+        if (entry != 0) {
+          output[0] = static_cast<char>(entry);
+          output[1] = static_cast<char>(entry >> 8);
+          output[2] = static_cast<char>(entry >> 16);
+          output += entry >> 24;
+          input += 2;
+          continue;
+        }
+      }
+    }
+    const char* feed = static_cast<const char*>(
+        std::memchr(input, '\n', static_cast<std::size_t>(input_end - input)));
+    const char* stretch_end = feed == nullptr ? input_end : feed + 1;
+    if (!convert_gbk(target.get(), source.get(),
+                     std::string_view(input, static_cast<std::size_t>(stretch_end - input)), output,
+                     output_end, replaced)) {
+      return false;
+    }
+    input = stretch_end;
+  }
   filled = static_cast<std::size_t>(output - out);
-  if (status == U_BUFFER_OVERFLOW_ERROR) return false;
-  if (U_FAILURE(status)) replaced = true;
   return true;
 }
 

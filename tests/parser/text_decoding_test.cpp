@@ -3,11 +3,47 @@
 #include "parser/text_decoding.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
+
+#include <vector>
 
 namespace quillspire_lib::parser {
 namespace {
 
 const std::string kGbkFirstChapter = "\xB5\xDA\xD2\xBB\xD5\xC2\x20\xBF\xAA\xB6\xCB";  // 第一章 开端
+
+void euro_or_replacement(const void* context, UConverterToUnicodeArgs* args, const char* units,
+                         int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
+  if (reason > UCNV_IRREGULAR) return;
+  *error = U_ZERO_ERROR;
+  const bool euro = length == 1 && static_cast<unsigned char>(units[0]) == 0x80;
+  if (!euro) *static_cast<bool*>(const_cast<void*>(context)) = true;
+  const UChar unit = euro ? 0x20AC : 0xFFFD;
+  ucnv_cbToUWriteUChars(args, &unit, 1, 0, error);
+}
+
+// The converter run over the whole text at once, character by character through UTF-16.
+DecodedText converted_whole(const std::string& bytes) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* converter = ucnv_open("gb18030", &status);
+  DecodedText decoded;
+  ucnv_setToUCallBack(converter, euro_or_replacement, &decoded.replaced, nullptr, nullptr, &status);
+  std::vector<UChar> units(bytes.size() * 2 + 1);
+  UChar* output = units.data();
+  const char* input = bytes.data();
+  ucnv_toUnicode(converter, &output, units.data() + units.size(), &input,
+                 bytes.data() + bytes.size(), nullptr, true, &status);
+  ucnv_close(converter);
+  decoded.text.resize(units.size() * 3);
+  int32_t length = 0;
+  u_strToUTF8(decoded.text.data(), static_cast<int32_t>(decoded.text.size()), &length, units.data(),
+              static_cast<int32_t>(output - units.data()), &status);
+  EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+  decoded.text.resize(static_cast<std::size_t>(length));
+  return decoded;
+}
 
 TEST(TextDecoding, ChoosesTheEncoding) {
   const struct {
@@ -117,6 +153,56 @@ TEST(TextDecoding, GbkDecodesAsBrowsersDo) {
       {"\xFF\x61", TextEncoding::Gbk, "\uFFFDa", true},
   };
   for (const auto& c : cases) expect_decodes(c);
+}
+
+TEST(TextDecoding, GbkDecodesAsTheConverterDoesOverTheWholeText) {
+  // Every byte pair on a line of its own, then pairs each followed on its line by one of the
+  // other forms: four-byte forms, whole and cut, lone leads, 0x80, 0xFF, line feeds, ASCII.
+  std::string every_pair;
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int trail = 0; trail <= 0xFF; ++trail) {
+      every_pair += {static_cast<char>(lead), static_cast<char>(trail), 'x', '\n'};
+    }
+  }
+  const std::string before[] = {
+      "\x81\x30\x81\x30",
+      "\x84\x31\xA4\x37",
+      "\xE3\x32\x9A\x35",
+      "\x81\x30",
+      "\x81\x30\x81",
+      "\x81",
+      "\x80",
+      "\xFF",
+      "\n",
+      "plain text",
+      "\xB0\xA1\xB0",
+      "\xA1\xA4",
+      "\xAA\xA1",
+      "\xFE\xFE",
+      "\x81\x7F",
+  };
+  std::string every_ascii_byte;
+  for (int byte = 0; byte < 0x80; ++byte) every_ascii_byte += static_cast<char>(byte);
+  std::vector<std::string> texts = {every_pair, kGbkFirstChapter + every_ascii_byte + "\xB0\xA1"};
+  for (const std::string& form : before) {
+    std::string text;
+    for (int lead = 0x81; lead <= 0xFE; lead += 5) {
+      for (int trail = 0x30; trail <= 0xFF; trail += 3) {
+        text += std::string{static_cast<char>(lead), static_cast<char>(trail)} + form + "\n";
+      }
+    }
+    texts.push_back(text);
+    texts.push_back(kGbkFirstChapter + form);  // the form last, where the room ends
+    texts.push_back(form);
+  }
+  for (const std::string& text : texts) {
+    const DecodedText expected = converted_whole(text);
+    for (std::size_t pieces = 1; pieces <= 3; ++pieces) {
+      const DecodedText decoded = decode_gbk(text, pieces);
+      EXPECT_EQ(decoded.text, expected.text) << text.size() << " bytes in " << pieces;
+      EXPECT_EQ(decoded.replaced, expected.replaced) << text.size() << " bytes in " << pieces;
+    }
+  }
 }
 
 TEST(TextDecoding, GbkDecodedInPiecesIsDecodedAsOne) {

@@ -15,44 +15,12 @@ Result<std::unique_ptr<LogCheckpointer>> LogCheckpointer::start(const Connection
   return std::unique_ptr<LogCheckpointer>(new LogCheckpointer(std::move(own)));
 }
 
-LogCheckpointer::LogCheckpointer(Connection conn)
-    : conn_(std::move(conn)), thread_([this] { run(); }) {}
-
-LogCheckpointer::~LogCheckpointer() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  thread_.join();
-}
-
 void LogCheckpointer::request() {
-  {
-    std::lock_guard lock(mutex_);
-    asked_ = true;
-  }
-  changed_.notify_all();
-}
-
-void LogCheckpointer::wait_idle() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return !asked_ && !running_; });
-}
-
-void LogCheckpointer::run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return asked_ || stopping_; });
-    if (stopping_) return;
-    asked_ = false;
-    running_ = true;
-    lock.unlock();
+  if (asked_.exchange(true)) return;
+  thread_.post([this] {
+    asked_ = false;  // a request from here on is run after this checkpoint
     sqlite3_wal_checkpoint_v2(conn_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    lock.lock();
-    running_ = false;
-    changed_.notify_all();
-  }
+  });
 }
 
 }  // namespace quillspire_lib::db

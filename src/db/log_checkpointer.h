@@ -3,12 +3,10 @@
 // while one runs is run once that one ends; asking again before then adds nothing.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <thread>
 
+#include "base/command_thread.h"
 #include "base/result.h"
 #include "db/connection.h"
 
@@ -18,27 +16,22 @@ class LogCheckpointer {
  public:
   // Opens its own connection to the file `conn` has open as "main".
   static Result<std::unique_ptr<LogCheckpointer>> start(const Connection& conn);
-  // Lets a running checkpoint end, then stops.
-  ~LogCheckpointer();
+  // Lets the checkpoints asked for end, then stops.
+  ~LogCheckpointer() = default;
   LogCheckpointer(const LogCheckpointer&) = delete;
   LogCheckpointer& operator=(const LogCheckpointer&) = delete;
 
   // A passive checkpoint: it copies what no reader still needs and never waits for a lock.
   void request();
   // Waits until every checkpoint asked for so far has run.
-  void wait_idle();
+  void wait_idle() { thread_.drain(); }
 
  private:
-  explicit LogCheckpointer(Connection conn);
-  void run();
+  explicit LogCheckpointer(Connection conn) : conn_(std::move(conn)) {}
 
   Connection conn_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool asked_ = false;
-  bool running_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
+  std::atomic<bool> asked_{false};      // a checkpoint is queued and has not started
+  CommandThread thread_{"checkpoint"};  // last: ended before the connection closes
 };
 
 }  // namespace quillspire_lib::db

@@ -8,8 +8,8 @@ import ReactMarkdown, {
   type ExtraProps,
 } from "react-markdown";
 import remarkGfm from "remark-gfm";
-import { isLocalAddress } from "./sanitizeChapter";
-import { headingId } from "./chapterLevels";
+import { isLocalAddress } from "./logic/sanitizeChapter";
+import { headingId } from "./logic/chapterLevels";
 
 interface HastNode {
   type: string;

@@ -20,7 +20,7 @@ import type { Note, ReaderChapter } from "../core/types";
 import type { Theme } from "../theme/palette";
 import ChapterHtml from "./ChapterHtml";
 import MarkdownBlock from "./MarkdownBlock";
-import { decorateChapterHtml } from "./noteMarks";
+import { decorateChapterHtml } from "./logic/noteMarks";
 import { applySelectionColours, readerStyles } from "./readerStyles";
 import SelectionToolbar from "./SelectionToolbar";
 import { useChapterSelection } from "./useChapterSelection";

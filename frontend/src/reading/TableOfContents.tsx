@@ -6,7 +6,7 @@ import { useTranslation } from "react-i18next";
 import type { ReaderChapter } from "../core/types";
 import { cssVars } from "../theme/cssVars";
 import { paletteOf, type Theme } from "../theme/palette";
-import { isTocParent, tocClickTarget, tocLevels } from "./chapterLevels";
+import { isTocParent, tocClickTarget, tocLevels } from "./logic/chapterLevels";
 
 export interface TableOfContentsProps {
   chapters: ReaderChapter[];

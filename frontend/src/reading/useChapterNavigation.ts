@@ -4,7 +4,7 @@
 // navigated by scrolling to the chapter's heading.
 import { useCallback, type RefObject } from "react";
 import type { ChapterContentResponse, LibraryBook, ReaderChapter } from "../core/types";
-import { headingId, nextChapterIndex } from "./chapterLevels";
+import { headingId, nextChapterIndex } from "./logic/chapterLevels";
 import { loadChapterContent, saveReadingPosition } from "./chapters";
 import type { ReaderHandle } from "./useReader";
 

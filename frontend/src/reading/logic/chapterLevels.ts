@@ -1,7 +1,7 @@
 // Heading levels of a book's chapters, from the core's level or the chapter's title, and the
 // rules built on them: which table-of-contents entries are parents and where the next-chapter
 // button leads.
-import type { ReaderChapter } from "../core/types";
+import type { ReaderChapter } from "../../core/types";
 
 const LEVEL_1 = /^(第[一二三四五六七八九十百千\d]+章|Chapter\s+\d+|卷[一二三四五六七八九十\d]+)/i;
 const LEVEL_2 =

@@ -1,6 +1,6 @@
 // Heading levels from titles, table-of-contents parents and the next-chapter rule.
 import { describe, expect, it } from "vitest";
-import type { ReaderChapter } from "../core/types";
+import type { ReaderChapter } from "../../core/types";
 import {
   chapterHeadingLevel,
   headingId,

@@ -41,14 +41,8 @@ repeats=${REPEATS:-5}
 chromium=${CHROMIUM:-1}
 MEMORY_AFTER_MS=10000
 
-bridge=""
-stop_bridge() {
-  [ -n "$bridge" ] || return 0
-  kill "$bridge" 2>/dev/null || true
-  wait "$bridge" 2>/dev/null || true
-  bridge=""
-}
-trap 'stop_bridge; window_cleanup' EXIT
+source "$BENCH_PY/bridge.sh"
+trap 'bridge_stop; window_cleanup' EXIT
 
 # The libraries: the two books, then each level's notes added to a copy of the one before.
 echo "importing the books ..." >&2
@@ -96,31 +90,37 @@ window_session() { # LEVEL
   now=$(($(date +%s%N) / 1000000))
   sleep "$(awk -v o="$opened" -v n="$now" -v w="$MEMORY_AFTER_MS" 'BEGIN { s = (o + w - n) / 1000; print (s > 0) ? s : 0 }')"
   echo "$1 $(window_pss)" >>"$WORK/memory"
-  window_wait "$log" DONE 3600 || { window_stop; return 1; }
+  local status=0
+  window_wait "$log" DONE 3600 || status=1
   window_stop
   sed -n "s/.*QS-M /$1 /p" "$log" >>"$WORK/window-measures"
+  grep -c 'QS-NOTE' "$log" | sed "s/^/window $1 /" >>"$WORK/missed" || true
+  return "$status"
 }
 
 chromium_session() { # LEVEL
   fresh "$1"
-  "$BUILD/quillspire-bridge" --port 0 >"$WORK/bridge.log" 2>/dev/null &
-  bridge=$!
-  wait_for_line "$WORK/bridge.log" '^listening on' "$bridge" 10
-  local url
-  url=$(sed -n 's/^listening on \(http[^ ]*\)$/\1/p' "$WORK/bridge.log")
-  node "$BENCH_PY/chromium_page.mjs" "$url" "$WORK/chromium-hook.js" 3600 >"$WORK/chromium.log" ||
-    { cat "$WORK/chromium.log" >&2; stop_bridge; return 1; }
-  stop_bridge
+  bridge_start
+  local status=0
+  node "$BENCH_PY/chromium_page.mjs" "$BRIDGE_URL" "$WORK/chromium-hook.js" 3600 >"$WORK/chromium.log" ||
+    status=$?
+  bridge_stop
   sed -n "s/^QS-M /$1 /p" "$WORK/chromium.log" >>"$WORK/chromium-measures"
+  grep -c '^QS-NOTE' "$WORK/chromium.log" | sed "s/^/chromium $1 /" >>"$WORK/missed" || true
+  if [ "$status" != 0 ]; then grep '^QS-FAIL' "$WORK/chromium.log" >&2 || true; return 1; fi
 }
 
 : >"$WORK/window-measures"
 : >"$WORK/chromium-measures"
 : >"$WORK/memory"
+: >"$WORK/missed"
 for round in $(seq "$runs"); do
   for level in "${levels[@]}"; do
-    window_session "$level"
-    if [ "$chromium" = 1 ]; then chromium_session "$level"; fi
+    # A session that fails (its page says why) leaves its figures out; the others go on.
+    window_session "$level" || echo "round $round: the window's session at $level notes failed" >&2
+    if [ "$chromium" = 1 ]; then
+      chromium_session "$level" || echo "round $round: chromium's session at $level notes failed" >&2
+    fi
     echo "round $round, $level notes done (load $(load1))" >&2
   done
 done
@@ -175,6 +175,8 @@ table() {
 table "$WORK/window-measures" "the real window"
 if [ "$chromium" = 1 ]; then table "$WORK/chromium-measures" "chromium through the bridge"; fi
 
+awk '$3 > 0 { printf "  (%s, %s notes: %d times no frame came for 1 s; those figures count the second)\n", $1, $2, $3 }' \
+  "$WORK/missed" | sort | uniq -c | sed 's/^ *[0-9]* //'
 echo "== the window's private memory $((MEMORY_AFTER_MS / 1000)) s after the opening (MiB, median of $runs; load $(load1))"
 baseline_level=${levels[0]}
 base_dirty=$(awk -v l="$baseline_level" '$1 == l { print $8 }' "$WORK/memory" | median)

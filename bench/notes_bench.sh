@@ -19,15 +19,8 @@ need_build "$INVOKE" "$BUILD/quillspire-bridge"
 find_corpus
 [ -d "$BENCH_ROOT/frontend/node_modules" ] || { echo "notes_bench: run npm ci in frontend first" >&2; exit 2; }
 
-# The bridge is stopped on every way out; its status (143 once killed) is not the script's.
-bridge=""
-stop_bridge() {
-  [ -n "$bridge" ] || return 0
-  kill "$bridge" 2>/dev/null || true
-  wait "$bridge" 2>/dev/null || true
-  bridge=""
-}
-trap 'stop_bridge; bench_end' EXIT
+source "$BENCH_PY/bridge.sh"
+trap 'bridge_stop; bench_end' EXIT
 export XDG_DATA_HOME=$WORK/xdg
 
 echo "importing two books ..." >&2
@@ -55,14 +48,6 @@ awk -v n="$NOTES" '
   }' | "$INVOKE" --batch | grep -c '"ok"' >"$WORK/created"
 echo "seeded $(cat "$WORK/created") records in $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN{printf "%.1f", b - a}') s" >&2
 
-"$BUILD/quillspire-bridge" --port 0 >"$WORK/bridge.log" 2>/dev/null &
-bridge=$!
-for _ in $(seq 100); do
-  grep -q '^listening on' "$WORK/bridge.log" && break
-  sleep 0.1
-done
-url=$(sed -n 's/^listening on \(http[^ ]*\)$/\1/p' "$WORK/bridge.log")
-[ -n "$url" ] || { echo "notes_bench: the bridge did not start" >&2; exit 1; }
-
-node "$BENCH_ROOT/bench/notes_page_bench.mjs" "$url" "$NOTES"
-stop_bridge
+bridge_start
+node "$BENCH_ROOT/bench/notes_page_bench.mjs" "$BRIDGE_URL" "$NOTES"
+bridge_stop

@@ -12,11 +12,12 @@
 //   QS-M chapter PAINTED BUSY           a chapter not loaded yet, from its contents entry
 //   QS-M highlight PAINTED              Highlight on the selection toolbar to its mark painted
 //   QS-DONE
-// "Painted" and "drawn" are the first task after the frame that shows the change; "busy" is
-// the time until every command the page sent since the action has been answered, the page's
-// thread has run everything that followed, and a frame has been drawn after it. An empty list
-// (the open book has no notes) changes nothing on the page: "drawn" is then the frame after the
-// page's thread has finished with the answer.
+// "Painted" is the first task after the frame that shows the change. An empty list (the open
+// book has no notes) changes nothing on the page: "drawn" is the first task after the frame
+// that follows the answer's handling (a chain of three messages, started as the answer comes:
+// each runs after what the one before let queue, the render included). "Busy" is the time until
+// every command the page sent since the action has been answered, the same chain has run after
+// the last, and a frame has been drawn.
 (() => {
   const $ = (selector) => document.querySelector(selector);
   const $$ = (selector) => [...document.querySelectorAll(selector)];
@@ -31,6 +32,8 @@
     return answer().finally(() => {
       call.answered = qsNow();
       pending--;
+      // Started at once, so that it follows whatever the answer's handling queues.
+      call.drawn = settled();
     });
   };
   const handler = window.webkit?.messageHandlers?.quillspire;
@@ -65,23 +68,35 @@
     return response.json();
   };
 
-  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-  const afterFrame = () =>
-    new Promise((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(qsNow()), 0)));
+  // A frame, or 1 s without one (the page then says so: its figure is not a frame's).
+  let missedFrames = 0;
+  const frame = () =>
+    new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        missedFrames++;
+        qsReport(`NOTE no frame for 1 s (${missedFrames} so far) in ${step}`);
+        resolve();
+      }, 1000);
+      requestAnimationFrame(() => {
+        clearTimeout(timer);
+        resolve();
+      });
+    });
+  const afterFrame = async () => {
+    await frame();
+    return new Promise((resolve) => setTimeout(() => resolve(qsNow()), 0));
+  };
   const ping = () =>
     new Promise((resolve) => {
       const channel = new MessageChannel();
       channel.port1.onmessage = () => resolve();
       channel.port2.postMessage(null);
     });
-  // The page's thread has run every task queued so far (a message comes back at once), then a
-  // frame was drawn.
+  // The page's thread has run every task queued so far and those they queued in turn (a chain
+  // of three messages: the answer's handling, the render it schedules, what that schedules),
+  // then a frame was drawn.
   async function settled() {
-    for (let n = 0; n < 1000; n++) {
-      const asked = qsNow();
-      await ping();
-      if (qsNow() - asked < 4) break;
-    }
+    for (let n = 0; n < 3; n++) await ping();
     return afterFrame();
   }
   async function paintedWhen(check, limitMs = 120000) {
@@ -150,7 +165,7 @@
   // A list asked of the core with `cmd` after `since`: sent to drawn, sent to answered.
   async function listDrawn(cmd, since) {
     const call = await answeredCall(cmd, since);
-    const drawn = await settled();
+    const drawn = await call.drawn;
     return [drawn - call.sent, call.answered - call.sent];
   }
   async function search(label) {
@@ -218,27 +233,63 @@
     button.click();
     const painted = await paintedWhen(() => fresh() !== undefined);
     qsReport(`M highlight ${(painted - started).toFixed(1)}`);
-    await idle();
     // The open book goes back to having no notes.
     const id = Number(fresh()?.getAttribute("data-note-id"));
+    step = `highlight ${n}: idle after it`;
+    await idle();
+    step = `highlight ${n}: deleting note ${id}`;
     if (Number.isInteger(id)) {
       await post("delete_note", { id });
       await post("permanently_delete_note", { id });
     }
   }
 
+  // What the hook is doing; a step that takes more than 5 minutes ends the run with what it
+  // was waiting for.
+  let step = "loading";
+  let stepSince = qsNow();
+  const begin = (name) => {
+    step = name;
+    stepSince = qsNow();
+  };
+  const watchdog = setInterval(() => {
+    if (qsNow() - stepSince < 300000) return;
+    clearInterval(watchdog);
+    const open = calls.filter((call) => call.answered === null).map((call) => call.cmd);
+    qsReport(`FAIL stuck in ${step}: ${pending} commands unanswered (${open.join(", ")})`);
+  }, 5000);
+
   async function run() {
     await qsLoaded;
     localStorage.setItem("hasSeenFirstTimeHint", "true");
+    begin("the opening");
     await openBook();
+    begin("the wait after the opening");
     await qsSleep(QS_CONFIG.memoryWaitMs);
     await idle();
+    begin("the first search");
     await search("search-first");
-    for (let n = 1; n < QS_CONFIG.repeats; n++) await search("search-warm");
-    for (let n = 0; n < QS_CONFIG.repeats; n++) await sidebar();
-    for (let n = 0; n < QS_CONFIG.repeats; n++) await changeChapter(QS_CONFIG.firstChapter + n);
-    for (let n = 0; n < QS_CONFIG.repeats; n++) await highlight(n);
+    for (let n = 1; n < QS_CONFIG.repeats; n++) {
+      begin("a warm search");
+      await search("search-warm");
+    }
+    for (let n = 0; n < QS_CONFIG.repeats; n++) {
+      begin("the sidebar");
+      await sidebar();
+    }
+    for (let n = 0; n < QS_CONFIG.repeats; n++) {
+      begin("chapter change " + n);
+      await changeChapter(QS_CONFIG.firstChapter + n);
+    }
+    for (let n = 0; n < QS_CONFIG.repeats; n++) {
+      begin("highlight " + n);
+      await highlight(n);
+    }
+    clearInterval(watchdog);
     qsReport("DONE");
   }
-  run().catch((error) => qsReport("FAIL " + (error && error.stack ? error.stack : error)));
+  run().catch((error) => {
+    clearInterval(watchdog);
+    qsReport("FAIL " + (error && error.stack ? error.stack : error));
+  });
 })();

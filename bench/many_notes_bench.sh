@@ -176,7 +176,7 @@ table "$WORK/window-measures" "the real window"
 if [ "$chromium" = 1 ]; then table "$WORK/chromium-measures" "chromium through the bridge"; fi
 
 awk '$3 > 0 { printf "  (%s, %s notes: %d times no frame came for 1 s; those figures count the second)\n", $1, $2, $3 }' \
-  "$WORK/missed" | sort | uniq -c | sed 's/^ *[0-9]* //'
+  "$WORK/missed"
 echo "== the window's private memory $((MEMORY_AFTER_MS / 1000)) s after the opening (MiB, median of $runs; load $(load1))"
 baseline_level=${levels[0]}
 base_dirty=$(awk -v l="$baseline_level" '$1 == l { print $8 }' "$WORK/memory" | median)

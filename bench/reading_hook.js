@@ -26,13 +26,15 @@
   }
 
   // The first frame that starts after the DOM holds the text: the text was painted by then.
-  async function paintedWhen(check) {
+  async function paintedWhen(check, limit = 60000) {
+    const started = performance.now();
     for (;;) {
       await frame();
       if (check()) {
         await frame();
         return performance.now();
       }
+      if (performance.now() - started > limit) throw new Error("nothing painted in time");
     }
   }
 

@@ -127,7 +127,8 @@ done
 
 # med FILE LEVEL KIND COLUMN: the median of a measure's column (1 = its first figure).
 med() {
-  awk -v l="$2" -v k="$3" -v c="$(($4 + 2))" '$1 == l && $2 == k { print $c }' "$1" | median
+  awk -v l="$2" -v k="$3" -v c="$(($4 + 2))" '$1 == l && $2 == k { print $c }' "$1" >"$WORK/column"
+  if [ -s "$WORK/column" ]; then median <"$WORK/column"; fi
 }
 # goal_of KIND LEVEL: the goal in ms of a measure at a level ("" without one).
 goal_of() {
@@ -155,7 +156,7 @@ rows=("open 1|opening: chapter painted"
 table() {
   echo "== $2 (ms, medians of $runs rounds x $repeats; load $(load1))"
   printf '  %-50s' measure
-  for level in "${levels[@]}"; do printf ' %22s' "$level notes"; done
+  for level in "${levels[@]}"; do printf ' %26s' "$level notes"; done
   echo
   for row in "${rows[@]}"; do
     IFS='|' read -r key label <<<"$row"
@@ -167,7 +168,7 @@ table() {
       goal=$([ "$column" = 1 ] && goal_of "$kind" "$level" || true)
       cell=$(awk -v v="$value" 'BEGIN { if (v == "" || v ~ /nan/) print "-"; else printf "%.0f", v }')
       if [ -n "$goal" ]; then cell="$cell (<= $goal: $(verdict "$value" '<=' "$goal"))"; fi
-      printf ' %22s' "$cell"
+      printf ' %26s' "$cell"
     done
     echo
   done
@@ -175,7 +176,7 @@ table() {
 table "$WORK/window-measures" "the real window"
 if [ "$chromium" = 1 ]; then table "$WORK/chromium-measures" "chromium through the bridge"; fi
 
-awk '$3 > 0 { printf "  (%s, %s notes: %d times no frame came for 1 s; those figures count the second)\n", $1, $2, $3 }' \
+awk '$3 > 0 { printf "  (%s, %s notes: %d waits for a frame ended after 1 s without one, the page'"'"'s thread held that long; those figures end at the first task after it, up to a frame before the paint)\n", $1, $2, $3 }' \
   "$WORK/missed"
 echo "== the window's private memory $((MEMORY_AFTER_MS / 1000)) s after the opening (MiB, median of $runs; load $(load1))"
 baseline_level=${levels[0]}

@@ -51,23 +51,25 @@ case_line() { printf '{"name":"%s","cmd":"%s","args":%s}\n' "$@"; }
 chapters=$(sqlite3 "$WORK/few/com.quillspire.app/library.db" "SELECT COUNT(*) FROM chapters WHERE book_id = $policy")
 echo "median of $runs calls in one session (the policy manual has $chapters chapters)"
 printf '  %-36s %10s %12s  %s\n' call ms "answer B" goal
-goal_of() {
+goal_of() { # NAME MS
   case $1 in
-    trivial*) echo "< 1 ms" ;;
-    get_book_details*) echo "< 2 ms" ;;
-    *chapter*) echo "< 50 ms" ;;
-    get_books*) echo "< 2 x Python" ;;
+    trivial*) echo "< 1 ms: $(verdict "$2" '<' 1)" ;;
+    get_book_details*) echo "< 2 ms: $(verdict "$2" '<' 2)" ;;
+    *chapter*) echo "< 50 ms: $(verdict "$2" '<' 50)" ;;
+    get_books*) echo "< 2 x Python (below)" ;;
   esac
 }
 for library in many few; do
   python3 "$BENCH_PY/command_cost.py" "$INVOKE" "$WORK/$library" "$runs" "$WORK/$library-cases" |
     while IFS=$'\t' read -r name ms bytes _; do
-      printf '  %-36s %10.3f %12s  %s\n' "$name" "$ms" "$bytes" "$(goal_of "$name")"
+      printf '  %-36s %10.3f %12s  %s\n' "$name" "$ms" "$bytes" "$(goal_of "$name" "$ms")"
       if [[ $name == get_books* ]]; then echo "$ms" >"$WORK/get_books_ms"; fi
     done
 done
 python3 "$BENCH_PY/get_books_sqlite.py" "$WORK/many/com.quillspire.app/library.db" "$runs" |
   while IFS=$'\t' read -r name ms; do
-    awk -v n="$name" -v m="$ms" -v h="$(cat "$WORK/get_books_ms")" \
-      'BEGIN { printf "  %-36s %10.3f %12s  get_books = %.1f x this\n", "Python sqlite3, " n, m, "", h / m }'
+    ratio=$(awk -v m="$ms" -v h="$(cat "$WORK/get_books_ms")" 'BEGIN { printf "%.1f", h / m }')
+    awk -v n="$name" -v m="$ms" -v r="$ratio" -v v="$(verdict "$ratio" '<' 2)" \
+      'BEGIN { printf "  %-36s %10.3f %12s  get_books = %s x this (goal < 2: %s)\n", "Python sqlite3, " n, m, "", r, v }'
   done
+echo "(load $(load1))"

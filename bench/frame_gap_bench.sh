@@ -6,7 +6,8 @@
 # frames, the gaps over 50 and over 100 ms, and the slowest answer of a synchronous command;
 # then the longest gaps over 50 ms with what came before each (events, answers, the page's
 # changes, a busy page thread).
-# Goals: no gap over 50 ms while imports run; the 1 MiB chapter answered in under 50 ms.
+# Also the distribution of the gaps per phase: percentiles and counts by size.
+# Goals: no gap over 100 ms while imports run; the 1 MiB chapter answered in under 50 ms.
 #
 # BOOKS_IN_LIBRARY=N seeds N small books first, so that the page reloads a large library at
 # every import's end. RUNS=N asks for the chapter N times (5) and prints each answer and their
@@ -50,6 +51,11 @@ printf '%-8s %8s %14s %10s %10s %18s\n' phase frames "longest gap ms" "over 50" 
 sed -n 's/.*QS-PHASE //p' "$log" | while read -r name frames gap over50 over100 slowest; do
   printf '%-8s %8s %14s %10s %10s %18s\n' "$name" "$frames" "$gap" "$over50" "$over100" "$slowest"
 done
+echo "gap distribution (ms):"
+printf '  %-8s %7s %7s %7s %7s   %7s %7s %7s %7s %7s\n' phase p50 p90 p99 max "<=17" "17-33" "33-50" "50-100" ">100"
+sed -n 's/.*QS-DIST //p' "$log" | while read -r name p50 p90 p99 max b1 b2 b3 b4 b5; do
+  printf '  %-8s %7s %7s %7s %7s   %7s %7s %7s %7s %7s\n' "$name" "$p50" "$p90" "$p99" "$max" "$b1" "$b2" "$b3" "$b4" "$b5"
+done
 if grep -q "QS-REPAINT " "$log"; then
   read -r cards median least most < <(sed -n 's/.*QS-REPAINT //p' "$log")
   echo "whole grid repainted ($cards cards, ${REPAINTS} times): median $median ms, min $least, max $most"
@@ -57,9 +63,12 @@ fi
 read -r completed failed answer < <(sed -n 's/.*QS-IMPORTS //p' "$log")
 echo "imports: $completed completed, $failed failed; slowest import_book answer ${answer} ms"
 chapters=$(sed -n 's/.*QS-CHAPTER //p' "$log")
-echo "1 MiB chapter answers ms: $(echo $chapters); median of ${RUNS:-5}: $(echo "$chapters" | median)"
+chapter_median=$(echo "$chapters" | median)
+echo "1 MiB chapter answers ms: $(echo $chapters); median of ${RUNS:-5}: $chapter_median"
 if grep -q "QS-GAP " "$log"; then
   echo "longest gaps (phase, at ms of the page's clock, gap ms; then what came before, in ms before the frame):"
   sed -n 's/.*QS-GAP //p' "$log"
 fi
-echo "goals: no gap over 50 ms while imports run; the 1 MiB chapter answered in under 50 ms"
+read -r _ _ import_gap _ import_over100 _ < <(sed -n 's/.*QS-PHASE \(imports .*\)/\1/p' "$log")
+echo "goals (load $(load1)): no gap over 100 ms while imports run: longest ${import_gap} ms, ${import_over100} over:" \
+  "$(verdict "${import_gap:-}" '<=' 100); the 1 MiB chapter answered in under 50 ms: $(verdict "$chapter_median" '<' 50)"

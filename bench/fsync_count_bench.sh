@@ -40,7 +40,8 @@ for entry in 'get_books|{}' 'get_book_details|{"id":1}' \
   args=${entry#*|}
   for i in $(seq "$calls"); do printf '{"id":%d,"cmd":"%s","args":%s}\n' "$i" "$cmd" "$args"; done >"$WORK/batch"
   n=$(flushes "$WORK/batch")
-  awk -v c="$cmd" -v n="$n" -v i="$idle" -v k="$calls" 'BEGIN { printf "  %-24s %12.1f\n", c, (n - i) / k }'
+  per_call=$(awk -v n="$n" -v i="$idle" -v k="$calls" 'BEGIN { printf "%.1f", (n - i) / k }')
+  printf '  %-24s %12s  (goal 0: %s)\n' "$cmd" "$per_call" "$(verdict "$per_call" '<=' 0)"
 done
 echo "sqlite_sequence before: $before"
 echo "sqlite_sequence after:  $(sequence)  ($((9 * calls)) read-only calls later)"

@@ -49,5 +49,6 @@ for run in $(seq "$runs"); do
         r, p - s, c - s, n, a, d, a1[1], a1[6], a1[4], a1[2], a2[1], a2[6], a2[4], a2[2], a3[1], a3[6],
         a3[4], a3[2] }'
 done | tee "$WORK/runs"
-awk '{ print $3 }' "$WORK/runs" | median | awk -v n="$count" \
-  '{ printf "%d books fully loaded, median: %.0f ms from process start (goal < 2000 ms)\n", n, $1 }'
+loaded=$(awk '{ print $3 }' "$WORK/runs" | median)
+awk -v n="$count" -v m="$loaded" -v v="$(verdict "$loaded" '<' 2000)" -v l="$(load1)" \
+  'BEGIN { printf "%d books fully loaded, median: %.0f ms from process start (goal < 2000 ms: %s; load %s)\n", n, m, v, l }'

@@ -8,32 +8,19 @@
 #
 # Usage: bench/notes_bench.sh   (env: NOTES=10000 RUNS=9 BUILD=build QUILLSPIRE_CORPUS=...)
 set -euo pipefail
-
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${BUILD:-$ROOT/build}
-INVOKE=$BUILD/quillspire-invoke
+# A memory file system keeps the seeding's thousands of commits off the disk's flush time.
+if [ -d /dev/shm ]; then BENCH_TMP=${BENCH_TMP:-/dev/shm}; fi
+source "$(dirname "$0")/lib/common.sh"
+bench_start notes_bench
 NOTES=${NOTES:-10000}
 export RUNS=${RUNS:-9}
-CORPUS=${QUILLSPIRE_CORPUS:-}
-if [ -z "$CORPUS" ]; then
-  for candidate in "$ROOT/../shared/corpus" "$ROOT/../../shared/corpus"; do
-    if [ -d "$candidate" ]; then CORPUS=$candidate; break; fi
-  done
-fi
-for tool in "$INVOKE" "$BUILD/quillspire-bridge"; do
-  [ -x "$tool" ] || { echo "notes_bench: build $tool first" >&2; exit 2; }
-done
-[ -d "$CORPUS" ] || { echo "notes_bench: no corpus at $CORPUS" >&2; exit 2; }
-[ -d "$ROOT/frontend/node_modules" ] || { echo "notes_bench: run npm ci in frontend first" >&2; exit 2; }
+need node
+need_build "$INVOKE" "$BUILD/quillspire-bridge"
+find_corpus
+[ -d "$BENCH_ROOT/frontend/node_modules" ] || { echo "notes_bench: run npm ci in frontend first" >&2; exit 2; }
 
-# A memory file system keeps the seeding's thousands of commits off the disk's flush time.
-WORK=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
-bridge=
-cleanup() {
-  [ -n "$bridge" ] && kill "$bridge" 2>/dev/null && wait "$bridge" 2>/dev/null
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+source "$BENCH_PY/bridge.sh"
+trap 'bridge_stop; bench_end' EXIT
 export XDG_DATA_HOME=$WORK/xdg
 
 echo "importing two books ..." >&2
@@ -61,13 +48,6 @@ awk -v n="$NOTES" '
   }' | "$INVOKE" --batch | grep -c '"ok"' >"$WORK/created"
 echo "seeded $(cat "$WORK/created") records in $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN{printf "%.1f", b - a}') s" >&2
 
-"$BUILD/quillspire-bridge" --port 0 >"$WORK/bridge.log" 2>/dev/null &
-bridge=$!
-for _ in $(seq 100); do
-  grep -q '^listening on' "$WORK/bridge.log" && break
-  sleep 0.1
-done
-url=$(sed -n 's/^listening on \(http[^ ]*\)$/\1/p' "$WORK/bridge.log")
-[ -n "$url" ] || { echo "notes_bench: the bridge did not start" >&2; exit 1; }
-
-node "$ROOT/bench/notes_page_bench.mjs" "$url" "$NOTES"
+bridge_start
+node "$BENCH_ROOT/bench/notes_page_bench.mjs" "$BRIDGE_URL" "$NOTES"
+bridge_stop

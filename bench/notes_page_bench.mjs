@@ -4,7 +4,7 @@
 // "drawn" is the first task after the frame that shows the change.
 //
 // Usage: node bench/notes_page_bench.mjs BRIDGE_URL NOTES   (env: RUNS=9)
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
@@ -149,6 +149,7 @@ async function measureListing(table, label) {
   table.push([
     `${label}: all of the book, request to list drawn`,
     samples.off[2],
+    100,
   ]);
   table.push([`${label}: one category, get_notes answered`, samples.on[0]]);
   table.push([`${label}: one category, answer to list drawn`, samples.on[1]]);
@@ -176,7 +177,7 @@ async function measureQuery(table, label, text) {
   table.push([`${label}: last key to search sent`, delay]);
   table.push([`${label}: search_notes answered`, core]);
   table.push([`${label}: answer to list drawn`, drawn]);
-  table.push([`${label}: search sent to list drawn (goal < 100)`, total]);
+  table.push([`${label}: search sent to list drawn`, total, 100]);
 }
 
 /** Opening a note: the click on its card to the first frame showing it in the panel. */
@@ -220,7 +221,7 @@ try {
   const opening = [];
   for (let run = 0; run < runs; run++)
     opening.push(await openNote(cards.nth(1 + (run % 5))));
-  table.push(["open a note in the panel (goal < 50)", opening]);
+  table.push(["open a note in the panel", opening, 50]);
 
   // One note far longer than usual: a megabyte of content, 10,000 characters of title, 200 tags.
   const tags = await ipc("get_tags", {});
@@ -269,14 +270,19 @@ try {
     `\n${noteCount} notes in the library; median and worst of ${runs} runs, in ms`,
   );
   console.log(
-    `${"measure".padEnd(68)} ${"median".padStart(8)} ${"worst".padStart(8)}`,
+    `${"measure".padEnd(68)} ${"median".padStart(8)} ${"worst".padStart(8)}  goal on the median`,
   );
-  for (const [name, samples] of table) {
+  for (const [name, samples, goal] of table) {
     const worst = Math.max(...samples).toFixed(1);
+    const verdict =
+      goal === undefined
+        ? ""
+        : `  < ${goal} ms: ${median(samples) < goal ? "met" : "NOT met"}`;
     console.log(
-      `${name.padEnd(68)} ${median(samples).toFixed(1).padStart(8)} ${worst.padStart(8)}`,
+      `${name.padEnd(68)} ${median(samples).toFixed(1).padStart(8)} ${worst.padStart(8)}${verdict}`,
     );
   }
+  console.log(`(load average ${readFileSync("/proc/loadavg", "utf8").split(" ")[0]})`);
 } finally {
   await browser.close();
   rmSync(profile, { recursive: true, force: true });

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# PDF import against pdftotext alone, on the generated 2,415-page PDF with a text layer:
-# median of 5 of pdftotext (to /dev/null), of the time until import_book answers (its
-# acceptance check) and of the whole import (the call to the "completed" event), each import
-# into a new library. Goals: import_book answers within 0.5 s; the whole import at most
-# 0.8 x pdftotext.
+# PDF import against pdftotext alone, on the generated 2,415-page PDF with a text layer, the
+# two alternated run by run (pdftotext, import, pdftotext, import ...), median of RUNS:
+# pdftotext's time (to /dev/null) and peak memory, the time until import_book answers (its
+# acceptance check), the whole import (the call to the "completed" event) and the harness's
+# peak memory, each import into a new library.
+# Goals: import_book answers within 0.5 s; the whole import at most 0.8 x pdftotext; the
+# import's peak memory at most 2 x pdftotext's.
 #
 # Usage: bench/pdf_import_bench.sh   (env: RUNS=5, PAGES=2415, QS_BENCH_BOOKS)
 set -euo pipefail
@@ -17,27 +19,35 @@ bench_books "$pdf_name"
 pdf=$BOOKS/$pdf_name
 
 pdftotext "$pdf" /dev/null # warm the page cache
+: >"$WORK/pdftotext"
+: >"$WORK/imports"
 for _ in $(seq "$runs"); do
   start=$EPOCHREALTIME
-  pdftotext "$pdf" /dev/null
-  awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.4f\n", b - a }'
-done >"$WORK/pdftotext"
-python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" "$runs" "$pdf" >"$WORK/imports"
+  /usr/bin/time -f %M -o "$WORK/peak" pdftotext "$pdf" /dev/null
+  awk -v a="$start" -v b="$EPOCHREALTIME" -v p="$(tail -1 "$WORK/peak")" \
+    'BEGIN { printf "%.4f %.1f\n", b - a, p / 1024 }' >>"$WORK/pdftotext"
+  python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 1 "$pdf" >>"$WORK/imports"
+done
 
 if grep -v ' completed$' "$WORK/imports" >&2; then
   echo "pdf_import_bench: an import did not complete" >&2
   exit 1
 fi
-reference=$(median <"$WORK/pdftotext")
+reference=$(awk '{ print $1 }' "$WORK/pdftotext" | median)
+reference_peak=$(awk '{ print $2 }' "$WORK/pdftotext" | median)
 answer=$(awk '{ print $2 }' "$WORK/imports" | median)
 parsed=$(awk '{ print $4 }' "$WORK/imports" | median)
 total=$(awk '{ print $6 }' "$WORK/imports" | median)
 peak=$(awk '{ print $8 }' "$WORK/imports" | median)
-echo "$pdf_name ($(stat -c %s "$pdf") bytes), median of $runs:"
-awk -v r="$reference" -v a="$answer" -v s="$parsed" -v t="$total" -v p="$peak" 'BEGIN {
-  printf "  pdftotext alone          %8.3f s\n", r
-  printf "  import_book answered in  %8.3f s   (goal <= 0.5 s)\n", a
-  printf "  parse ended after        %8.3f s   (store phase %.3f s)\n", s, t - s
-  printf "  whole import             %8.3f s   = %.2f x pdftotext (goal <= 0.8)\n", t, t / r
-  printf "  peak memory of the harness %6.0f MiB\n", p
+speed=$(awk -v t="$total" -v r="$reference" 'BEGIN { printf "%.2f", t / r }')
+memory=$(awk -v p="$peak" -v r="$reference_peak" 'BEGIN { printf "%.2f", p / r }')
+echo "$pdf_name ($(stat -c %s "$pdf") bytes), median of $runs alternated runs (load $(load1)):"
+awk -v r="$reference" -v rp="$reference_peak" -v a="$answer" -v av="$(verdict "$answer" '<=' 0.5)" \
+  -v s="$parsed" -v t="$total" -v x="$speed" -v xv="$(verdict "$speed" '<=' 0.8)" -v p="$peak" \
+  -v m="$memory" -v mv="$(verdict "$memory" '<=' 2)" 'BEGIN {
+  printf "  pdftotext alone            %8.3f s, peak %.0f MiB\n", r, rp
+  printf "  import_book answered in    %8.3f s   (goal <= 0.5 s: %s)\n", a, av
+  printf "  parse ended after          %8.3f s   (store phase %.3f s)\n", s, t - s
+  printf "  whole import               %8.3f s   = %.2f x pdftotext (goal <= 0.8: %s)\n", t, x, xv
+  printf "  peak memory of the harness %8.0f MiB = %.2f x pdftotext (goal <= 2: %s)\n", p, m, mv
 }'

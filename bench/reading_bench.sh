@@ -1,22 +1,32 @@
 #!/usr/bin/env bash
 # Reading benchmark in the real window under Xvfb: a click on a book's card to the first
-# chapter's text painted (Emma EPUB, Debian policy EPUB), a change to a chapter not loaded yet
-# (Emma, chapters of 11-21 KB) to its text painted, and the note marks of a 1 MB chapter with
-# 500 notes (the page's own user-timing entry around the decoration). Each after one warm-up
-# run; prints every run and the median of 5. Needs build/quillspire and build/quillspire-invoke.
+# chapter's text painted (Emma EPUB, Debian policy EPUB); a click on the card of the same books
+# with a saved place (chapter SAVED_CHAPTER, halfway down it) to that chapter painted at its
+# saved offset; a change to a chapter not loaded yet (Emma, chapters of 11-21 KB) to its text
+# painted; and the note marks of a 1 MB chapter with 500 notes (the page's own user-timing
+# entry around the decoration). Each after one warm-up run; prints every run and the median
+# of RUNS.
+# Goals: first chapter painted < 150 ms (Emma) and < 400 ms (policy manual); at its saved
+# place <= 150 ms (Emma) and <= 300 ms (policy manual); a chapter change < 100 ms; the marks
+# < 200 ms.
+#
+# Usage: bench/reading_bench.sh   (env: RUNS=5, SAVED_CHAPTER=5, TRACE=1)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$PWD
+source "$(dirname "$0")/lib/common.sh"
+source "$BENCH_ROOT/scripts/lib/window-run.sh"
+rerun_under_xvfb 1200 "$0" "$@"
+bench_start reading_bench
+source "$BENCH_PY/window.sh"
+need python3 openbox
+need_build "$INVOKE" "$BUILD/quillspire"
+find_corpus
+root=$BENCH_ROOT
+corpus=$CORPUS
+work=$WORK
 runs=${RUNS:-5}
-corpus=${QUILLSPIRE_CORPUS:-$root/../../shared/corpus}
-[ -d "$corpus" ] || corpus=$root/../shared/corpus
-source scripts/lib/window-run.sh
-rerun_under_xvfb 600 "$0" "$@"
-
-work=$2
 export XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_DATA_HOME"
-invoke() { "$root/build/quillspire-invoke" "$@" 2>/dev/null; }
+invoke() { "$INVOKE" "$@" 2>/dev/null; }
 
 # The books, imported through the harness into the data directory the window will use.
 for book in epub2_pandoc_emma_cover.epub epub3_debian-policy.epub; do
@@ -54,6 +64,7 @@ invoke --batch <"$work/notes.jsonl" | grep -c '"ok"' | sed 's/^/notes created: /
 hook=$work/hook.js
 {
   echo 'const QS_BOOKS = ["Emma", "Debian Policy Manual"];'
+  echo "const QS_SAVED_CHAPTER = ${SAVED_CHAPTER:-5};"
   echo 'const QS_CHANGE_BOOK = "Emma";'
   echo 'const QS_MARKS_BOOK = "marks-bench";'
   echo "const QS_RUNS = $runs;"
@@ -61,26 +72,28 @@ hook=$work/hook.js
   cat "$root/bench/reading_hook.js"
 } >"$hook"
 openbox >/dev/null 2>&1 &
-wm=$!
+WINDOW_HELPERS+=("$!")
 log=$work/window.log
-QUILLSPIRE_TEST_HOOK=$hook "$root/build/quillspire" >"$log" 2>&1 &
-app=$!
-trap 'kill $app $wm 2>/dev/null || true' EXIT
-if ! wait_for_line "$log" "QS-READ done" "$app" 500; then
+window_start "$hook" "$log"
+if ! wait_for_line "$log" "QS-READ done" "$WINDOW_PID" 900; then
   echo "the page did not finish" >&2
   exit 1
 fi
+window_stop
 if grep "QS-READ FAIL" "$log" >&2; then exit 1; fi
 [ -z "${TRACE:-}" ] || grep "QS-READ" "$log"
 
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-report() { # KIND LABEL FILTER
-  local lines
+report() { # KIND LABEL FILTER GOAL_OP GOAL_MS
+  local lines value
   lines=$(grep "QS-READ $1 $3" "$log" | sed 's/.*QS-READ //')
   echo "$lines" | sed 's/^/  /'
-  echo "$2, median of $runs: $(echo "$lines" | awk '{ print $NF }' | median) ms"
+  value=$(echo "$lines" | awk '{ print $NF }' | median)
+  echo "$2, median of $runs: $value ms (goal $4 $5 ms: $(verdict "$value" "$4" "$5"))"
 }
-report open "click on the Emma card to the first chapter painted" '"Emma"'
-report open "click on the Debian policy card to the first chapter painted" '"Debian Policy Manual"'
-report change "change to an unloaded Emma chapter to its text painted" ''
-report marks "marks of a 1 MB chapter with 500 notes" ''
+echo "load $(load1)"
+report open "click on the Emma card to the first chapter painted" '"Emma"' '<' 150
+report open "click on the Debian policy card to the first chapter painted" '"Debian Policy Manual"' '<' 400
+report saved "click on the Emma card to its saved place painted" '"Emma"' '<=' 150
+report saved "click on the Debian policy card to its saved place painted" '"Debian Policy Manual"' '<=' 300
+report change "change to an unloaded Emma chapter to its text painted" '' '<' 100
+report marks "marks of a 1 MB chapter with 500 notes" '' '<' 200

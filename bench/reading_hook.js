@@ -1,8 +1,10 @@
 // Hook of bench/reading_bench.sh, injected into the real window. Drives the page as a reader
 // does and prints one line per measurement ("QS-READ KIND MS"): a click on a book's card to the
-// first chapter's text painted, a change to a chapter not loaded yet to its text painted, and
-// the note-mark decoration of a chapter (the page's own user-timing entry). QS_BOOKS,
-// QS_CHANGE_BOOK, QS_MARKS_BOOK and QS_RUNS are prepended by the script.
+// first chapter's text painted, a click on a book's card with a saved place (a later chapter,
+// scrolled) to that chapter painted at its saved offset, a change to a chapter not loaded yet
+// to its text painted, and the note-mark decoration of a chapter (the page's own user-timing
+// entry). QS_BOOKS, QS_SAVED_CHAPTER, QS_CHANGE_BOOK, QS_MARKS_BOOK and QS_RUNS are prepended
+// by the script.
 (() => {
   const say = (text) => console.log("QS-READ " + text);
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -24,13 +26,15 @@
   }
 
   // The first frame that starts after the DOM holds the text: the text was painted by then.
-  async function paintedWhen(check) {
+  async function paintedWhen(check, limit = 60000) {
+    const started = performance.now();
     for (;;) {
       await frame();
       if (check()) {
         await frame();
         return performance.now();
       }
+      if (performance.now() - started > limit) throw new Error("nothing painted in time");
     }
   }
 
@@ -92,6 +96,46 @@
     for (let quiet = 0; quiet < 30; quiet = pending === 0 ? quiet + 1 : 0) await sleep(10);
   }
 
+  const post = async (cmd, args) =>
+    JSON.parse(await window.webkit.messageHandlers.quillspire.postMessage({ cmd, args }));
+
+  // A saved place in the book: chapter QS_SAVED_CHAPTER at an offset halfway down what it can
+  // scroll (at most 2,000 px), found once by opening it; then card click to that chapter
+  // painted at that offset.
+  async function savedPlace(title) {
+    const books = (await post("get_books", {})).ok;
+    const bookId = books.find((b) => b.title.includes(title)).id;
+    await openBook(title);
+    await sleep(300);
+    const { title: chapterTitle } = await changeChapter(QS_SAVED_CHAPTER);
+    const area = $('[data-testid="chapter-area"]');
+    const offset = Math.floor(Math.min(2000, (area.scrollHeight - area.clientHeight) / 2));
+    await sleep(300);
+    await backToLibrary();
+    for (let run = 0; run <= QS_RUNS; run++) {
+      await post("save_reading_progress", {
+        bookId,
+        chapterIndex: QS_SAVED_CHAPTER,
+        scrollOffset: offset,
+      });
+      const target = await until(() => card(title), "the card of " + title);
+      const started = performance.now();
+      target.click();
+      const painted = await paintedWhen(() => {
+        const shown = $('[data-testid="chapter-area"]');
+        return (
+          $('[data-testid="chapter-title"]')?.textContent.trim() === chapterTitle &&
+          chapterText() &&
+          shown &&
+          Math.abs(shown.scrollTop - offset) <= 1
+        );
+      });
+      if (run > 0) say(`saved ${JSON.stringify(title)} ${offset}-px ${(painted - started).toFixed(1)}`);
+      await sleep(300);
+      await backToLibrary();
+    }
+  }
+
   async function run() {
     await loaded;
     watchCommands();
@@ -107,6 +151,7 @@
         await backToLibrary();
       }
     }
+    for (const title of QS_BOOKS) await savedPlace(title);
     for (let run = 0; run <= QS_RUNS; run++) {
       await openBook(QS_CHANGE_BOOK);
       await sleep(300);

@@ -3,7 +3,8 @@
 # encrypted, created through the command harness by bench/gen/seed_notes.py) and prints the
 # median per-call time of search_notes, get_notes and get_note_statistics inside one
 # `quillspire-invoke --batch` (bench/lib/command_cost.py), beside the same LIKE query run by
-# Python's sqlite3 on a plain-text copy of the library (bench/lib/plain_query.py).
+# Python's sqlite3 on a plain-text copy of the library, right after each harness call, so that
+# the two alternate (bench/lib/plain_query.py).
 # Goals: a search at most 2 x the plain LIKE over 10,000 notes, and under 100 ms over 100,000
 # (NOTES=100000).
 #
@@ -46,23 +47,26 @@ cases=(
   "get_note_statistics|\"cmd\":\"get_note_statistics\",\"args\":{}|"
 )
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name call _ <<<"$entry"
-  echo "{\"name\":\"$name\",$call}"
+  IFS='|' read -r name call plain <<<"$entry"
+  python3 -c 'import json, sys; print(json.dumps({"name": sys.argv[1], "sql": sys.argv[3], **json.loads("{" + sys.argv[2] + "}")}))' \
+    "$name" "$call" "$plain"
 done >"$WORK/cases"
-python3 "$BENCH_PY/command_cost.py" "$INVOKE" "$XDG_DATA_HOME" "$RUNS" "$WORK/cases" >"$WORK/times"
+# Each harness call is followed by its plain LIKE, so the two alternate call by call.
+python3 "$BENCH_PY/command_cost.py" "$INVOKE" "$XDG_DATA_HOME" "$RUNS" "$WORK/cases" "$WORK/plain.db" \
+  >"$WORK/times"
 
-printf '\n%d notes, median of %d calls\n' "$NOTES" "$RUNS"
+printf '\n%d notes, median of %d alternated calls (load %s)\n' "$NOTES" "$RUNS" "$(load1)"
 # The plain LIKE runs on a new connection ("cold", as the harness opens one per call) and once
 # more on the same connection ("warm"); the ratio is the harness against the warm query.
-printf '%-30s %8s %12s %12s %12s %8s\n' "call" "answers" "harness ms" "plain cold" "plain warm" "ratio"
-for ((k = 0; k < ${#cases[@]}; k++)); do
-  IFS='|' read -r name _ plain <<<"${cases[k]}"
-  IFS=$'\t' read -r _ harness _ answers < <(sed -n "$((k + 1))p" "$WORK/times")
-  cold="-" warm="-" ratio="-"
-  if [ -n "$plain" ]; then
-    read -r cold warm < <(python3 "$BENCH_PY/plain_query.py" "$WORK/plain.db" "$RUNS" "$plain")
+printf '%-30s %8s %12s %12s %12s %8s  %s\n' "call" "answers" "harness ms" "plain cold" "plain warm" "ratio" \
+  "goals: <= 2 x LIKE; < 100 ms at 100,000"
+large=$(awk -v n="$NOTES" 'BEGIN { print (n >= 100000) ? 1 : 0 }')
+while IFS=$'\t' read -r name harness _ answers cold warm; do
+  ratio="-" goals=""
+  if [ "$warm" != "-" ]; then
     ratio=$(awk -v a="$harness" -v b="$warm" 'BEGIN { printf "%.1f", a / b }')
+    goals="ratio $(verdict "$ratio" '<=' 2)"
   fi
-  printf '%-30s %8s %12.2f %12s %12s %8s\n' "$name" "$answers" "$harness" "$cold" "$warm" "$ratio"
-done
-echo "goals: search_notes <= 2 x the plain LIKE (ratio column); under 100 ms over 100,000 notes"
+  if [ "$large" = 1 ] && [[ "$name" == search* ]]; then goals="$goals${goals:+, }< 100 ms $(verdict "$harness" '<' 100)"; fi
+  printf '%-30s %8s %12.2f %12s %12s %8s  %s\n' "$name" "$answers" "$harness" "$cold" "$warm" "$ratio" "$goals"
+done <"$WORK/times"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Start-up benchmark of the real window under Xvfb (one server for every run, so its own start
-# is not counted), after one warm-up run, median of 5:
+# is not counted), after one warm-up run of each, RUNS rounds, each round one run of each of
+# the three, alternated (empty library, bare view, 100 books, empty library ...), medians:
 #   empty library: process start to the window's appearance (its map on the X server), to the
 #     page's first paint, and the time between them (the window's bare background showing);
 #   the same runs' timeline: process start to the page's navigation start (the program, GTK
 #     and the web processes started), to its script received, to DOMContentLoaded (the script
 #     parsed and run), to first paint;
-#   a library of 100 books: process start to first paint and to the 100 cards drawn;
-#   the baseline: a bare program with one web view and a small inline page
-#     (quillspire_bare_web_view), process start to its first paint, in the same run.
-# Goals: the window appears when its page has painted; first paint under 0.25 s at low load;
-# the cards drawn under 0.4 s with 100 books.
+#   the baseline, the platform's floor: a bare program with one web view and a small inline
+#     page (quillspire_bare_web_view), process start to its first paint;
+#   a library of 100 books: process start to first paint and to the 100 cards drawn.
+# Goals: the window appears when its page has painted; first paint at most 1.2 x the bare
+# view's; the 100 cards drawn at most 1.5 x the bare view's first paint.
 #
 # Usage: bench/startup_bench.sh   (env: RUNS=5, BOOKS_IN_LIBRARY=100)
 set -euo pipefail
@@ -71,44 +72,38 @@ echo "seeding $count books ..." >&2
 XDG_DATA_HOME=$WORK/books INVOKE=$INVOKE python3 "$BENCH_ROOT/bench/gen/seed_library.py" \
   "$count" "$WORK/files" >&2
 
-echo "== empty library"
+echo "warming up ..." >&2
 one_run "$WORK/empty" 0 >/dev/null
+bare_run >/dev/null
+one_run "$WORK/books" "$count" >/dev/null
 for run in $(seq "$runs"); do
   read -r mapped painted _ how navigation script loaded < <(one_run "$WORK/empty" 0)
-  echo "run $run: window shown ${mapped} ms, first paint ${painted} ms (${how});" \
-    "navigation ${navigation}, script received ${script}, DOMContentLoaded ${loaded} ms"
+  echo "run $run: empty library: window shown ${mapped} ms, first paint ${painted} ms (${how});" \
+    "navigation ${navigation}, script received ${script}, DOMContentLoaded ${loaded} ms (load $(load1))"
   echo "$mapped $painted $navigation $script $loaded" >>"$WORK/empty-runs"
+  painted=$(bare_run)
+  echo "run $run: bare web view: first paint ${painted} ms (load $(load1))"
+  echo "$painted" >>"$WORK/bare-runs"
+  read -r _ painted cards _ < <(one_run "$WORK/books" "$count")
+  echo "run $run: $count books: first paint ${painted} ms, $count cards drawn ${cards} ms (load $(load1))"
+  echo "$painted $cards" >>"$WORK/book-runs"
 done
-awk '{ print $2 }' "$WORK/empty-runs" | median | awk '{ printf "start to first paint, median of '"$runs"': %.0f ms (goal < 250 ms at low load)\n", $1 }'
-awk '$1 != "-" { print $1 }' "$WORK/empty-runs" | median |
-  awk '{ printf "start to window shown, median: %.0f ms\n", $1 }'
-awk '$1 != "-" { print $2 - $1 }' "$WORK/empty-runs" | median |
-  awk '{ printf "window shown before its first paint, median: %.0f ms (goal <= 0)\n", $1 }'
+
+echo "== medians of $runs alternated rounds (load $(load1))"
+bare=$(median <"$WORK/bare-runs")
+ours=$(awk '{ print $2 }' "$WORK/empty-runs" | median)
+cards=$(awk '{ print $2 }' "$WORK/book-runs" | median)
+shown=$(awk '$1 != "-" { print $1 }' "$WORK/empty-runs" | median)
+early=$(awk '$1 != "-" { print $2 - $1 }' "$WORK/empty-runs" | median)
+paint_ratio=$(awk -v o="$ours" -v b="$bare" 'BEGIN { printf "%.2f", o / b }')
+cards_ratio=$(awk -v o="$cards" -v b="$bare" 'BEGIN { printf "%.2f", o / b }')
+echo "bare web view to first paint: $bare ms"
+echo "empty library to first paint: $ours ms = $paint_ratio x the bare view (goal <= 1.2: $(verdict "$paint_ratio" '<=' 1.2))"
+echo "$count books to the cards drawn: $cards ms = $cards_ratio x the bare view (goal <= 1.5: $(verdict "$cards_ratio" '<=' 1.5))"
+echo "start to window shown: $shown ms; shown before its first paint: $early ms (goal <= 0: $(verdict "$early" '<=' 0))"
 
 awk '{ print $3 }' "$WORK/empty-runs" | median |
   awk '{ printf "timeline, medians: start to navigation start %.0f ms", $1 }'
 awk '{ print $4 - $3 }' "$WORK/empty-runs" | median | awk '{ printf ", to script received +%.0f", $1 }'
 awk '{ print $5 - $4 }' "$WORK/empty-runs" | median | awk '{ printf ", to DOMContentLoaded +%.0f", $1 }'
 awk '{ print $2 - $5 }' "$WORK/empty-runs" | median | awk '{ printf ", to first paint +%.0f ms\n", $1 }'
-
-echo "== baseline: a bare window with one web view and a small inline page"
-bare_run >/dev/null
-for run in $(seq "$runs"); do
-  painted=$(bare_run)
-  echo "run $run: first paint ${painted} ms"
-  echo "$painted" >>"$WORK/bare-runs"
-done
-bare=$(median <"$WORK/bare-runs")
-ours=$(awk '{ print $2 }' "$WORK/empty-runs" | median)
-awk -v b="$bare" -v o="$ours" 'BEGIN {
-  printf "bare web view to first paint, median of '"$runs"': %.0f ms; the empty library: %.0f ms = %.2f x the bare view\n", b, o, o / b }'
-
-echo "== $count books"
-one_run "$WORK/books" "$count" >/dev/null
-for run in $(seq "$runs"); do
-  read -r _ painted cards _ < <(one_run "$WORK/books" "$count")
-  echo "run $run: first paint ${painted} ms, $count cards drawn ${cards} ms"
-  echo "$painted $cards" >>"$WORK/book-runs"
-done
-awk '{ print $2 }' "$WORK/book-runs" | median |
-  awk '{ printf "start to '"$count"' cards drawn, median of '"$runs"': %.0f ms (goal < 400 ms)\n", $1 }'

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Plain-text import against a plain Python importer (bench/lib/plain_importer.py: decode,
-# paragraphs, one transaction into tables of the same shape), on the generated 10 MB Chinese
-# text in UTF-8 and in GBK: median of 5 each, each import into a new library. Then the
-# linearity from 1 MB to 100 MB (median of 3 a size): seconds, seconds per MB against the
-# 1 MB figure, and the harness's peak memory against the file's size.
-# Goals: at most 0.5 x the Python importer; linear cost; peak memory at most 3 x the file
-# (shown as the peak above an idle harness, per byte of the file).
+# paragraphs, one transaction into tables of the same shape), each import into a new library,
+# the two alternated run by run (program, Python, program, Python ...):
+#   the generated 10 MB Chinese text in UTF-8 and in GBK, median of RUNS each;
+#   every size of SIZES (1 to 100 MB, UTF-8), median of 3 a size: seconds against Python's,
+#   seconds per MB against the smallest size's (linearity), and the peak memory of both: the
+#   harness's peak above an idle harness, per byte of the file.
+# Goals: at most 0.4 x the Python importer, and a peak at most 2 x the file, at every size.
 #
 # The 10 MB lines also show the median time to the end of the parse (the "saving" event) and
 # the rest of the import after it (the store).
@@ -28,45 +29,66 @@ template=$WORK/template/com.quillspire.app/library.db
 idle=$(XDG_DATA_HOME=$WORK/template /usr/bin/time -f %M "$INVOKE" get_tags 2>&1 >/dev/null | tail -1)
 idle=$((idle / 1024))
 
-# python_runs FILE N: the Python importer's seconds, one a line.
-python_runs() {
-  for _ in $(seq "$2"); do
-    rm -f "$WORK/plain.db"
-    python3 "$BENCH_PY/plain_importer.py" "$template" "$1" "$WORK/plain.db" | awk '{ print $1 }'
-  done
+# python_run FILE: "SECONDS PEAK_MIB" of one run of the Python importer.
+python_run() {
+  rm -f "$WORK/plain.db"
+  local seconds
+  seconds=$(/usr/bin/time -f %M -o "$WORK/python-peak" \
+    python3 "$BENCH_PY/plain_importer.py" "$template" "$1" "$WORK/plain.db" | awk '{ print $1 }')
+  echo "$seconds $(($(tail -1 "$WORK/python-peak") / 1024))"
 }
 
-# import_runs FILE N: "total peak parsed" of N imports through the harness, one a line.
-import_runs() {
-  python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" "$2" "$1" | tee -a "$WORK/all" |
+# import_run FILE: "TOTAL PEAK PARSED" of one import through the harness.
+import_run() {
+  python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 1 "$1" | tee -a "$WORK/all" |
     awk '{ print $6, $8, $4 }'
 }
 
-echo "== 10 MB Chinese text, median of $runs"
-printf '  %-18s %10s %10s %8s   (goal <= 0.5)   %s\n' file "import s" "python s" ratio \
-  "parse s, then store s"
+# alternated FILE N OUT: N rounds of one import and one Python run; OUT holds one line a
+# round: "TOTAL PEAK PARSED PYTHON_SECONDS PYTHON_PEAK".
+alternated() {
+  : >"$3"
+  for _ in $(seq "$2"); do
+    echo "$(import_run "$1") $(python_run "$1")" >>"$3"
+  done
+}
+
+col() { awk -v c="$1" '{ print $c }' "$2" | median; }
+
+echo "== 10 MB Chinese text, median of $runs alternated runs"
+printf '  %-18s %10s %10s %8s  %-22s %s\n' file "import s" "python s" ratio "goal <= 0.4 x Python" \
+  "parse s, then store s (load)"
 for name in zh_10mb_utf8.txt zh_10mb_gbk.txt; do
-  import_runs "$BOOKS/$name" "$runs" >"$WORK/ten"
-  core=$(awk '{ print $1 }' "$WORK/ten" | median)
-  parsed=$(awk '{ print $3 }' "$WORK/ten" | median)
-  plain=$(python_runs "$BOOKS/$name" "$runs" | median)
-  awk -v n="$name" -v c="$core" -v p="$plain" -v s="$parsed" \
-    'BEGIN { printf "  %-18s %10.3f %10.3f %8.2f                   %.3f, %.3f\n", n, c, p, c / p, s, c - s }'
+  alternated "$BOOKS/$name" "$runs" "$WORK/ten"
+  core=$(col 1 "$WORK/ten")
+  parsed=$(col 3 "$WORK/ten")
+  plain=$(col 4 "$WORK/ten")
+  ratio=$(awk -v c="$core" -v p="$plain" 'BEGIN { printf "%.2f", c / p }')
+  awk -v n="$name" -v c="$core" -v p="$plain" -v r="$ratio" -v s="$parsed" -v v="$(verdict "$ratio" '<=' 0.4)" \
+    -v l="$(load1)" 'BEGIN { printf "  %-18s %10.3f %10.3f %8.2f  %-22s %.3f, %.3f (load %s)\n", n, c, p, r, v, s, c - s, l }'
 done
 
-echo "== linearity and memory, median of 3 (peak less the ${idle} MiB of an idle harness)"
-printf '  %-20s %7s %9s %9s %12s %9s %12s\n' file MB "import s" "s per MB" "vs smallest" "peak MiB" "added/size"
+echo "== every size, median of 3 alternated runs (peak less the ${idle} MiB of an idle harness)"
+printf '  %-20s %7s %9s %9s %6s %-8s %9s %7s %9s %10s %-8s %9s %s\n' file MB "import s" "python s" ratio \
+  "<= 0.4" "s per MB" "vs 1st" "peak MiB" added/size "<= 2" "py MiB" load
 base=""
 for size in "${sizes[@]}"; do
   file=$BOOKS/zh_${size}mb_utf8.txt
-  import_runs "$file" 3 >"$WORK/size"
-  seconds=$(awk '{ print $1 }' "$WORK/size" | median)
-  peak=$(awk '{ print $2 }' "$WORK/size" | median)
+  alternated "$file" 3 "$WORK/size"
+  seconds=$(col 1 "$WORK/size")
+  peak=$(col 2 "$WORK/size")
+  plain=$(col 4 "$WORK/size")
+  plain_peak=$(col 5 "$WORK/size")
   mb=$(stat -c %s "$file" | awk '{ print $1 / 1e6 }')
   per_mb=$(awk -v s="$seconds" -v m="$mb" 'BEGIN { print s / m }')
   base=${base:-$per_mb}
-  awk -v n="$(basename "$file")" -v m="$mb" -v s="$seconds" -v r="$per_mb" -v b="$base" -v p="$peak" \
-    -v i="$idle" 'BEGIN { printf "  %-20s %7.1f %9.3f %9.3f %12.2f %9.0f %12.2f\n", n, m, s, r, r / b, p, (p - i) / (m / 1.048576) }'
+  ratio=$(awk -v c="$seconds" -v p="$plain" 'BEGIN { printf "%.2f", c / p }')
+  added=$(awk -v p="$peak" -v i="$idle" -v m="$mb" 'BEGIN { printf "%.2f", (p - i) / (m / 1.048576) }')
+  awk -v n="$(basename "$file")" -v m="$mb" -v s="$seconds" -v py="$plain" -v r="$ratio" \
+    -v rv="$(verdict "$ratio" '<=' 0.4)" -v pm="$per_mb" -v b="$base" -v p="$peak" -v a="$added" \
+    -v av="$(verdict "$added" '<=' 2)" -v pp="$plain_peak" -v l="$(load1)" 'BEGIN {
+      printf "  %-20s %7.1f %9.3f %9.3f %6.2f %-8s %9.3f %7.2f %9.0f %10.2f %-8s %9.0f %s\n",
+        n, m, s, py, r, rv, pm, pm / b, p, a, av, pp, l }'
 done
 if grep -v ' completed$' "$WORK/all" >&2; then
   echo "text_import_bench: an import did not complete" >&2

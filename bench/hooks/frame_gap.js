@@ -9,6 +9,7 @@
 // search_notes and save_reading_progress; then it asks for the chapter chapterRuns times (1),
 // 300 ms apart. Reports
 //   QS-PHASE NAME FRAMES MAX_GAP_MS GAPS_OVER_50 GAPS_OVER_100 SLOWEST_SYNC_ANSWER_MS
+//   QS-DIST NAME P50 P90 P99 MAX UP_TO_17 UP_TO_33 UP_TO_50 UP_TO_100 OVER_100   (gaps, ms)
 //   QS-REPAINT CARDS MEDIAN_MS MIN_MS MAX_MS   (when repaints > 0)
 //   QS-IMPORTS COMPLETED FAILED SLOWEST_IMPORT_BOOK_ANSWER_MS
 //   QS-CHAPTER ANSWER_MS   (each time the chapter was asked for)
@@ -109,6 +110,13 @@
     qsReport(
       `PHASE ${name} ${part.length} ${Math.max(0, ...part).toFixed(1)} ` +
         `${part.filter((g) => g > 50).length} ${part.filter((g) => g > 100).length} ${slowest.toFixed(1)}`,
+    );
+    const sorted = [...part].sort((a, b) => a - b);
+    const at = (q) => (sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : 0);
+    const within = (low, high) => part.filter((g) => g > low && g <= high).length;
+    qsReport(
+      `DIST ${name} ${[at(0.5), at(0.9), at(0.99), at(1)].map((v) => v.toFixed(1)).join(" ")} ` +
+        `${within(0, 17)} ${within(17, 33)} ${within(33, 50)} ${within(50, 100)} ${within(100, Infinity)}`,
     );
   };
 

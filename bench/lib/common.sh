@@ -64,3 +64,18 @@ find_corpus() {
 median() {
   sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+
+# load1: the one-minute load average, printed beside every figure.
+load1() { cut -d' ' -f1 /proc/loadavg; }
+
+# verdict VALUE OP LIMIT: "met" or "NOT met" (OP is <=, <, >= or >), "no figure" without a
+# value; every figure that a benchmark checks against a goal is printed with it.
+verdict() {
+  awk -v v="$1" -v op="$2" -v l="$3" 'BEGIN {
+    if (v == "" || v == "-" || v ~ /nan/) { print "no figure"; exit }
+    if (op == "<=") ok = v + 0 <= l + 0
+    else if (op == "<") ok = v + 0 < l + 0
+    else if (op == ">=") ok = v + 0 >= l + 0
+    else ok = v + 0 > l + 0
+    print ok ? "met" : "NOT met" }'
+}

@@ -100,10 +100,13 @@ def main():
         totals["partial"] += partial
         totals["whole"] += whole
     checked = totals["checked"]
-    print(f"{rounds} kills ({checked} after the library existed): integrity_check ok {totals['integrity ok']}/{checked}; "
-          f"books left pending/parsing after the next start {totals['stuck']} (goal 0); "
+    print(f"{rounds} kills ({checked} after the library existed): integrity_check ok {totals['integrity ok']}/{checked} "
+          f"(goal {checked}: {'met' if totals['integrity ok'] == checked else 'NOT met'}); "
+          f"books left pending/parsing after the next start {totals['stuck']} "
+          f"(goal 0: {'met' if totals['stuck'] == 0 else 'NOT met'}); "
           f"books partly stored {totals['partial']}; files imported again whole "
-          f"{totals['whole']}/{checked * len(paths)}")
+          f"{totals['whole']}/{checked * len(paths)} "
+          f"(goal every file: {'met' if totals['whole'] == checked * len(paths) else 'NOT met'})")
 
 
 if __name__ == "__main__":

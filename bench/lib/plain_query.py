@@ -17,18 +17,23 @@ def timed(db, sql):
     return (time.perf_counter() - start) * 1000
 
 
+def cold_and_warm(path, sql):
+    """Milliseconds of SQL on a new read-only connection, then once more on it."""
+    start = time.perf_counter()
+    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    try:
+        db.execute(sql).fetchall()
+        cold = (time.perf_counter() - start) * 1000
+        return cold, timed(db, sql)
+    finally:
+        db.close()
+
+
 def main():
     if len(sys.argv) != 4:
         sys.exit(__doc__)
     path, runs, sql = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    cold, warm = [], []
-    for _ in range(runs):
-        start = time.perf_counter()
-        db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
-        db.execute(sql).fetchall()
-        cold.append((time.perf_counter() - start) * 1000)
-        warm.append(timed(db, sql))
-        db.close()
+    cold, warm = zip(*(cold_and_warm(path, sql) for _ in range(runs)))
     print(f"{median(cold):.3f} {median(warm):.3f}")
 
 

@@ -4,9 +4,10 @@ processes it starts), from /proc/PID/smaps_rollup, the process's own resident si
 resident size, the part of its PSS that is anonymous memory (its heap and thread arenas,
 not the mapped libraries), and the memory the tree has written for itself alone (private
 dirty pages: heaps, stacks, relocated library data; unlike PSS, and unlike private clean
-pages, it does not move with how many other programs map the same libraries). Prints
-"MAIN_PSS_MIB TREE_PSS_MIB PROCESSES MAIN_RSS_MIB MAIN_PEAK_RSS_MIB MAIN_ANON_PSS_MIB
-TREE_PRIVATE_DIRTY_MIB".
+pages, it does not move with how many other programs map the same libraries), and its unique
+set size (USS: private clean and private dirty pages). Prints "MAIN_PSS_MIB TREE_PSS_MIB
+PROCESSES MAIN_RSS_MIB MAIN_PEAK_RSS_MIB MAIN_ANON_PSS_MIB TREE_PRIVATE_DIRTY_MIB
+TREE_USS_MIB".
 
 Usage: pss.py PID"""
 import os
@@ -27,6 +28,10 @@ def pss_kib(pid):
 
 def private_dirty_kib(pid):
     return field_kib(f"/proc/{pid}/smaps_rollup", "Private_Dirty")
+
+
+def uss_kib(pid):
+    return private_dirty_kib(pid) + field_kib(f"/proc/{pid}/smaps_rollup", "Private_Clean")
 
 
 def children():
@@ -62,7 +67,8 @@ def main():
     print(f"{pss_kib(pid) / 1024:.1f} {sum(pss_kib(p) for p in members) / 1024:.1f} {len(members)} "
           f"{field_kib(status, 'VmRSS') / 1024:.1f} {field_kib(status, 'VmHWM') / 1024:.1f} "
           f"{field_kib(f'/proc/{pid}/smaps_rollup', 'Pss_Anon') / 1024:.1f} "
-          f"{sum(private_dirty_kib(p) for p in members) / 1024:.1f}")
+          f"{sum(private_dirty_kib(p) for p in members) / 1024:.1f} "
+          f"{sum(uss_kib(p) for p in members) / 1024:.1f}")
 
 
 if __name__ == "__main__":

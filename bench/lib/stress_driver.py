@@ -116,14 +116,16 @@ def report(harnesses, imports, calls, seconds, all_ended, statuses, data_home):
     for outcome, names in sorted(failures.items()):
         print(f"    {len(names)} x {outcome}  [{', '.join(sorted(set(names)))}]")
     print(f"  synchronous commands: {len(latencies)} answered; \"{LOCKED}\": {locked} "
-          f"(goal 0); imports failed or refused for it: {locked_failures + import_locked}")
+          f"(goal 0: {'met' if locked == 0 else 'NOT met'}); imports failed or refused for it: "
+          f"{locked_failures + import_locked}")
     for error, count in sorted(other_errors.items()):
         print(f"    {count} x other error: {error}")
     if latencies:
         latencies.sort()
         p99 = latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))]
         over = sum(1 for x in latencies if x >= 100)
-        print(f"  slowest synchronous answer: {slowest[0]:.0f} ms ({slowest[1]}; goal < 100 ms); "
+        verdict = "met" if slowest[0] < 100 else "NOT met"
+        print(f"  slowest synchronous answer: {slowest[0]:.0f} ms ({slowest[1]}; goal < 100 ms: {verdict}); "
               f"median {median(latencies):.1f} ms, p99 {p99:.0f} ms, {over} at 100 ms or more")
     peaks = ", ".join(f"{h.peak_mib():.0f}" for h in harnesses)
     print(f"  peak memory: {peaks} MiB; exit status: {', '.join(str(s) for s in statuses)}")

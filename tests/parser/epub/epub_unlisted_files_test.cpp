@@ -6,12 +6,12 @@
 #include "parser/epub/epub_body.h"
 #include "parser/epub/epub_fixture.h"
 #include "parser/epub/epub_parser.h"
+#include "parser/parser_fixtures.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {
 namespace {
 
-using quillspire_lib::Result;
 using namespace quillspire_lib::parser;
 
 // A book as converters write it: spine files under OEBPS/text/, a cover image, and a table of
@@ -58,22 +58,6 @@ fs::path write_shaped(const TempDir& dir, const ShapedBook& book) {
   return path;
 }
 
-Result<ParseResult> parse_quietly(const fs::path& path, const EpubReadLimits& limits = {},
-                                  std::string* warnings = nullptr) {
-  quillspire_lib::db::Connection unused;
-  testing::internal::CaptureStderr();
-  auto result = EpubParser(limits).parse(path, 1, unused);
-  const std::string caught = testing::internal::GetCapturedStderr();
-  if (warnings != nullptr) *warnings = caught;
-  return result;
-}
-
-std::vector<std::string> titles(const ParseResult& result) {
-  std::vector<std::string> out;
-  for (const auto& chapter : result.chapters) out.push_back(chapter.title);
-  return out;
-}
-
 // The markup chapter i shows: its own, or the chapter's it refers to.
 const std::string& shown(const ParseResult& result, std::size_t i) {
   const ChapterData& chapter = result.chapters.at(i);
@@ -109,9 +93,10 @@ TEST(EpubUnlistedFiles, TableOfContentsLeadingOnlyToTheCoverGivesWayToTheSpine) 
       book.entries = {{"Start", "cover.xhtml"}};
       book.navigation_document = navigation_document;
       std::string warnings;
-      auto result = parse_quietly(write_shaped(dir, book), {}, &warnings);
+      auto result = parse_epub(write_shaped(dir, book), {}, &warnings);
       ASSERT_TRUE(result) << result.error();
-      EXPECT_EQ(titles(*result), (std::vector<std::string>{"CHAPTER I", "CHAPTER II", "第 3 章"}));
+      EXPECT_EQ(chapter_titles(*result),
+                (std::vector<std::string>{"CHAPTER I", "CHAPTER II", "第 3 章"}));
       EXPECT_EQ(*result->chapters[0].raw_html, book.files[1].second);
       EXPECT_EQ(warnings, "警告: EPUB 文件没有 TOC，使用所有章节\n");
       EXPECT_FALSE(result->warning.has_value());
@@ -140,9 +125,9 @@ TEST(EpubUnlistedFiles, UnlistedFilesJoinTheChapterOfTheEntryBeforeThem) {
     book.entries = {
         {"Part I", "part1.xhtml#a"}, {"Part I b", "part1.xhtml#b"}, {"Two", "ch2.xhtml"}};
     book.navigation_document = navigation_document;
-    auto result = parse_quietly(write_shaped(dir, book));
+    auto result = parse_epub(write_shaped(dir, book));
     ASSERT_TRUE(result) << result.error();
-    ASSERT_EQ(titles(*result), (std::vector<std::string>{"Part I", "Part I b", "Two"}));
+    ASSERT_EQ(chapter_titles(*result), (std::vector<std::string>{"Part I", "Part I b", "Two"}));
 
     const std::vector<std::string> words = {"Shaped",    "TITLE-PAGE", "PART-A",
                                             "PART-B",    "CONTINUED",  "plate.png",
@@ -172,9 +157,9 @@ TEST(EpubUnlistedFiles, ListedFilesKeepTheirMarkupByteForByte) {
                 {"ch1.xhtml", xhtml("<h1>One</h1>")},
                 {"ch2.xhtml", xhtml("<h1>Two</h1>")}};
   book.entries = {{"Cover", "cover.xhtml"}, {"One", "ch1.xhtml"}, {"Two", "ch2.xhtml"}};
-  auto result = parse_quietly(write_shaped(dir, book));
+  auto result = parse_epub(write_shaped(dir, book));
   ASSERT_TRUE(result) << result.error();
-  ASSERT_EQ(titles(*result), (std::vector<std::string>{"Cover", "One", "Two"}));
+  ASSERT_EQ(chapter_titles(*result), (std::vector<std::string>{"Cover", "One", "Two"}));
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(shown(*result, i), book.files[i].second);
 }
 
@@ -194,9 +179,9 @@ TEST(EpubUnlistedFiles, FilesPastTheSizeOfOneChapterGoOnInChaptersOfTheirOwn) {
                 {"a4.xhtml", page("<p>A4</p>")},
                 {"b.xhtml", page("<h1>B</h1>")}};
   book.entries = {{"A", "a.xhtml#top"}, {"A more", "a.xhtml#more"}, {"B", "b.xhtml"}};
-  auto result = parse_quietly(write_shaped(dir, book), limits);
+  auto result = parse_epub(write_shaped(dir, book), limits);
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(titles(*result), (std::vector<std::string>{"A", "A more", "A3 heading", "B"}));
+  EXPECT_EQ(chapter_titles(*result), (std::vector<std::string>{"A", "A more", "A3 heading", "B"}));
   EXPECT_EQ(words_in_order(shown(*result, 0), {"A2", "A3", "A4"}), std::vector<std::string>{"A2"});
   EXPECT_EQ(words_in_order(shown(*result, 2), {"A2", "A3", "A4"}),
             (std::vector<std::string>{"A3", "A4"}));
@@ -218,9 +203,9 @@ TEST(EpubUnlistedFiles, AnUnreadableFileLosesOnlyItself) {
                 {"b2.xhtml", xhtml("<p>B2</p>")}};
   book.entries = {{"A", "a.xhtml"}, {"B", "b.xhtml"}};
   std::string warnings;
-  auto result = parse_quietly(write_shaped(dir, book), {}, &warnings);
+  auto result = parse_epub(write_shaped(dir, book), {}, &warnings);
   ASSERT_TRUE(result) << result.error();
-  ASSERT_EQ(titles(*result), (std::vector<std::string>{"A", "B"}));
+  ASSERT_EQ(chapter_titles(*result), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(words_in_order(shown(*result, 0), {"<p>A</p>", "A3"}),
             (std::vector<std::string>{"<p>A</p>", "A3"}));
   EXPECT_EQ(shown(*result, 1), book.files[4].second);
@@ -239,9 +224,9 @@ TEST(EpubUnlistedFiles, SpineChaptersLeaveOutPagesThatShowNothing) {
                 {"blank.xhtml", xhtml("<p> &#160;&#x200B; </p><!-- <p>hidden</p> -->")},
                 {"ch1.xhtml", xhtml("<h1>One</h1>")},
                 {"map.xhtml", xhtml("<img src='data:image/png;base64,AAAA'/>")}};
-  auto result = parse_quietly(write_shaped(dir, book));
+  auto result = parse_epub(write_shaped(dir, book));
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(titles(*result), (std::vector<std::string>{"One", "第 2 章"}));
+  EXPECT_EQ(chapter_titles(*result), (std::vector<std::string>{"One", "第 2 章"}));
 }
 
 // A book of pictures alone keeps its table of contents: it leads to no text because there is
@@ -252,9 +237,9 @@ TEST(EpubUnlistedFiles, APictureBookKeepsItsTableOfContents) {
   book.files = {{"p1.xhtml", xhtml("<img src='../images/p1.png'/>")},
                 {"p2.xhtml", xhtml("<img src='../images/p2.png'/>")}};
   book.entries = {{"First plate", "p1.xhtml"}};
-  auto result = parse_quietly(write_shaped(dir, book));
+  auto result = parse_epub(write_shaped(dir, book));
   ASSERT_TRUE(result) << result.error();
-  EXPECT_EQ(titles(*result), std::vector<std::string>{"First plate"});
+  EXPECT_EQ(chapter_titles(*result), std::vector<std::string>{"First plate"});
   EXPECT_NE(shown(*result, 0).find("p2.png"), std::string::npos);
 }
 

@@ -1,14 +1,19 @@
-// The plain text of one spine item of a book's EPUB file, for the chapter chat: tags become
-// spaces, six common entities are decoded, white space is collapsed.
+// The plain text of one chapter of an EPUB book, for the chapter chat: the markup the chapter
+// shows (as stored by its import, a spine file or the files joined into it), with tags as
+// spaces, six common entities decoded and white space collapsed.
 #include "parser/chapter_plain_text.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 #include "base/regex.h"
+#include "base/stored_values.h"
 #include "db/paths.h"
+#include "irp/chapter_store.h"
+#include "irp/shared_markup.h"
 #include "parser/epub/epub_package.h"
 #include "parser/text_util.h"
 
@@ -58,6 +63,26 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities
     {"&#39;", "'"},
 }};
 
+// The id of the chapter at `position` in the book's chapter list, ordered as get_book_details
+// orders it; nothing when the list is shorter or the book is not completed (it lists none).
+Result<std::optional<int32_t>> chapter_at(db::Connection& connection, int32_t book_id,
+                                          uint64_t position) {
+  if (position > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    return std::optional<int32_t>();
+  }
+  auto id =
+      db::query_row(connection,
+                    "SELECT chapters.id FROM chapters JOIN books ON books.id = chapters.book_id "
+                    "WHERE chapters.book_id = ?1 AND books.parse_status = ?2 "
+                    "ORDER BY chapters.chapter_index, chapters.id LIMIT 1 OFFSET ?3",
+                    {db::Value::of(book_id), db::Value::of(to_text(ParseStatus::Completed)),
+                     db::Value::of(static_cast<int64_t>(position))},
+                    [](db::Statement& row) { return row.get_i32(0); });
+  if (db::is_no_rows(id)) return std::optional<int32_t>();
+  if (!id) return id.take_error();
+  return std::optional<int32_t>(*id);
+}
+
 }  // namespace
 
 Result<std::string> get_chapter_plain_text(AppHandle& app, int32_t book_id,
@@ -68,11 +93,17 @@ Result<std::string> get_chapter_plain_text(AppHandle& app, int32_t book_id,
                     {db::Value::of(book_id)}, [](db::Statement& row) { return row.get_text(0); });
   if (!file_path) return err("找不到书籍");
 
-  QS_TRY(package, parser::EpubPackage::open(std::filesystem::path(*file_path)));
-  if (chapter_index >= package.spine().size()) {
-    return err("无法设置章节 " + std::to_string(chapter_index));
-  }
-  auto markup = package.spine_item_text(static_cast<std::size_t>(chapter_index));
+  // The chat is about chapters of EPUB books: any other book answers the package reader's own
+  // error, and so does an EPUB file that is gone.
+  QS_TRY_VOID(parser::EpubPackage::open(std::filesystem::path(*file_path)));
+
+  QS_TRY(chapter_id, chapter_at(connection, book_id, chapter_index));
+  if (!chapter_id) return err("无法设置章节 " + std::to_string(chapter_index));
+  auto chapter = irp::get_chapter_by_id(connection, *chapter_id);
+  if (!chapter) return chapter.take_error();
+  if (from_text<RenderMode>(chapter->render_mode) != RenderMode::Html)
+    return err("无法获取章节内容");
+  auto markup = irp::chapter_markup(connection, *chapter);
   if (!markup || !*markup) return err("无法获取章节内容");
 
   QS_TRY(text, tags_as_spaces(**markup));

@@ -1,5 +1,5 @@
-// The plain text of one chapter of an EPUB book, read again from the book's file by its
-// position in the package's reading order (for the chapter chat).
+// The plain text of one chapter of an EPUB book, by the chapter's position in the book's chapter
+// list (the list the reading view shows), for the chapter chat.
 #pragma once
 
 #include <cstdint>

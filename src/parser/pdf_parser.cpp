@@ -1,11 +1,10 @@
 // The PDF parser. Two line feeds in a row end a paragraph; any other line feed is a line break
-// inside it and becomes a blank.
+// inside it and becomes a blank, or nothing inside East Asian text (parser/line_join.h).
 #include "parser/pdf_parser.h"
-
-#include <algorithm>
 
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
+#include "parser/line_join.h"
 #include "parser/pdf_text.h"
 #include "parser/text_util.h"
 
@@ -30,9 +29,7 @@ std::vector<BlockData> paragraph_blocks(std::string_view text) {
     const std::size_t cut = text.find("\n\n");
     const std::string_view piece = trim_white_space(text.substr(0, cut));
     if (!piece.empty()) {
-      std::string paragraph(piece);
-      std::replace(paragraph.begin(), paragraph.end(), '\n', ' ');
-      blocks.push_back(create_paragraph_block(std::move(paragraph)));
+      blocks.push_back(create_paragraph_block(join_line_feeds(piece)));
     }
     if (cut == std::string_view::npos) break;
     text.remove_prefix(cut + 2);

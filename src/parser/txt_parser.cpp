@@ -9,6 +9,7 @@
 #include "base/diagnostic.h"
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
+#include "parser/line_join.h"
 #include "parser/pieces.h"
 #include "parser/text_decoding.h"
 #include "parser/text_util.h"
@@ -17,8 +18,9 @@ namespace quillspire_lib::parser {
 
 namespace {
 
-// Hands each paragraph to `on_paragraph`, built once at its final size from the trimmed lines
-// it joins (a long book makes hundreds of thousands of them).
+// Hands each paragraph to `on_paragraph`, built once from the trimmed lines it joins (a long
+// book makes hundreds of thousands of them): with a blank between two lines, or nothing where
+// the break falls inside East Asian text (parser/line_join.h).
 template <class OnParagraph>
 void for_each_paragraph(std::string_view text, OnParagraph&& on_paragraph) {
   std::vector<std::string_view> lines;  // the current paragraph's, trimmed
@@ -27,9 +29,9 @@ void for_each_paragraph(std::string_view text, OnParagraph&& on_paragraph) {
     if (lines.empty()) return;
     std::string paragraph;
     paragraph.reserve(size + lines.size() - 1);
-    for (std::string_view line : lines) {
-      if (!paragraph.empty()) paragraph.push_back(' ');
-      paragraph.append(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0 && !lines_join_without_space(lines[i - 1], lines[i])) paragraph.push_back(' ');
+      paragraph.append(lines[i]);
     }
     on_paragraph(std::move(paragraph));
     lines.clear();

@@ -10,6 +10,8 @@
 #include "ai_test_helpers.h"
 #include "ai_test_library.h"
 #include "fake_provider.h"
+#include "irp/chapter_store.h"
+#include "lib/setup.h"
 #include "parser/epub/epub_fixture.h"
 
 namespace {
@@ -37,8 +39,10 @@ Json explain_args(const std::string& text) {
 
 class AiCommandsTest : public quillspire_test::AiLibraryTest {
  protected:
-  // A book whose EPUB file holds these chapter documents in its reading order.
-  int32_t add_epub_book(const std::vector<std::string>& chapters) {
+  // An EPUB file that holds these documents in its reading order, with `nav_points` as its
+  // table of contents (an NCX) when given.
+  std::filesystem::path write_epub_book(const std::vector<std::string>& chapters,
+                                        const std::string& nav_points = "") {
     quillspire_test::PackageDocument package;
     std::vector<quillspire_test::ZipEntry> files;
     for (std::size_t i = 0; i < chapters.size(); ++i) {
@@ -47,9 +51,37 @@ class AiCommandsTest : public quillspire_test::AiLibraryTest {
       package.spine.push_back(id);
       files.push_back({"OEBPS/" + id + ".xhtml", chapters[i]});
     }
+    if (!nav_points.empty()) {
+      package.manifest.push_back({"ncx", "toc.ncx", "application/x-dtbncx+xml"});
+      package.spine_toc = "ncx";
+      files.push_back({"OEBPS/toc.ncx", quillspire_test::ncx_xml(nav_points)});
+    }
     const auto path = files_.path() / ("book" + std::to_string(++books_) + ".epub");
     quillspire_test::write_epub(path, "OEBPS/content.opf", package, files);
-    return add_book_row(path);
+    return path;
+  }
+  // A book of such a file without a table of contents, its chapters stored as the import
+  // stores them: one per document.
+  int32_t add_epub_book(const std::vector<std::string>& chapters) {
+    const int32_t book = add_book_row(write_epub_book(chapters));
+    auto connection = db();
+    for (std::size_t i = 0; i < chapters.size(); ++i) {
+      auto added =
+          irp::create_chapter_with_html_and_level(connection, book, "c", static_cast<int32_t>(i),
+                                                  "explicit", chapters[i], "html", std::nullopt);
+      EXPECT_TRUE(added) << added.error();
+    }
+    return book;
+  }
+  // A book of such a file imported as a reader imports it.
+  int32_t import_epub_book(const std::vector<std::string>& chapters,
+                           const std::string& nav_points) {
+    const auto path = write_epub_book(chapters, nav_points);
+    EXPECT_TRUE(setup_app(app_.app()).ok());
+    const auto book = ok("import_book", {{"filePath", path.string()}});
+    app_.app().wait_until_idle();
+    EXPECT_EQ(text("SELECT parse_status FROM books WHERE id = " + to_text(book)), "completed");
+    return book.get<int32_t>();
   }
   int32_t add_book_row(const std::filesystem::path& path) {
     auto connection = db();
@@ -321,6 +353,43 @@ TEST_F(AiCommandsTest, ChatWithoutHistorySendsSystemAndQuestion) {
   EXPECT_NE(system.find(long_text.substr(0, 3000) + "...\n\n"), std::string::npos);
   EXPECT_EQ(system.find(long_text.substr(0, 3003)), std::string::npos);
   EXPECT_EQ(messages[1], Json({{"content", "q"}, {"role", "user"}}));
+}
+
+// The chapter index is the place in the chapter list the reader chose from: two entries lead
+// into the first file, and a last file no entry names is read with the chapter before it.
+TEST_F(AiCommandsTest, ChatSendsTheTextOfTheChapterChosenFromTheContents) {
+  using quillspire_test::nav_point;
+  const int32_t book = import_epub_book(
+      {"<html><body><h1>PART</h1><h2 id='s'>SECTION</h2></body></html>",
+       "<html><body><p>TWO</p></body></html>", "<html><body><p>THREE</p></body></html>",
+       "<html><body><p>AFTERWORD</p></body></html>"},
+      nav_point("Part", "c0.xhtml") + nav_point("Section", "c0.xhtml#s") +
+          nav_point("Two", "c1.xhtml") + nav_point("Three", "c2.xhtml"));
+  const Json listed = Json::parse(to_text(ok("get_book_details", {{"id", book}})));
+  ASSERT_EQ(listed.size(), 4u);
+  EXPECT_EQ(listed[2]["title"], "Two");
+
+  FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer("答")));
+  activate("openai", fake.base_url());
+  const std::string head =
+      "你是一个专业的阅读助手。用户正在阅读一本书的某个章节。\n\n当前章节内容：\n";
+  const std::string tail =
+      "\n\n请严格基于以上章节内容回答用户的问题。如果问题超出章节内容范围，请礼貌地说明。";
+  const std::vector<std::pair<int, std::string>> cases = {
+      {0, "PART SECTION"}, {1, "PART SECTION"}, {2, "TWO"}, {3, "THREE AFTERWORD"}};
+  for (const auto& [index, chapter_text] : cases) {
+    EXPECT_EQ(ok("chat_with_ai", {{"userMessage", "q"}, {"bookId", book}, {"chapterIndex", index}}),
+              "答");
+  }
+  const auto requests = fake.requests();
+  ASSERT_EQ(requests.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Json messages = Json::parse(requests[i].body)["messages"];
+    EXPECT_EQ(messages[0]["content"], head + cases[i].second + tail) << cases[i].first;
+  }
+  EXPECT_EQ(error("chat_with_ai", {{"userMessage", "q"}, {"bookId", book}, {"chapterIndex", 4}}),
+            "获取章节上下文失败: 无法设置章节 4");
+  EXPECT_EQ(fake.requests().size(), cases.size());
 }
 
 TEST_F(AiCommandsTest, ChatOnABookWithoutThatEpubChapterSendsNothing) {

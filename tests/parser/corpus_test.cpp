@@ -2,6 +2,9 @@
 // fails with the message for a PDF without text. Skipped when the corpus is not there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "parser/epub/epub_body.h"
 #include "parser/epub/epub_package.h"
 #include "parser/mod.h"
 #include "parser/parser_fixtures.h"
@@ -78,6 +81,39 @@ TEST(Corpus, EveryBookParsesIntoChaptersOrIsExplained) {
     auto result = (*router.route(scan))->parse(scan, 1, connection);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), kPdfNoTextMessage);
+  }
+}
+
+// Every spine file that holds text is shown by a chapter: its body stands in the markup of
+// one of them (the Debian policy's index, which no entry names, with the last chapter).
+TEST(Corpus, EveryEpubSpineFileWithTextIsShownByAChapter) {
+  const auto corpus = corpus_dir();
+  if (!corpus) GTEST_SKIP() << "no shared/corpus beside the checkout";
+  ParserRouter router;
+  db::Connection connection;
+  for (const auto& entry : std::filesystem::directory_iterator(*corpus)) {
+    if (entry.path().extension() != ".epub") continue;
+    const auto path = entry.path();
+    testing::internal::CaptureStderr();
+    auto result = (*router.route(path))->parse(path, 1, connection);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(result) << path << ": " << result.error();
+    auto package = EpubPackage::open(path);
+    ASSERT_TRUE(package) << package.error();
+    for (std::size_t position = 0; position < package->spine().size(); ++position) {
+      auto markup = package->spine_item_text(position);
+      ASSERT_TRUE(markup && *markup) << path << " " << position;
+      const SpineItemBody body = inspect_body(**markup);
+      if (!body.has_text || !body.open) continue;
+      const std::size_t start = *body.open_end + 1;
+      const std::size_t end = body.close.value_or((*markup)->size());
+      const std::string content = (*markup)->substr(start, end - start);
+      const bool shown = std::any_of(
+          result->chapters.begin(), result->chapters.end(), [&](const ChapterData& chapter) {
+            return chapter.raw_html && chapter.raw_html->find(content) != std::string::npos;
+          });
+      EXPECT_TRUE(shown) << path.filename() << ": " << *package->spine_item_path(position);
+    }
   }
 }
 

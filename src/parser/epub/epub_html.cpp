@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
+#include "parser/epub/epub_tags.h"
 #include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
@@ -17,50 +17,12 @@ namespace {
 
 constexpr std::size_t kMaxNesting = 4096;
 
-// Elements whose content HTML parses as raw text up to their end tag.
-constexpr std::array<std::string_view, 9> kRawTextElements = {
-    "title", "script", "style", "textarea", "iframe", "noscript", "noembed", "noframes", "xmp"};
-
-// Elements that never hold content: their start tag opens nothing.
-constexpr std::array<std::string_view, 14> kVoidElements = {
-    "area",  "base", "br",   "col",   "embed",  "hr",    "img",
-    "input", "link", "meta", "param", "source", "track", "wbr"};
-
 // Elements that a sibling of the same kind closes.
 constexpr std::array<std::string_view, 8> kSiblingClosed = {"p",      "li", "dt", "dd",
                                                             "option", "tr", "td", "th"};
 
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-struct Tag {
-  std::string name;  // lower case
-  bool closing = false;
-  bool self_closing = false;
-  std::size_t end = 0;  // position of the '>'
-};
-
-// The tag starting at the '<' at `pos`, or nothing when no tag starts there.
-std::optional<Tag> tag_at(std::string_view markup, std::size_t pos) {
-  Tag tag;
-  std::size_t i = pos + 1;
-  if (i < markup.size() && markup[i] == '/') tag.closing = true, ++i;
-  const std::size_t name_start = i;
-  while (i < markup.size() && (std::isalnum(static_cast<unsigned char>(markup[i])) != 0 ||
-                               markup[i] == ':' || markup[i] == '-')) {
-    tag.name.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(markup[i]))));
-    ++i;
-  }
-  if (i == name_start || std::isalpha(static_cast<unsigned char>(markup[name_start])) == 0) {
-    return std::nullopt;
-  }
-  const std::size_t close = markup.find('>', i);
-  if (close == std::string_view::npos) return std::nullopt;
-  tag.end = close;
-  tag.self_closing = close > pos && markup[close - 1] == '/';
-  return tag;
+bool is_sibling_closed(std::string_view name) {
+  return std::find(kSiblingClosed.begin(), kSiblingClosed.end(), name) != kSiblingClosed.end();
 }
 
 // The markup with "<title .../>" and its kind written as "<title ...></title>", and the
@@ -83,11 +45,11 @@ std::pair<std::string, std::size_t> prepare(std::string_view markup) {
     if (!tag) continue;
     if (tag->closing) {
       if (depth > 0) --depth;
-    } else if (tag->self_closing && contains(kRawTextElements, tag->name)) {
+    } else if (tag->self_closing && is_raw_text_element(tag->name)) {
       out.append(markup.substr(copied, tag->end - 1 - copied));
       out.append("></").append(tag->name).append(">");
       copied = tag->end + 1;
-    } else if (!contains(kVoidElements, tag->name) && !contains(kSiblingClosed, tag->name)) {
+    } else if (!is_void_element(tag->name) && !is_sibling_closed(tag->name)) {
       // HTML ignores the "/" of "<div/>": the element stays open.
       deepest = std::max(deepest, ++depth);
     }
@@ -178,43 +140,6 @@ constexpr std::size_t kMaxParagraphTitleBytes = 99;
 // whose text lies further in is no title.
 constexpr std::size_t kMaxCandidateBytes = 256 << 10;
 
-// Walks the tags of `markup` from `pos`, past comments, other markup declarations and the
-// content of raw-text elements, calling `visit` with each tag and its position until it
-// returns false.
-void for_each_tag(std::string_view markup, std::size_t pos,
-                  const std::function<bool(const Tag&, std::size_t)>& visit) {
-  for (pos = markup.find('<', pos); pos != std::string_view::npos;
-       pos = markup.find('<', pos + 1)) {
-    if (markup.compare(pos, 4, "<!--") == 0) {
-      const std::size_t end = markup.find("-->", pos + 4);
-      if (end == std::string_view::npos) return;
-      pos = end + 2;
-      continue;
-    }
-    if (pos + 1 < markup.size() && (markup[pos + 1] == '!' || markup[pos + 1] == '?')) {
-      const std::size_t end = markup.find('>', pos);
-      if (end == std::string_view::npos) return;
-      pos = end;
-      continue;
-    }
-    const auto tag = tag_at(markup, pos);
-    if (!tag) continue;
-    if (!visit(*tag, pos)) return;
-    pos = tag->end;
-    if (!tag->closing && !tag->self_closing && contains(kRawTextElements, tag->name)) {
-      // Everything up to the element's end tag is its text; never closed, the rest is.
-      std::size_t end = markup.find("</", pos);
-      while (end != std::string_view::npos) {
-        const auto closing = tag_at(markup, end);
-        if (closing && closing->closing && closing->name == tag->name) break;
-        end = markup.find("</", end + 2);
-      }
-      if (end == std::string_view::npos) return;
-      pos = end - 1;
-    }
-  }
-}
-
 // The markup of the element whose start tag is at `start`, up to the first end tag of an
 // element it did not open (which, in the whole document, closes it or an ancestor), within
 // kMaxCandidateBytes.
@@ -225,7 +150,7 @@ std::string_view candidate_markup(std::string_view markup, std::size_t start,
   std::size_t end = limit;
   std::vector<std::pair<std::string, std::size_t>> open;  // name, count
   bool first = true;
-  for_each_tag(bounded, start, [&](const Tag& tag, std::size_t pos) {
+  walk_markup(bounded, start, [&](const Tag& tag, std::size_t pos) {
     if (first) {
       first = false;
       return true;
@@ -233,7 +158,7 @@ std::string_view candidate_markup(std::string_view markup, std::size_t start,
     const auto it = std::find_if(open.begin(), open.end(),
                                  [&](const auto& entry) { return entry.first == tag.name; });
     if (!tag.closing) {
-      if (contains(kVoidElements, tag.name)) return true;
+      if (is_void_element(tag.name)) return true;
       if (it == open.end()) {
         open.emplace_back(tag.name, 1);
       } else {
@@ -279,7 +204,7 @@ std::optional<std::string> spine_item_title(std::string_view markup) {
   std::array<std::optional<std::size_t>, kHeadingTags.size()> first_heading{};
   std::optional<std::size_t> first_paragraph;
   std::size_t found = 0;
-  for_each_tag(prepared, 0, [&](const Tag& tag, std::size_t pos) {
+  walk_markup(prepared, 0, [&](const Tag& tag, std::size_t pos) {
     if (tag.closing) return true;
     for (std::size_t level = 0; level < kHeadingNames.size(); ++level) {
       if (tag.name == kHeadingNames[level] && !first_heading[level]) {

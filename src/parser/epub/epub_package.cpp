@@ -156,11 +156,16 @@ Result<std::optional<std::string>> EpubPackage::spine_item_text(std::size_t posi
   return std::optional<std::string>(std::move(content));
 }
 
-std::optional<std::string> EpubPackage::cover_image() {
-  if (!cover_id_) return std::nullopt;
-  const Item* entry = item(*cover_id_);
+std::optional<std::string> EpubPackage::cover_image_path() const {
+  const Item* entry = cover_id_ ? item(*cover_id_) : nullptr;
   if (entry == nullptr) return std::nullopt;
-  auto bytes = archive_.read(entry->path);
+  return entry->path;
+}
+
+std::optional<std::string> EpubPackage::cover_image() {
+  const auto path = cover_image_path();
+  if (!path) return std::nullopt;
+  auto bytes = archive_.read(*path);
   if (!bytes) return std::nullopt;
   return std::move(bytes).value();
 }

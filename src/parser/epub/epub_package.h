@@ -50,6 +50,8 @@ class EpubPackage {
   Result<std::optional<std::string>> spine_item_text(std::size_t position);
   // The cover image's bytes (EPUB 3 "cover-image" item, else EPUB 2 <meta name="cover">).
   std::optional<std::string> cover_image();
+  // The cover image's archive path, the same item's.
+  std::optional<std::string> cover_image_path() const;
 
  private:
   explicit EpubPackage(EpubArchive archive) : archive_(std::move(archive)) {}

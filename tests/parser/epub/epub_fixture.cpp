@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include "parser/epub/epub_parser.h"
+
 namespace quillspire_test {
 
 void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
@@ -75,6 +77,17 @@ void write_epub(const std::filesystem::path& path, const std::string& package_pa
                                 {package_path, package_xml(package)}};
   entries.insert(entries.end(), files.begin(), files.end());
   write_zip(path, entries);
+}
+
+quillspire_lib::Result<quillspire_lib::parser::ParseResult> parse_epub(
+    const std::filesystem::path& path, const quillspire_lib::parser::EpubReadLimits& limits,
+    std::string* warnings) {
+  quillspire_lib::db::Connection unused;
+  testing::internal::CaptureStderr();
+  auto result = quillspire_lib::parser::EpubParser(limits).parse(path, 1, unused);
+  const std::string caught = testing::internal::GetCapturedStderr();
+  if (warnings != nullptr) *warnings = caught;
+  return result;
 }
 
 }  // namespace quillspire_test

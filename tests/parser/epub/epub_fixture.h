@@ -1,11 +1,15 @@
 // Small EPUB files written by the tests: a ZIP writer over libzip and the text of the
-// container, package document, NCX and chapter files they hold.
+// container, package document, NCX and chapter files they hold; and their parse.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "base/result.h"
+#include "parser/epub/epub_archive.h"
+#include "parser/mod.h"
 
 namespace quillspire_test {
 
@@ -56,5 +60,11 @@ std::string xhtml(const std::string& body, const std::string& head = "<title>t</
 // A whole EPUB: mimetype, container, the package at `package_path`, then `files`.
 void write_epub(const std::filesystem::path& path, const std::string& package_path,
                 const PackageDocument& package, const std::vector<ZipEntry>& files);
+
+// Parses the book with the EPUB parser, its warning lines caught and handed to `warnings` when
+// given.
+quillspire_lib::Result<quillspire_lib::parser::ParseResult> parse_epub(
+    const std::filesystem::path& path, const quillspire_lib::parser::EpubReadLimits& limits = {},
+    std::string* warnings = nullptr);
 
 }  // namespace quillspire_test

@@ -14,21 +14,9 @@
 namespace quillspire_test {
 namespace {
 
-using quillspire_lib::Result;
 using namespace quillspire_lib::parser;
 
 const std::string kNcxType = "application/x-dtbncx+xml";
-
-// Parses with the parser's warning lines caught, and handed to `warnings` when given.
-Result<ParseResult> parse_file(const fs::path& path, const EpubReadLimits& limits = {},
-                               std::string* warnings = nullptr) {
-  quillspire_lib::db::Connection unused;
-  testing::internal::CaptureStderr();
-  auto result = EpubParser(limits).parse(path, 1, unused);
-  const std::string caught = testing::internal::GetCapturedStderr();
-  if (warnings != nullptr) *warnings = caught;
-  return result;
-}
 
 std::vector<std::string> titles(const ParseResult& result) {
   std::vector<std::string> out;
@@ -90,7 +78,7 @@ TEST(EpubParser, NestedTableOfContentsGivesChaptersDepthFirstWithUntrimmedLabels
                     nav_point("  Part 2 ", "text/p2.xhtml");
   write_book(path, book);
 
-  auto result = parse_file(path);
+  auto result = parse_epub(path);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result),
             (std::vector<std::string>{"Part 1", "Chapter 1", "Chapter 2", "  Part 2 "}));
@@ -114,7 +102,7 @@ TEST(EpubParser, TwoFragmentsOfOneFileMakeTwoChaptersWithTheSameMarkup) {
       nav_point("Section 1", "text/ch1.xhtml#s1") + nav_point("Section 2", "text/ch1.xhtml#s2");
   write_book(path, book);
 
-  auto result = parse_file(path);
+  auto result = parse_epub(path);
   ASSERT_TRUE(result) << result.error();
   ASSERT_EQ(titles(*result), (std::vector<std::string>{"Section 1", "Section 2"}));
   // The file's markup is handed out once; the second chapter shows the first one's.
@@ -155,7 +143,7 @@ TEST(EpubParser, TableOfContentsTargetsFindTheirResourceWhateverTheirForm) {
     write_epub(path, c.package_path, package,
                {{c.entry_name, xhtml("<p>text</p>")},
                 {folder + "toc.ncx", ncx_xml(nav_point("Only", c.src))}});
-    auto result = parse_file(path);
+    auto result = parse_epub(path);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(titles(*result), std::vector<std::string>{"Only"});
   }
@@ -197,7 +185,7 @@ TEST(EpubParser, SkippedEntriesWarnAndTheFollowingChaptersCloseTheGap) {
                                  nav_point("Two", "c2.xhtml"))}});
 
   std::string warnings;
-  auto result = parse_file(path, {}, &warnings);
+  auto result = parse_epub(path, {}, &warnings);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"One", "Two"}));
   EXPECT_EQ(warnings,
@@ -227,7 +215,7 @@ TEST(EpubParser, WithoutTableOfContentsSpineItemsAreTitledFromTheirHeadings) {
   write_book(path, book);
 
   std::string warnings;
-  auto result = parse_file(path, {}, &warnings);
+  auto result = parse_epub(path, {}, &warnings);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"Prologue", "第三章 风", "第 3 章",
                                                        "第 4 章", "Chapter " + std::string(90, 'x'),
@@ -275,7 +263,7 @@ TEST(EpubParser, MarkupNestedBeyondReasonIsKeptButNotSearchedForHeadings) {
                    {"c.xhtml", xhtml(self_closed_divs + "<h1>Deep</h1>")}};
   write_book(path, book);
 
-  auto result = parse_file(path);
+  auto result = parse_epub(path);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"Deep", "第 2 章", "第 3 章"}));
   EXPECT_EQ(result->chapters[1].raw_html, nested(5000));
@@ -289,7 +277,7 @@ TEST(EpubParser, TableOfContentsThatLeadsNowhereFallsBackToTheSpine) {
   book.nav_points = nav_point("Missing", "missing.xhtml");
   write_book(path, book);
 
-  auto result = parse_file(path);
+  auto result = parse_epub(path);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"Alpha", "Beta"}));
 }
@@ -313,7 +301,7 @@ TEST(EpubParser, NavigationDocumentServesWhenThereIsNoNcx) {
               {"OEBPS/text/c2.xhtml", xhtml("<p>2</p>")}});
 
   std::string warnings;
-  auto result = parse_file(path, {}, &warnings);
+  auto result = parse_epub(path, {}, &warnings);
   ASSERT_TRUE(result) << result.error();
   // The heading entry without a link has no resource; its children still count.
   EXPECT_EQ(titles(*result), (std::vector<std::string>{"First", "Second"}));
@@ -333,7 +321,7 @@ TEST(EpubParser, VeryDeepTableOfContentsKeepsItsDepthFirstOrder) {
   book.nav_points = points + nav_point("End", "a.xhtml");
   write_book(path, book);
 
-  auto result = parse_file(path);
+  auto result = parse_epub(path);
   ASSERT_TRUE(result) << result.error();
   const auto got = titles(*result);
   ASSERT_EQ(got.size(), static_cast<std::size_t>(depth + 1));
@@ -359,7 +347,7 @@ TEST(EpubParser, FilesThatAreNoReadablePackageFailWithTheReadersText) {
       {fs::path(std::string("book\0.epub", 10)), "EPUB 解析错误: EPUB 文件路径包含空字符"},
   };
   for (const auto& [path, message] : cases) {
-    auto result = parse_file(path);
+    auto result = parse_epub(path);
     ASSERT_FALSE(result) << path;
     EXPECT_EQ(result.error().substr(0, message.size()), message);
   }
@@ -404,7 +392,7 @@ TEST(EpubParser, EntriesThatInflatePastTheCapAreNotRead) {
 
   for (const fs::path& path : {big_item, lying}) {
     std::string warnings;
-    auto result = parse_file(path, limits, &warnings);
+    auto result = parse_epub(path, limits, &warnings);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(titles(*result), std::vector<std::string>{"A"}) << path;
     EXPECT_EQ(warnings, "警告: 无法获取章节内容: 1\n");
@@ -415,7 +403,7 @@ TEST(EpubParser, EntriesThatInflatePastTheCapAreNotRead) {
   // A chapter's markup has a cap of its own, below the one of any entry.
   EpubReadLimits chapter_limits;
   chapter_limits.max_chapter_bytes = 2 << 20;
-  auto capped = parse_file(big_item, chapter_limits);
+  auto capped = parse_epub(big_item, chapter_limits);
   ASSERT_TRUE(capped) << capped.error();
   EXPECT_EQ(titles(*capped), std::vector<std::string>{"A"});
   EXPECT_EQ(capped->warning,
@@ -426,7 +414,7 @@ TEST(EpubParser, EntriesThatInflatePastTheCapAreNotRead) {
   PackageDocument package;
   package.metadata = "<dc:description>" + std::string(2 << 20, 'x') + "</dc:description>";
   write_epub(big_package, "content.opf", package, {});
-  auto result = parse_file(big_package, limits);
+  auto result = parse_epub(big_package, limits);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "EPUB 解析错误: 文件过大: content.opf");
 }
@@ -459,7 +447,7 @@ TEST(EpubParser, AllReadsOfOneBookShareABudget) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     std::string warnings;
-    auto result = parse_file(book_file(dir, c.files, c.nav_points), limits, &warnings);
+    auto result = parse_epub(book_file(dir, c.files, c.nav_points), limits, &warnings);
     ASSERT_TRUE(result) << result.error();
     EXPECT_EQ(titles(*result), c.titles);
     EXPECT_EQ(warnings, c.warnings);
@@ -490,7 +478,7 @@ TEST(EpubParser, ABookWithoutAReadableChapterFailsWithTheReasons) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    auto result = parse_file(book_file(dir, c.files, c.nav_points));
+    auto result = parse_epub(book_file(dir, c.files, c.nav_points));
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), c.error);
   }
@@ -498,7 +486,7 @@ TEST(EpubParser, ABookWithoutAReadableChapterFailsWithTheReasons) {
   // Entries into a bad file beside a good one are each a lost chapter.
   TempDir dir;
   auto result =
-      parse_file(book_file(dir, {{"good.xhtml", xhtml("<p>g</p>")}, {"bad.xhtml", latin1}},
+      parse_epub(book_file(dir, {{"good.xhtml", xhtml("<p>g</p>")}, {"bad.xhtml", latin1}},
                            nav_point("G", "good.xhtml") + nav_point("B1", "bad.xhtml") +
                                nav_point("B2", "bad.xhtml#2") + nav_point("B3", "bad.xhtml#3")));
   ASSERT_TRUE(result) << result.error();
@@ -531,7 +519,7 @@ TEST(EpubParser, HrefHoldingANulByteIsAMissingResource) {
   Book book;
   book.chapters = {{"a%00.xhtml", xhtml("<h1>A</h1>")}, {"b.xhtml", xhtml("<h1>B</h1>")}};
   write_book(path, book);
-  auto result = parse_file(path);
+  auto result = parse_epub(path);
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(titles(*result), std::vector<std::string>{"B"});
 }

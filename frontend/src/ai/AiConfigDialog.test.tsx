@@ -152,7 +152,7 @@ describe("AiConfigDialog", () => {
     fireEvent.change(form[field], { target: { value: typed } });
     expect(form[field].value).toBe(shown);
     await save();
-    expect((core.callsOf("update_ai_config")[0].config as Record<string, unknown>)[key]).toBe(sent);
+    expect(core.callsOf("update_ai_config")[0].config[key]).toBe(sent);
   });
 
   it("sends an edited address and an emptied model as typed", async () => {

@@ -4,9 +4,9 @@
 import { Loader2, Sparkles, X } from "lucide-react";
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../core/api";
-import { useLatestGate } from "../core/useLatestGate";
+import { useLatestLoad } from "../core/useLatestLoad";
 import type { Theme } from "../theme/palette";
+import { explainText } from "./api";
 import { POPOVER_HEIGHT, POPOVER_WIDTH, popoverPlacement, type Point } from "./popoverPlacement";
 
 export interface AiExplainPopoverProps {
@@ -16,6 +16,10 @@ export interface AiExplainPopoverProps {
   chapterIndex: number;
   theme?: Theme;
   onClose(): void;
+}
+
+function failureText(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
 }
 
 const COLOURS = {
@@ -53,30 +57,20 @@ export default function AiExplainPopover(props: AiExplainPopoverProps) {
   const { selectedText, bookId, chapterIndex } = props;
   const { t, i18n } = useTranslation();
   const colours = COLOURS[props.theme === "dark" ? "dark" : "light"];
-  const [loading, setLoading] = useState(true);
-  const [answer, setAnswer] = useState("");
-  const [error, setError] = useState("");
   const [closeHovered, setCloseHovered] = useState(false);
-  const requests = useLatestGate();
+  // A newer request supersedes an older one: only the newest answer is shown.
+  const explanation = useLatestLoad("", { loading: true });
+  const { load } = explanation;
+  const loading = explanation.loading;
+  const answer = explanation.value;
+  const error = explanation.error === null ? "" : failureText(explanation.error);
   const language = i18n.language;
 
   useEffect(() => {
-    // A newer request supersedes an older one: only the newest answer is shown.
-    const isCurrent = requests.begin();
-    setLoading(true);
-    setError("");
-    invoke<string>("explain_text", { selectedText, bookId, chapterIndex })
-      .then((text) => {
-        if (isCurrent()) setAnswer(text);
-      })
-      .catch((failure: unknown) => {
-        console.error(i18n.t("ai.explainFailed"), failure);
-        if (isCurrent()) setError(failure instanceof Error ? failure.message : String(failure));
-      })
-      .finally(() => {
-        if (isCurrent()) setLoading(false);
-      });
-  }, [selectedText, bookId, chapterIndex, language, requests, i18n]);
+    void load(() => explainText(selectedText, bookId, chapterIndex)).then((outcome) => {
+      if (outcome.kind === "failed") console.error(i18n.t("ai.explainFailed"), outcome.error);
+    });
+  }, [selectedText, bookId, chapterIndex, language, load, i18n]);
 
   const { left, top } = popoverPlacement(props.position, {
     width: window.innerWidth,

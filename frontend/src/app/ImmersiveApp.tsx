@@ -6,9 +6,9 @@ import type { LibraryBook, View } from "../core/types";
 import { showSuccess, useToast } from "../components/useToast";
 import { useLibrary } from "../library/useLibrary";
 import { useReader } from "../reading/useReader";
+import { useCategoriesAndTags } from "../notes/useCategoriesAndTags";
 import { useReadingNotes } from "../reading/useReadingNotes";
 import type { Theme } from "../theme/palette";
-import { useNoteLists } from "./useNoteLists";
 import { afterLoading, laterView } from "./laterView";
 import FallbackScreen from "./FallbackScreen";
 import LibraryView from "../library/LibraryView";
@@ -38,7 +38,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const library = useLibrary();
   const reader = useReader({ library, active: view === "reading", showView: setView });
   // For the reading view's note panels.
-  const noteLists = useNoteLists();
+  const noteLists = useCategoriesAndTags({ answers: "both" });
   const { selectChapter, goToNextChapter } = reader;
   const onSelectChapter = useCallback(
     (index: number) => void selectChapter(index),

@@ -3,9 +3,9 @@
 // Only its own buttons close it.
 import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../core/api";
 import CloseButton from "../components/CloseButton";
 import ModalOverlay from "../components/ModalOverlay";
+import { createNote } from "./api";
 import { createNoteRequest, titleFromPassage } from "./createNoteRequest";
 import LongText from "./LongText";
 import { useCategoriesAndTags } from "./useCategoriesAndTags";
@@ -31,7 +31,11 @@ export default function CreateNoteDialog(props: CreateNoteDialogProps) {
   const [categoryId, setCategoryId] = useState<number | null>(null);
   const [tagIds, setTagIds] = useState<number[]>([]);
   const [busy, setBusy] = useState(false);
-  const { categories, tags } = useCategoriesAndTags(highlightedText, isOpen);
+  const { categories, tags } = useCategoriesAndTags({
+    answers: "each",
+    reloadKey: highlightedText,
+    enabled: isOpen,
+  });
   const titleField = useRef<HTMLInputElement>(null);
 
   // Each opening, and each new passage while open, starts the title from the passage.
@@ -78,7 +82,7 @@ export default function CreateNoteDialog(props: CreateNoteDialogProps) {
     });
     setBusy(true);
     try {
-      await invoke("create_note", { request });
+      await createNote(request);
     } catch (error) {
       console.error(t("errors.saveFailed"), error);
       window.alert(t("errors.saveFailed"));

@@ -14,10 +14,10 @@ import {
 } from "lucide-react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../core/api";
 import type { Category, Note, Tag } from "../core/types";
 import { cssVars } from "../theme/cssVars";
 import { paletteOf, type Theme } from "../theme/palette";
+import { deleteNote } from "./api";
 import { translateCategoryName } from "./translateCategoryName";
 import BreakableText from "./BreakableText";
 import LongText from "./LongText";
@@ -77,10 +77,10 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
     );
   }
 
-  const deleteNote = async () => {
+  const deleteShownNote = async () => {
     if (!window.confirm(t("notes.confirmDelete"))) return;
     try {
-      await invoke("delete_note", { id: note.id });
+      await deleteNote(note.id);
     } catch (error) {
       console.error(t("notes.deleteFailed"), error);
       window.alert(t("notes.deleteFailed"));
@@ -181,7 +181,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
               {headerButton(
                 t("notes.delete"),
                 <Trash2 size={18} aria-hidden="true" />,
-                () => void deleteNote(),
+                () => void deleteShownNote(),
                 "#EF4444",
               )}
             </>

@@ -27,12 +27,12 @@ interface NotesSidebarProps {
 type SidebarView = "notes" | "trash";
 
 export default function NotesSidebar(props: NotesSidebarProps) {
-  const { t, i18n } = useTranslation();
+  const { t } = useTranslation();
   const colours = paletteOf(props.theme);
   const [view, setView] = useState<SidebarView>("notes");
   const [filters, setFilters] = useState<NoteFilters>(initialFilters);
   const [advancedOpen, setAdvancedOpen] = useState(false);
-  const { categories, tags } = useCategoriesAndTags(i18n.language);
+  const { categories, tags } = useCategoriesAndTags({ answers: "each" });
   const { notes, reloadNow } = useNoteList({
     filters,
     bookId: props.currentBookId,

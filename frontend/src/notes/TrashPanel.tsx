@@ -3,9 +3,9 @@
 import { Calendar, RotateCcw, Trash2, X } from "lucide-react";
 import { Fragment, useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../core/api";
+import { getTrashNotes, permanentlyDeleteNote, restoreNote } from "./api";
 import type { Note } from "../core/types";
-import { useLatestGate } from "../core/useLatestGate";
+import { useLatestLoad } from "../core/useLatestLoad";
 import { formatStoredDateTime } from "./storedTime";
 import { leadingCodeUnits } from "./textCut";
 import {
@@ -22,6 +22,7 @@ interface TrashPanelProps {
 }
 
 const PREVIEW_UNITS = 600;
+const NO_NOTES: Note[] = [];
 
 interface BatchTexts {
   confirm: string;
@@ -38,25 +39,15 @@ const BATCH_TEXTS: Record<TrashCommand, BatchTexts> = {
 
 export default function TrashPanel({ onRestore, onPermanentlyDelete }: TrashPanelProps) {
   const { t } = useTranslation();
-  const [trash, setTrash] = useState<Note[]>([]);
-  const [loading, setLoading] = useState(false);
+  const list = useLatestLoad<Note[]>(NO_NOTES, { loading: false });
+  const { value: trash, loading, load: loadList, update } = list;
   const [selection, setSelection] = useState<number[]>([]);
-  const loads = useLatestGate();
 
   const load = useCallback(async () => {
-    const isCurrent = loads.begin();
-    setLoading(true);
-    try {
-      const list = await invoke<Note[]>("get_trash_notes");
-      if (!isCurrent()) return;
-      setTrash(list);
-      setSelection((current) => idsInTrash(current, list));
-    } catch (error) {
-      console.error(t("notes.loadTrashFailed"), error);
-    } finally {
-      if (isCurrent()) setLoading(false);
-    }
-  }, [loads, t]);
+    const outcome = await loadList(getTrashNotes);
+    if (outcome.kind === "applied") setSelection((current) => idsInTrash(current, outcome.value));
+    if (outcome.kind === "failed") console.error(t("notes.loadTrashFailed"), outcome.error);
+  }, [loadList, t]);
 
   useEffect(() => {
     void load();
@@ -64,13 +55,13 @@ export default function TrashPanel({ onRestore, onPermanentlyDelete }: TrashPane
 
   /** Notes known to have left the trash leave the list and the selection at once. */
   const forget = (ids: number[]) => {
-    setTrash((list) => withoutIds(list, ids, (note) => note.id));
+    update((notes) => withoutIds(notes, ids, (note) => note.id));
     setSelection((current) => withoutIds(current, ids, (id) => id));
   };
 
   const restoreOne = async (id: number) => {
     try {
-      await invoke("restore_note", { id });
+      await restoreNote(id);
     } catch (error) {
       console.error(t("notes.restoreNoteFailed"), error);
       window.alert(`${t("notes.restoreFailed")}: ${String(error)}`);
@@ -84,7 +75,7 @@ export default function TrashPanel({ onRestore, onPermanentlyDelete }: TrashPane
   const deleteOne = async (id: number) => {
     if (!window.confirm(t("notes.confirmDelete"))) return;
     try {
-      await invoke("permanently_delete_note", { id });
+      await permanentlyDeleteNote(id);
     } catch (error) {
       console.error(t("notes.permanentDeleteFailed"), error);
       window.alert(`${t("errors.deleteFailed")}: ${String(error)}`);

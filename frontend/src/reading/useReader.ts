@@ -4,12 +4,12 @@
 // `readerRef`.
 import { useCallback, useEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../core/api";
 import { hasSeenFirstTimeHint, markFirstTimeHintSeen } from "../core/storage";
 import type { LibraryBook, ReaderChapter, ReadingProgress, View } from "../core/types";
 import { useLatestGate } from "../core/useLatestGate";
 import { showSuccess } from "../components/useToast";
 import type { Library } from "../library/useLibrary";
+import { getReadingProgress } from "./api";
 import { loadChapterContent, loadChapterList } from "./chapters";
 import { saveOpenPosition, useChapterNavigation } from "./useChapterNavigation";
 
@@ -117,9 +117,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
       cancelHintOffer();
       let saved: ReadingProgress | null = null;
       try {
-        saved = await invoke<ReadingProgress | null>("get_reading_progress", {
-          bookId: clicked.id,
-        });
+        saved = await getReadingProgress(clicked.id);
       } catch (error) {
         console.error("获取阅读进度失败:", error);
       }

@@ -3,9 +3,10 @@
 // toolbar, the create-note dialog's state and the jumps to a note's chapter and mark.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../core/api";
 import type { LibraryBook, Note } from "../core/types";
 import { useLatestGate } from "../core/useLatestGate";
+import { useLatestLoad } from "../core/useLatestLoad";
+import { createNote, getNote, getNotes } from "../notes/api";
 import { cutWithEllipsis } from "../notes/textCut";
 import type { AnnotationType } from "./ReaderContent";
 
@@ -43,40 +44,45 @@ export interface ReadingNotes {
 const ALL_NOTES = { categoryId: null, tagId: null };
 const NO_NOTES: Note[] = [];
 
+/** The notes of one chapter, held with the chapter they belong to. */
+interface ChapterNotes {
+  bookId: number;
+  index: number;
+  notes: Note[];
+}
+
+const NOT_LOADED: ChapterNotes = { bookId: -1, index: -1, notes: NO_NOTES };
+
 export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
   const { openBook, chapterIndex, selectChapter, showSuccess } = input;
   const { i18n } = useTranslation();
   const [noteRevision, setNoteRevision] = useState(0);
   // Held with the chapter they belong to, so another chapter never shows them before its own
   // list has arrived.
-  const [loadedNotes, setLoadedNotes] = useState<{ bookId: number; index: number; notes: Note[] }>({
-    bookId: -1,
-    index: -1,
-    notes: NO_NOTES,
-  });
+  const loaded = useLatestLoad<ChapterNotes>(NOT_LOADED);
+  const { load } = loaded;
+  const loadedNotes = loaded.value;
   const [selectedNote, setSelectedNote] = useState<Note | null>(null);
   const [jumpToNoteId, setJumpToNoteId] = useState<number | null>(null);
   const [createDialogOpen, setCreateDialogOpen] = useState(false);
   const [highlightedText, setHighlightedText] = useState("");
-  const noteLoads = useLatestGate();
   const raiseRevision = useCallback(() => setNoteRevision((revision) => revision + 1), []);
   const [markReloads, setMarkReloads] = useState(0);
   const reloadChapterNotes = useCallback(() => setMarkReloads((count) => count + 1), []);
 
   useEffect(() => {
     if (!openBook) return;
-    const isCurrent = noteLoads.begin();
-    invoke<Note[]>("get_notes", ALL_NOTES)
-      .then((notes) => {
-        if (!isCurrent()) return;
-        setLoadedNotes({
-          bookId: openBook.id,
-          index: chapterIndex,
-          notes: notes.filter((n) => n.book_id === openBook.id && n.chapter_index === chapterIndex),
-        });
-      })
-      .catch((error) => console.error(i18n.t("errors.loadFailed"), error));
-  }, [openBook, chapterIndex, noteRevision, markReloads, noteLoads, i18n]);
+    const bookId = openBook.id;
+    void load(async () => ({
+      bookId,
+      index: chapterIndex,
+      notes: (await getNotes(ALL_NOTES)).filter(
+        (n) => n.book_id === bookId && n.chapter_index === chapterIndex,
+      ),
+    })).then((outcome) => {
+      if (outcome.kind === "failed") console.error(i18n.t("errors.loadFailed"), outcome.error);
+    });
+  }, [openBook, chapterIndex, noteRevision, markReloads, load, i18n]);
 
   const chapterNotes = useMemo(
     () =>
@@ -90,15 +96,13 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
     async (text: string, type: AnnotationType) => {
       if (!openBook) return;
       try {
-        await invoke("create_note", {
-          request: {
-            title: cutWithEllipsis(text, 20),
-            content: "",
-            book_id: openBook.id,
-            chapter_index: chapterIndex,
-            highlighted_text: text,
-            annotation_type: type,
-          },
+        await createNote({
+          title: cutWithEllipsis(text, 20),
+          content: "",
+          book_id: openBook.id,
+          chapter_index: chapterIndex,
+          highlighted_text: text,
+          annotation_type: type,
         });
       } catch (error) {
         console.error(i18n.t("notes.saveFailed"), error);
@@ -138,7 +142,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
   const onNoteClick = useCallback(
     async (noteId: number) => {
       try {
-        setSelectedNote(await invoke<Note>("get_note", { id: noteId }));
+        setSelectedNote(await getNote(noteId));
       } catch (error) {
         console.error(i18n.t("errors.loadFailed"), error);
       }
@@ -157,7 +161,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
     if (!selected) return;
     const isCurrent = refreshes.begin();
     try {
-      const notes = await invoke<Note[]>("get_notes", ALL_NOTES);
+      const notes = await getNotes(ALL_NOTES);
       const fresh = notes.find((note) => note.id === selected.id);
       if (fresh && isCurrent()) {
         setSelectedNote((current) => (current?.id === fresh.id ? fresh : current));

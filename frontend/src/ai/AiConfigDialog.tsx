@@ -80,7 +80,7 @@ export default function AiConfigDialog({ isOpen, onClose, onSuccess }: AiConfigD
     >
       <div className="flex items-center justify-between border-b border-gray-200 p-4">
         <h2 className="text-xl font-bold text-gray-900">{t("ai.config")}</h2>
-        <CloseButton onClick={onClose} colour="#6B7280" hoverBackground="#F3F4F6" />
+        <CloseButton onClick={onClose} tone="light" />
       </div>
       {/* Room below the last card, so it scrolls clear of the floating theme button. */}
       <div className="flex-1 space-y-4 overflow-y-auto p-4 pb-24">

@@ -82,7 +82,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
 
   let content;
   if (view === "analytics") {
-    content = <AnalyticsView onNavigate={navigate} onOpenSettings={openSettings} theme={theme} />;
+    content = <AnalyticsView onNavigate={navigate} onOpenSettings={openSettings} />;
   } else if (view === "library") {
     content = (
       <LibraryView
@@ -93,7 +93,6 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         onOpenBook={onOpenBook}
         onNavigate={navigate}
         onOpenSettings={openSettings}
-        theme={theme}
       />
     );
   } else if (reader.book) {
@@ -117,7 +116,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
       />
     );
   } else {
-    content = <FallbackScreen theme={theme} />;
+    content = <FallbackScreen />;
   }
 
   return (
@@ -132,11 +131,10 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
           key={view === "reading" ? "reading" : "browsing"}
           isOpen={settingsOpen}
           onClose={closeSettings}
-          theme={theme}
         />
       ) : null}
       {hasChapters ? (
-        <FirstTimeHintDialog isOpen={reader.hintOpen} onClose={reader.closeHint} theme={theme} />
+        <FirstTimeHintDialog isOpen={reader.hintOpen} onClose={reader.closeHint} />
       ) : null}
     </>
   );

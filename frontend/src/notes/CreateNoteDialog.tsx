@@ -108,7 +108,7 @@ export default function CreateNoteDialog(props: CreateNoteDialogProps) {
     >
       <div className="flex shrink-0 items-center justify-between border-b border-gray-200 px-6 py-4">
         <h2 className="text-lg font-semibold text-gray-900">{t("notes.createNote")}</h2>
-        <CloseButton onClick={clearAndClose} colour="#6B7280" hoverBackground="#F3F4F6" />
+        <CloseButton onClick={clearAndClose} tone="light" />
       </div>
       <div className="min-h-0 flex-1 space-y-4 overflow-y-auto px-6 py-4">
         {highlightedText ? (

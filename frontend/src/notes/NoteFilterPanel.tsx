@@ -7,7 +7,6 @@ import { useTranslation } from "react-i18next";
 import type { Category, Tag } from "../core/types";
 import { translateCategoryName } from "./translateCategoryName";
 import { filtersActive, initialFilters, type NoteFilters, type SortField } from "./noteListQuery";
-import type { Palette } from "../theme/palette";
 
 interface NoteFilterPanelProps {
   filters: NoteFilters;
@@ -16,7 +15,6 @@ interface NoteFilterPanelProps {
   onToggleAdvanced: () => void;
   categories: Category[];
   tags: Tag[];
-  colours: Palette;
 }
 
 const SORT_FIELDS: Array<[SortField, string]> = [
@@ -31,7 +29,7 @@ const DATE_INPUT =
   "min-w-[7.5rem] flex-1 rounded border border-gray-300 bg-white px-1.5 py-1 text-xs text-gray-800";
 
 function NoteFilterPanel(props: NoteFilterPanelProps) {
-  const { filters, onChange, colours } = props;
+  const { filters, onChange } = props;
   const { t, i18n } = useTranslation();
   const set = (change: Partial<NoteFilters>) => onChange({ ...filters, ...change });
   const chosenCategory = props.categories.find((c) => c.id === filters.categoryId);
@@ -51,8 +49,7 @@ function NoteFilterPanel(props: NoteFilterPanelProps) {
         <Search
           size={16}
           aria-hidden="true"
-          className="pointer-events-none absolute left-2.5 top-1/2 -translate-y-1/2"
-          style={{ color: colours.secondaryText }}
+          className="pointer-events-none absolute left-2.5 top-1/2 -translate-y-1/2 text-muted"
         />
         <input
           type="text"
@@ -60,12 +57,7 @@ function NoteFilterPanel(props: NoteFilterPanelProps) {
           onChange={(event) => set({ query: event.target.value })}
           placeholder={t("notes.search")}
           aria-label={t("notes.search")}
-          className="w-full rounded-lg border py-1.5 pl-8 pr-2 text-sm outline-none"
-          style={{
-            backgroundColor: colours.field,
-            borderColor: colours.line,
-            color: colours.primaryText,
-          }}
+          className="w-full rounded-lg border border-line bg-field py-1.5 pl-8 pr-2 text-sm text-primary outline-none"
         />
       </div>
 
@@ -168,9 +160,7 @@ function NoteFilterPanel(props: NoteFilterPanelProps) {
 
       {props.tags.length > 0 ? (
         <div>
-          <div className="mb-1 text-xs font-medium" style={{ color: colours.secondaryText }}>
-            {t("notes.tagFilter")}
-          </div>
+          <div className="mb-1 text-xs font-medium text-muted">{t("notes.tagFilter")}</div>
           <div className="flex max-h-24 flex-wrap gap-1.5 overflow-y-auto" data-testid="tag-chips">
             {props.tags.map((tag) => {
               const chosen = filters.tagIds.includes(tag.id);

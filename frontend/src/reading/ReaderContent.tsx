@@ -151,18 +151,14 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
   };
 
   const showNext = Boolean(props.hasNextChapter && props.onNextChapter && !isMarkdown);
-  const colours = isDark
-    ? { area: "#2D2520", title: "#E8DDD0", bar: "#8B7355", rule: "rgba(184, 168, 149, 0.2)" }
-    : { area: "#F5F1E8", title: "#3E3530", bar: "#A67C52", rule: "rgba(107, 93, 82, 0.2)" };
 
   return (
     <div
       ref={area}
       data-testid="chapter-area"
-      className="custom-scrollbar h-full w-full overflow-y-scroll"
-      style={{ backgroundColor: colours.area }}
+      className="custom-scrollbar h-full w-full overflow-y-scroll bg-page"
     >
-      <style>{readerStyles(isDark)}</style>
+      <style>{readerStyles()}</style>
       <div
         ref={column}
         data-testid="chapter-column"
@@ -172,40 +168,27 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
         onSubmit={(event) => event.preventDefault()}
       >
         <article
-          className={`prose prose-xl max-w-none select-text ${isDark ? "prose-invert" : "prose-slate"}`}
-          style={{ fontSize: "1.25rem", lineHeight: 1.6 }}
+          className={`prose prose-xl max-w-none select-text text-[1.25rem] leading-[1.6] ${isDark ? "prose-invert" : "prose-slate"}`}
         >
-          <h1
-            className="mb-0 text-4xl font-bold"
-            data-testid="chapter-title"
-            style={{ color: colours.title }}
-          >
+          <h1 className="mb-0 text-4xl font-bold text-primary" data-testid="chapter-title">
             {chapter.title}
           </h1>
-          <div
-            className="mb-8 mt-4 h-1 w-20 rounded"
-            style={{ backgroundColor: colours.bar }}
-            aria-hidden="true"
-          />
+          <div className="mb-8 mt-4 h-1 w-20 rounded bg-action" aria-hidden="true" />
           {isMarkdown ? (
             <MarkdownBlock content={chapter.content} />
           ) : (
             <div className="mx-auto max-w-[75ch]">
-              <ChapterHtml htmlContent={decorated} isDark={isDark} onNoteClick={onNoteClick} />
+              <ChapterHtml htmlContent={decorated} onNoteClick={onNoteClick} />
             </div>
           )}
         </article>
         {showNext ? (
-          <div className="mb-12 mt-16 border-t pt-8" style={{ borderColor: colours.rule }}>
+          <div className="mb-12 mt-16 border-t border-reader-rule pt-8">
             <div className="flex justify-center">
               <button
                 type="button"
                 onClick={props.onNextChapter}
-                className="group flex items-center gap-2 rounded-lg px-6 py-3 font-medium shadow-md transition-transform hover:scale-105 active:scale-95"
-                style={{
-                  backgroundColor: colours.bar,
-                  color: isDark ? "#F5F1E8" : "#FFFFFF",
-                }}
+                className="group flex items-center gap-2 rounded-lg bg-action px-6 py-3 font-medium text-on-reader-next shadow-md transition-transform hover:scale-105 active:scale-95"
               >
                 {t("reader.nextChapter")}
                 <ChevronRight
@@ -235,7 +218,6 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
           position={popover.anchor}
           bookId={bookId}
           chapterIndex={chapterIndex}
-          theme={theme}
           onClose={() => setPopover(null)}
         />
       ) : null}

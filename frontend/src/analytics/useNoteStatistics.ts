@@ -16,7 +16,7 @@ export interface NoteStatisticsState {
   snapshot: StatisticsSnapshot | null;
   /** True while the newest load runs. */
   loading: boolean;
-  changeRange(next: DateRange): void;
+  changeRange: (next: DateRange) => void;
 }
 
 export function useNoteStatistics(): NoteStatisticsState {

@@ -30,23 +30,30 @@ declare global {
   }
 }
 
+/** Rejects with the text itself: callers show and compare the core's error text as it came. */
+function fail(text: string): never {
+  // eslint-disable-next-line @typescript-eslint/only-throw-error -- a command's failure is a text
+  throw text;
+}
+
 /** Turns the shell's `{"ok":VALUE}` / `{"error":"TEXT"}` answer into a value or a rejection. */
 function settle(reply: unknown): unknown {
-  const parsed = typeof reply === "string" ? JSON.parse(reply) : reply;
+  const parsed: unknown = typeof reply === "string" ? JSON.parse(reply) : reply;
   if (parsed && typeof parsed === "object" && "error" in parsed) {
-    throw String((parsed as { error: unknown }).error);
+    fail(String(parsed.error));
   }
   if (parsed && typeof parsed === "object" && "ok" in parsed) {
-    return (parsed as { ok: unknown }).ok;
+    return parsed.ok;
   }
-  throw `Malformed answer: ${String(reply)}`;
+  return fail(`Malformed answer: ${String(reply)}`);
 }
 
 function webkitTransport(handler: ScriptMessageHandler): Transport {
   return {
     call: async (cmd, args) => settle(await handler.postMessage({ cmd, args })),
-    startEvents: async (deliver) => {
+    startEvents: (deliver) => {
       window.__QUILLSPIRE_DELIVER__ = deliver;
+      return Promise.resolve();
     },
   };
 }
@@ -65,7 +72,8 @@ function bridgeTransport(): Transport {
     startEvents: (deliver) => {
       opened ??= new Promise<void>((resolve) => {
         const source = new EventSource("/__events");
-        source.onmessage = (m) => deliver(JSON.parse(m.data) as CoreEvent<unknown>);
+        source.onmessage = (m: MessageEvent<string>) =>
+          deliver(JSON.parse(m.data) as CoreEvent<unknown>);
         source.onopen = () => resolve();
         source.onerror = () => resolve();
       });
@@ -115,9 +123,9 @@ export async function invoke<C extends CommandName>(
     // The one place the core's answer is taken at its word: the map says what it sends.
     return (await activeTransport().call(cmd, sent)) as AnswerOf<C>;
   } catch (error) {
-    throw typeof error === "string"
-      ? error
-      : String(error instanceof Error ? error.message : error);
+    return fail(
+      typeof error === "string" ? error : String(error instanceof Error ? error.message : error),
+    );
   }
 }
 

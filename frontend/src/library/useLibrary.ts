@@ -19,13 +19,13 @@ export interface Library {
   loaded: boolean;
   importBusy: boolean;
   /** Rebuilds the list; the newest reload wins when several overlap. */
-  loadBooks(): Promise<void>;
+  loadBooks: () => Promise<void>;
   /** The import button's action. */
-  uploadBook(): Promise<void>;
+  uploadBook: () => Promise<void>;
   /** A book's entry in the latest list, also while async work runs. */
-  entryOf(bookId: number): LibraryBook | undefined;
+  entryOf: (bookId: number) => LibraryBook | undefined;
   /** Replaces a book's entry, e.g. with the chapters the reader loaded into it. */
-  storeEntry(entry: LibraryBook): void;
+  storeEntry: (entry: LibraryBook) => void;
 }
 
 export function useLibrary(): Library {

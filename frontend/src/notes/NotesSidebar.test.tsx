@@ -359,7 +359,7 @@ describe("long inputs", () => {
     const { onSelectNote } = renderSidebar();
     await advance();
     const card = screen.getByTestId("note-card");
-    expect(card.textContent!.length).toBeLessThan(3000);
+    expect(card.textContent.length).toBeLessThan(3000);
     fireEvent.click(card);
     expect(onSelectNote.mock.calls[0][0]).toBe(note);
   });

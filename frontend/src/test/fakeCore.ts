@@ -18,10 +18,10 @@ export interface Call {
 
 export interface FakeCore {
   calls: Call[];
-  callsOf<C extends CommandName>(cmd: C): ArgsOf<C>[];
-  emit<E extends EventName>(event: E, payload: CoreEvents[E]): void;
+  callsOf: <C extends CommandName>(cmd: C) => ArgsOf<C>[];
+  emit: <E extends EventName>(event: E, payload: CoreEvents[E]) => void;
   /** Resolves once every event name has a listener registered with the core. */
-  listening(...events: EventName[]): Promise<void>;
+  listening: (...events: EventName[]) => Promise<void>;
 }
 
 export function installFakeCore(handlers: FakeHandlers): FakeCore {
@@ -35,7 +35,7 @@ export function installFakeCore(handlers: FakeHandlers): FakeCore {
       if (cmd === "plugin:event|unlisten") return null;
       const handler = handlers[cmd] as CommandHandler | undefined;
       if (!handler) throw `Command ${cmd} not found`;
-      return await handler(args as never);
+      return await handler(args);
     },
     startEvents: async (d) => {
       deliver = d;

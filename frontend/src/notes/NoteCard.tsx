@@ -35,7 +35,7 @@ function NoteCard({ note, selected, category, onSelect }: NoteCardProps) {
       aria-current={selected ? "true" : undefined}
       onClick={() => onSelect(note)}
       className={
-        "block w-full rounded-lg border-2 p-3 text-left transition-colors hover:border-action " +
+        "block w-full rounded-lg border-2 p-3 text-left transition-colors " +
         (selected ? "border-action bg-card-selected" : "border-line bg-field")
       }
     >

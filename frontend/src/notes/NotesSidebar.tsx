@@ -50,7 +50,7 @@ export default function NotesSidebar(props: NotesSidebarProps) {
     <button
       type="button"
       onClick={onClick}
-      className="flex min-w-0 items-center gap-1 text-muted transition-colors hover:text-primary"
+      className="flex min-w-0 items-center gap-1 text-muted transition-colors"
     >
       {icon}
       <span className="break-words text-left">{label}</span>

@@ -27,7 +27,7 @@ export default function TocDrawer({ isOpen, onOpen, onClose, children }: TocDraw
         onMouseLeave={onClose}
         className={
           "absolute inset-y-0 left-0 z-20 overflow-hidden bg-surface transition-[width,box-shadow] duration-300 ease-in-out " +
-          (isOpen ? "w-64 border-r border-line [box-shadow:2px_0_8px_rgba(0,0,0,0.1)]" : "w-0")
+          (isOpen ? "w-64 border-r border-r-line [box-shadow:2px_0_8px_rgba(0,0,0,0.1)]" : "w-0")
         }
       >
         <div

@@ -3,6 +3,7 @@ import type { Ref } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, Tag } from "../core/types";
 import Field from "../components/Field";
+import CategorySelect from "./CategorySelect";
 import TagToggleList from "./TagToggleList";
 import type { NewNoteFieldValues } from "./useNewNoteForm";
 
@@ -47,20 +48,13 @@ export default function NewNoteFields(props: NewNoteFieldsProps) {
         />
       </Field>
       <Field label={t("notes.category")} tone="light">
-        <select
-          value={fields.categoryId ?? ""}
-          onChange={(event) =>
-            onChange({ categoryId: event.target.value === "" ? null : Number(event.target.value) })
-          }
+        <CategorySelect
+          categories={categories}
+          value={fields.categoryId}
+          onChange={(categoryId) => onChange({ categoryId })}
+          noneLabel={t("notes.category")}
           className={FIELD}
-        >
-          <option value="">{t("notes.category")}</option>
-          {categories.map((category) => (
-            <option key={category.id} value={category.id}>
-              {category.name}
-            </option>
-          ))}
-        </select>
+        />
       </Field>
       <Field label={t("notes.tags")} tone="light" group>
         <TagToggleList

@@ -1,7 +1,15 @@
 // The note panel's header: its title, the autosave indicator while editing, and the buttons:
 // save and cancel while editing, else edit and delete.
-import { AlertCircle, CheckCircle2, Loader2, Pencil, Save, Trash2, X } from "lucide-react";
-import type { ReactNode } from "react";
+import {
+  AlertCircle,
+  CheckCircle2,
+  Loader2,
+  Pencil,
+  Save,
+  Trash2,
+  X,
+  type LucideIcon,
+} from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { SaveStatus } from "./useNoteEditor";
 
@@ -14,29 +22,17 @@ interface NoteDetailHeaderProps {
   onDelete: () => void;
 }
 
-const INDICATOR: Record<Exclude<SaveStatus, "idle">, [typeof Loader2, string, string]> = {
+const INDICATOR: Record<Exclude<SaveStatus, "idle">, [LucideIcon, string, string]> = {
   saving: [Loader2, "notes.saving", "text-blue-500"],
   saved: [CheckCircle2, "notes.saved", "text-green-600"],
   error: [AlertCircle, "notes.saveFailed", "text-red-500"],
 };
 
-function HeaderButton(props: {
+interface HeaderAction {
   label: string;
-  icon: ReactNode;
+  icon: LucideIcon;
   onClick: () => void;
   tint: string;
-}) {
-  return (
-    <button
-      type="button"
-      title={props.label}
-      aria-label={props.label}
-      onClick={props.onClick}
-      className={`rounded-lg p-1.5 transition-colors hover:bg-line ${props.tint}`}
-    >
-      {props.icon}
-    </button>
-  );
 }
 
 function SaveIndicator({ status }: { status: Exclude<SaveStatus, "idle"> }) {
@@ -57,6 +53,15 @@ function SaveIndicator({ status }: { status: Exclude<SaveStatus, "idle"> }) {
 export default function NoteDetailHeader(props: NoteDetailHeaderProps) {
   const { editing, status } = props;
   const { t } = useTranslation();
+  const actions: HeaderAction[] = editing
+    ? [
+        { label: t("notes.save"), icon: Save, onClick: props.onSave, tint: "text-[#4CAF50]" },
+        { label: t("notes.cancel"), icon: X, onClick: props.onCancel, tint: "text-muted" },
+      ]
+    : [
+        { label: t("notes.edit"), icon: Pencil, onClick: props.onEdit, tint: "text-accent" },
+        { label: t("notes.delete"), icon: Trash2, onClick: props.onDelete, tint: "text-red-500" },
+      ];
   return (
     <header className="flex shrink-0 items-start justify-between gap-2 border-b border-line px-3 py-3 lg:px-4">
       <div className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-1">
@@ -64,37 +69,19 @@ export default function NoteDetailHeader(props: NoteDetailHeaderProps) {
         {editing && status !== "idle" ? <SaveIndicator status={status} /> : null}
       </div>
       <div className="flex shrink-0 items-center gap-1">
-        {editing ? (
-          <>
-            <HeaderButton
-              label={t("notes.save")}
-              icon={<Save size={18} aria-hidden="true" />}
-              onClick={props.onSave}
-              tint="text-[#4CAF50]"
-            />
-            <HeaderButton
-              label={t("notes.cancel")}
-              icon={<X size={18} aria-hidden="true" />}
-              onClick={props.onCancel}
-              tint="text-muted"
-            />
-          </>
-        ) : (
-          <>
-            <HeaderButton
-              label={t("notes.edit")}
-              icon={<Pencil size={18} aria-hidden="true" />}
-              onClick={props.onEdit}
-              tint="text-accent"
-            />
-            <HeaderButton
-              label={t("notes.delete")}
-              icon={<Trash2 size={18} aria-hidden="true" />}
-              onClick={props.onDelete}
-              tint="text-red-500"
-            />
-          </>
-        )}
+        {/* By place: a button keeps its element (and the focus) when editing starts or ends. */}
+        {actions.map(({ label, icon: Icon, onClick, tint }, place) => (
+          <button
+            key={place}
+            type="button"
+            title={label}
+            aria-label={label}
+            onClick={onClick}
+            className={`rounded-lg p-1.5 transition-colors hover:bg-line ${tint}`}
+          >
+            <Icon size={18} aria-hidden="true" />
+          </button>
+        ))}
       </div>
     </header>
   );

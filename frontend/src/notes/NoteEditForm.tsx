@@ -2,6 +2,7 @@
 import { useTranslation } from "react-i18next";
 import type { Category, Tag } from "../core/types";
 import Field from "../components/Field";
+import CategorySelect from "./CategorySelect";
 import type { NoteDraft } from "./noteDraft";
 import TagToggleList from "./TagToggleList";
 
@@ -36,22 +37,13 @@ export default function NoteEditForm({ draft, onChange, categories, tags }: Note
         />
       </Field>
       <Field label={t("notes.categoryLabel")} tone="muted">
-        <select
-          value={draft.categoryId ?? ""}
-          onChange={(event) =>
-            onChange({
-              categoryId: event.target.value === "" ? null : Number(event.target.value),
-            })
-          }
+        <CategorySelect
+          categories={categories}
+          value={draft.categoryId}
+          onChange={(categoryId) => onChange({ categoryId })}
+          noneLabel={t("notes.noCategory")}
           className="w-full rounded-lg border border-gray-300 bg-white px-3 py-2 text-sm text-gray-800"
-        >
-          <option value="">{t("notes.noCategory")}</option>
-          {categories.map((c) => (
-            <option key={c.id} value={c.id}>
-              {c.name}
-            </option>
-          ))}
-        </select>
+        />
       </Field>
       <Field label={t("notes.tagsLabel")} tone="muted" group>
         <TagToggleList

@@ -1,11 +1,13 @@
 // One note in the trash: its tick box, title, marked passage and deletion time, and the
 // buttons that restore it or delete it for good.
-import { Calendar, RotateCcw, X } from "lucide-react";
+import { Calendar } from "lucide-react";
 import { Fragment } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
 import { formatStoredDateTime } from "./storedTime";
 import { leadingCodeUnits } from "./textCut";
+import type { TrashCommand } from "./trashActions";
+import { TRASH_BUTTONS } from "./trashButtons";
 
 const PREVIEW_UNITS = 600;
 
@@ -13,8 +15,7 @@ interface TrashEntryProps {
   note: Note;
   ticked: boolean;
   onTick: () => void;
-  onRestore: () => void;
-  onDelete: () => void;
+  onRun: (command: TrashCommand) => void;
 }
 
 /** Date and time wrap as wholes in a narrow column. */
@@ -65,24 +66,18 @@ export default function TrashEntry({ note, ticked, ...props }: TrashEntryProps) 
           <DeletedAt note={note} />
         </div>
         <div className="flex shrink-0 justify-end gap-1">
-          <button
-            type="button"
-            title={t("notes.restore")}
-            aria-label={t("notes.restore")}
-            onClick={props.onRestore}
-            className="shrink-0 rounded p-1 text-blue-400 hover:bg-blue-950"
-          >
-            <RotateCcw size={16} aria-hidden="true" />
-          </button>
-          <button
-            type="button"
-            title={t("notes.permanentDelete")}
-            aria-label={t("notes.permanentDelete")}
-            onClick={props.onDelete}
-            className="shrink-0 rounded p-1 text-red-400 hover:bg-red-950"
-          >
-            <X size={16} aria-hidden="true" />
-          </button>
+          {TRASH_BUTTONS.map(({ command, icon: Icon, label, tint }) => (
+            <button
+              key={command}
+              type="button"
+              title={t(label)}
+              aria-label={t(label)}
+              onClick={() => props.onRun(command)}
+              className={`shrink-0 rounded p-1 ${tint}`}
+            >
+              <Icon size={16} aria-hidden="true" />
+            </button>
+          ))}
         </div>
       </div>
     </li>

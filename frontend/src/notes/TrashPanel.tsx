@@ -1,9 +1,10 @@
 // The notes in the trash, of every book, most recently deleted first: restore or delete for
 // good one by one or the ticked ones in a batch. Drawn in fixed dark colours in both themes.
-import { RotateCcw, Trash2, X } from "lucide-react";
+import { Trash2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import TrashEntry from "./TrashEntry";
 import type { TrashCommand } from "./trashActions";
+import { TRASH_BUTTONS } from "./trashButtons";
 import { useTrash } from "./useTrash";
 
 interface TrashPanelProps {
@@ -22,22 +23,17 @@ function SelectionBar(props: { count: number; onRun: (command: TrashCommand) => 
     >
       <span>{t("notes.selectedCount", { count: props.count })}</span>
       <span className="flex flex-wrap gap-2">
-        <button
-          type="button"
-          onClick={() => props.onRun("restore_note")}
-          className="flex items-center gap-1 rounded bg-blue-600 px-2 py-1 text-xs text-white hover:bg-blue-700"
-        >
-          <RotateCcw size={14} aria-hidden="true" />
-          {t("notes.batchRestore")}
-        </button>
-        <button
-          type="button"
-          onClick={() => props.onRun("permanently_delete_note")}
-          className="flex items-center gap-1 rounded bg-red-600 px-2 py-1 text-xs text-white hover:bg-red-700"
-        >
-          <X size={14} aria-hidden="true" />
-          {t("notes.batchDelete")}
-        </button>
+        {TRASH_BUTTONS.map(({ command, icon: Icon, batchLabel, fill }) => (
+          <button
+            key={command}
+            type="button"
+            onClick={() => props.onRun(command)}
+            className={`flex items-center gap-1 rounded px-2 py-1 text-xs text-white ${fill}`}
+          >
+            <Icon size={14} aria-hidden="true" />
+            {t(batchLabel)}
+          </button>
+        ))}
       </span>
     </div>
   );
@@ -70,8 +66,7 @@ function TrashBody(props: TrashPanelProps) {
             note={note}
             ticked={trash.selection.includes(note.id)}
             onTick={() => trash.toggle(note.id)}
-            onRestore={() => void trash.restoreOne(note.id)}
-            onDelete={() => void trash.deleteOne(note.id)}
+            onRun={(command) => void trash.runOne(command, note.id)}
           />
         ))}
       </ul>

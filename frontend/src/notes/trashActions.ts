@@ -11,6 +11,11 @@ const RUN: Record<TrashCommand, (id: number) => Promise<unknown>> = {
   permanently_delete_note: permanentlyDeleteNote,
 };
 
+/** Restores one note, or deletes it for good. */
+export function runTrashCommand(command: TrashCommand, id: number): Promise<unknown> {
+  return RUN[command](id);
+}
+
 /** Ticking: the id goes to the end of the selection, or leaves it when it is there. */
 export function toggleSelection(selection: number[], id: number): number[] {
   return selection.includes(id) ? selection.filter((s) => s !== id) : [...selection, id];
@@ -40,7 +45,7 @@ export async function runBatch(command: TrashCommand, ids: number[]): Promise<Ba
   const done: number[] = [];
   for (const id of ids) {
     try {
-      await RUN[command](id);
+      await runTrashCommand(command, id);
     } catch (error) {
       return { done, failure: { id, error } };
     }

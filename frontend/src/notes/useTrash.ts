@@ -6,10 +6,11 @@ import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
 import { useLatestLoad } from "../core/useLatestLoad";
-import { getTrashNotes, permanentlyDeleteNote, restoreNote } from "./api";
+import { getTrashNotes } from "./api";
 import {
   idsInTrash,
   runBatch,
+  runTrashCommand,
   toggleSelection,
   withoutIds,
   type TrashCommand,
@@ -21,6 +22,21 @@ interface TrashCallbacks {
 }
 
 const NO_NOTES: Note[] = [];
+
+/** One note's texts: the question first (none for a restore), the failure's two texts. */
+const ONE_TEXTS: Record<TrashCommand, { confirm: string | null; logged: string; alerted: string }> =
+  {
+    restore_note: {
+      confirm: null,
+      logged: "notes.restoreNoteFailed",
+      alerted: "notes.restoreFailed",
+    },
+    permanently_delete_note: {
+      confirm: "notes.confirmDelete",
+      logged: "notes.permanentDeleteFailed",
+      alerted: "errors.deleteFailed",
+    },
+  };
 
 const BATCH_TEXTS: Record<TrashCommand, { confirm: string; failed: string }> = {
   restore_note: { confirm: "notes.confirmRestore", failed: "notes.batchRestoreFailed" },
@@ -52,31 +68,19 @@ export function useTrash({ onRestore, onPermanentlyDelete }: TrashCallbacks) {
     setSelection((current) => withoutIds(current, ids, (id) => id));
   };
 
-  const restoreOne = async (id: number) => {
+  const runOne = async (command: TrashCommand, id: number) => {
+    const texts = ONE_TEXTS[command];
+    if (texts.confirm !== null && !window.confirm(t(texts.confirm))) return;
     try {
-      await restoreNote(id);
+      await runTrashCommand(command, id);
     } catch (error) {
-      console.error(t("notes.restoreNoteFailed"), error);
-      window.alert(`${t("notes.restoreFailed")}: ${String(error)}`);
+      console.error(t(texts.logged), error);
+      window.alert(`${t(texts.alerted)}: ${String(error)}`);
       return;
     }
     forget([id]);
     await load();
-    onRestore?.(id);
-  };
-
-  const deleteOne = async (id: number) => {
-    if (!window.confirm(t("notes.confirmDelete"))) return;
-    try {
-      await permanentlyDeleteNote(id);
-    } catch (error) {
-      console.error(t("notes.permanentDeleteFailed"), error);
-      window.alert(`${t("errors.deleteFailed")}: ${String(error)}`);
-      return;
-    }
-    forget([id]);
-    await load();
-    onPermanentlyDelete?.(id);
+    (command === "restore_note" ? onRestore : onPermanentlyDelete)?.(id);
   };
 
   const runSelected = async (command: TrashCommand) => {
@@ -97,5 +101,5 @@ export function useTrash({ onRestore, onPermanentlyDelete }: TrashCallbacks) {
 
   const toggle = (id: number) => setSelection((current) => toggleSelection(current, id));
 
-  return { trash, loading: list.loading, selection, toggle, restoreOne, deleteOne, runSelected };
+  return { trash, loading: list.loading, selection, toggle, runOne, runSelected };
 }

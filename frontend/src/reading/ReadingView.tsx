@@ -3,7 +3,7 @@
 // drawer over the chapter view) and the note panel; only the chapter area in reading mode.
 // A book without chapters shows the no-content screen. The frame draws the notices and dialogs.
 import { ArrowLeft } from "lucide-react";
-import type { Ref } from "react";
+import type { ReactNode, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, LibraryBook, Tag } from "../core/types";
 import type { Theme } from "../theme/palette";
@@ -63,6 +63,11 @@ function ReadingHeader(props: {
   );
 }
 
+/** A side column: a fifth of the row. */
+function SideColumn({ children }: { children: ReactNode }) {
+  return <div className="h-full w-1/5 shrink-0 overflow-hidden">{children}</div>;
+}
+
 /** The chapter area: the contents drawer over the chapter view. */
 function ChapterArea({ readerRef, ...props }: ReadingViewProps & { shownIndex: number }) {
   const { book, shownIndex, notes, readingMode } = props;
@@ -117,7 +122,7 @@ export default function ReadingView(props: ReadingViewProps) {
       )}
       <div className="flex min-h-0 flex-1 bg-page" data-testid="reading-row">
         {readingMode ? null : (
-          <div className="h-full w-1/5 shrink-0 overflow-hidden">
+          <SideColumn>
             <NotesSidebar
               key={notes.noteRevision}
               selectedNoteId={notes.selectedNote?.id ?? null}
@@ -126,7 +131,7 @@ export default function ReadingView(props: ReadingViewProps) {
               currentBookId={book.id}
               onNotesRestored={notes.reloadChapterNotes}
             />
-          </div>
+          </SideColumn>
         )}
         <main
           className={`relative h-full ${readingMode ? "flex flex-1 justify-center" : "w-3/5 shrink-0"}`}
@@ -134,7 +139,7 @@ export default function ReadingView(props: ReadingViewProps) {
           <ChapterArea {...props} shownIndex={shownIndex} />
         </main>
         {readingMode ? null : (
-          <div className="h-full w-1/5 shrink-0 overflow-hidden">
+          <SideColumn>
             <NoteDetailPanel
               note={notes.selectedNote}
               onUpdate={notes.onUpdate}
@@ -144,7 +149,7 @@ export default function ReadingView(props: ReadingViewProps) {
               onJumpToChapter={notes.onJumpToChapter}
               onJumpToNote={notes.onJumpToNote}
             />
-          </div>
+          </SideColumn>
         )}
       </div>
       <CreateNoteDialog

@@ -1,6 +1,8 @@
-// Lint of the page and its tests: the TypeScript rules, React's hooks rules (exhaustive
-// dependencies as errors), and the type-aware promise rules, since an unhandled rejection
-// of a command is a silent failure. Run by `npm run lint` and in make test.
+// Lint of the page and its tests: the TypeScript rules with type information (an unhandled
+// rejection of a command is a silent failure, a method passed on unbound loses its object),
+// React's hooks rules (exhaustive dependencies as errors), and at most 100 lines of code to a
+// function of the page, so a component reads in one screen. Run by `npm run lint` and in make
+// test.
 import js from "@eslint/js";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
@@ -9,9 +11,9 @@ import tseslint from "typescript-eslint";
 export default tseslint.config(
   { ignores: ["dist", "node_modules", "test-results"] },
   js.configs.recommended,
-  tseslint.configs.recommended,
   {
     files: ["**/*.{ts,tsx}"],
+    extends: [tseslint.configs.recommendedTypeChecked],
     languageOptions: {
       parserOptions: {
         projectService: { allowDefaultProject: ["*.config.ts", "*.config.js"] },
@@ -40,6 +42,27 @@ export default tseslint.config(
       // It counts a state update after an await as synchronous, so it flags every effect that
       // starts an async load; direct updates in effects are caught in review instead.
       "react-hooks/set-state-in-effect": "off",
+    },
+  },
+  {
+    files: ["src/**/*.{ts,tsx}"],
+    ignores: ["src/**/*.test.{ts,tsx}", "src/test/**"],
+    rules: {
+      "max-lines-per-function": ["error", { max: 100, skipBlankLines: true, skipComments: true }],
+    },
+  },
+  {
+    files: ["src/**/*.test.{ts,tsx}", "src/test/**"],
+    rules: {
+      // The fake core answers as the core does: its failures are the plain error texts, thrown
+      // or rejected as they are, and its handlers are async whether or not they wait.
+      "@typescript-eslint/only-throw-error": "off",
+      "@typescript-eslint/prefer-promise-reject-errors": "off",
+      "@typescript-eslint/require-await": "off",
+      // expect() takes a spied method by reference (expect(window.confirm)), and its
+      // asymmetric matchers (expect.any) are typed any.
+      "@typescript-eslint/unbound-method": "off",
+      "@typescript-eslint/no-unsafe-assignment": "off",
     },
   },
   {

@@ -1,6 +1,19 @@
-// Tailwind scans the page's sources. Its dark variants follow the operating system's colour
-// scheme; the page's own light and dark themes set palette colours on the elements instead.
+// Tailwind scans the page's sources. Every role of the palette (src/theme/palette.ts) is a
+// colour of its own that reads the role's CSS variable, which the page's theme sets on the root
+// (`bg-surface`, `text-muted`, `hover:bg-line-hover`); the reading progress is a gradient,
+// `bg-progress`. Its dark variants follow the operating system's colour scheme instead; only
+// the chapter view's note marks and selection toolbar use them.
 import typography from "@tailwindcss/typography";
+import { ROLES, roleName, roleVariable } from "./src/theme/palette";
+
+const GRADIENTS = ["progress"];
+
+const roleColours = Object.fromEntries(
+  ROLES.filter((role) => !GRADIENTS.includes(role)).map((role) => [
+    roleName(role),
+    `var(${roleVariable(role)})`,
+  ]),
+);
 
 /** @type {import('tailwindcss').Config} */
 export default {
@@ -8,6 +21,10 @@ export default {
   darkMode: "media",
   theme: {
     extend: {
+      colors: roleColours,
+      backgroundImage: Object.fromEntries(
+        GRADIENTS.map((role) => [role, `var(${roleVariable(role)})`]),
+      ),
       keyframes: {
         "hint-in": {
           from: { opacity: "0", transform: "scale(0.95)" },

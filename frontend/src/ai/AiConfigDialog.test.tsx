@@ -21,7 +21,7 @@ function aiCore(configs: AIConfig[]) {
   const core = installFakeCore({
     get_ai_configs: () => list.map((c) => ({ ...c })),
     update_ai_config: ({ config }) => {
-      const next = config as AIConfig;
+      const next = config;
       list = list.map((c) =>
         c.id === next.id
           ? { ...next, platform: c.platform }
@@ -52,14 +52,12 @@ async function openDialog(configs = BUILT_IN, onSuccess = vi.fn()) {
 async function configure(platform: string) {
   fireEvent.click(within(card(platform)).getByRole("button", { name: "Configure" }));
   return {
-    key: within(card(platform)).getByPlaceholderText("Enter API Key") as HTMLInputElement,
-    base: within(card(platform)).getByLabelText("Base URL") as HTMLInputElement,
-    model: within(card(platform)).getByLabelText("Model") as HTMLInputElement,
-    temperature: within(card(platform)).getByLabelText("Temperature (0-2)") as HTMLInputElement,
-    tokens: within(card(platform)).getByLabelText("Max Tokens") as HTMLInputElement,
-    active: within(card(platform)).getByLabelText(
-      "Activate this configuration",
-    ) as HTMLInputElement,
+    key: within(card(platform)).getByPlaceholderText<HTMLInputElement>("Enter API Key"),
+    base: within(card(platform)).getByLabelText<HTMLInputElement>("Base URL"),
+    model: within(card(platform)).getByLabelText<HTMLInputElement>("Model"),
+    temperature: within(card(platform)).getByLabelText<HTMLInputElement>("Temperature (0-2)"),
+    tokens: within(card(platform)).getByLabelText<HTMLInputElement>("Max Tokens"),
+    active: within(card(platform)).getByLabelText<HTMLInputElement>("Activate this configuration"),
   };
 }
 
@@ -152,7 +150,7 @@ describe("AiConfigDialog", () => {
     fireEvent.change(form[field], { target: { value: typed } });
     expect(form[field].value).toBe(shown);
     await save();
-    expect((core.callsOf("update_ai_config")[0].config as Record<string, unknown>)[key]).toBe(sent);
+    expect(core.callsOf("update_ai_config")[0].config[key]).toBe(sent);
   });
 
   it("sends an edited address and an emptied model as typed", async () => {
@@ -162,7 +160,7 @@ describe("AiConfigDialog", () => {
     fireEvent.change(form.base, { target: { value: "https://api.openai.com/v1/proxy" } });
     fireEvent.change(form.model, { target: { value: "" } });
     await save();
-    const config = core.callsOf("update_ai_config")[0].config as AIConfig;
+    const config = core.callsOf("update_ai_config")[0].config;
     expect([config.base_url, config.model]).toEqual(["https://api.openai.com/v1/proxy", ""]);
   });
 
@@ -196,7 +194,7 @@ describe("AiConfigDialog", () => {
     fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
     expect(screen.getAllByRole("button", { name: "Configure" })).toHaveLength(4);
     await configure("google");
-    expect((within(card("google")).getByLabelText("Model") as HTMLInputElement).value).toBe(
+    expect(within(card("google")).getByLabelText<HTMLInputElement>("Model").value).toBe(
       "gemini-pro",
     );
     expect(core.callsOf("update_ai_config")).toEqual([]);

@@ -2,14 +2,16 @@
 // time. Always drawn in the light scheme; lives inside the settings dialog.
 import { useCallback, useEffect, useEffectEvent, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../core/api";
 import type { AIConfig } from "../core/types";
+import { getAiConfigs, updateAiConfig } from "./api";
 import { isBlankKey } from "./configInput";
-import { useLatestGate } from "../core/useLatestGate";
+import { useLatestLoad } from "../core/useLatestLoad";
 import AiConfigCard from "./AiConfigCard";
 import AiConfigForm from "./AiConfigForm";
 import CloseButton from "../components/CloseButton";
 import ModalOverlay from "../components/ModalOverlay";
+
+const NO_CONFIGS: AIConfig[] = [];
 
 interface AiConfigDialogProps {
   isOpen: boolean;
@@ -19,24 +21,19 @@ interface AiConfigDialogProps {
 
 export default function AiConfigDialog({ isOpen, onClose, onSuccess }: AiConfigDialogProps) {
   const { t } = useTranslation();
-  const [configs, setConfigs] = useState<AIConfig[]>([]);
+  // A list requested before a newer one never overwrites it.
+  const list = useLatestLoad<AIConfig[]>(NO_CONFIGS);
+  const { value: configs, load } = list;
   const [edit, setEdit] = useState<AIConfig | null>(null);
   const [keyVisible, setKeyVisible] = useState<Record<number, boolean>>({});
   const [saving, setSaving] = useState(false);
-  const loads = useLatestGate();
 
   const loadConfigs = useCallback(async () => {
-    const isCurrent = loads.begin();
-    try {
-      const answer = await invoke<AIConfig[]>("get_ai_configs");
-      // A list requested before a newer one must not overwrite it.
-      if (isCurrent()) setConfigs(answer);
-    } catch (error) {
-      if (!isCurrent()) return;
-      console.error(t("ai.loadConfigFailed"), error);
-      window.alert(t("ai.loadConfigFailedAlert"));
-    }
-  }, [loads, t]);
+    const outcome = await load(getAiConfigs);
+    if (outcome.kind !== "failed" || !outcome.current) return;
+    console.error(t("ai.loadConfigFailed"), outcome.error);
+    window.alert(t("ai.loadConfigFailedAlert"));
+  }, [load, t]);
 
   // Reload only when the dialog opens, not when the language (and with it loadConfigs) changes.
   const loadOnOpen = useEffectEvent(() => void loadConfigs());
@@ -62,7 +59,7 @@ export default function AiConfigDialog({ isOpen, onClose, onSuccess }: AiConfigD
         max_tokens: edit.max_tokens,
         is_active: edit.is_active,
       };
-      await invoke("update_ai_config", { config });
+      await updateAiConfig(config);
       await loadConfigs();
       setEdit(null);
       onSuccess();
@@ -83,7 +80,7 @@ export default function AiConfigDialog({ isOpen, onClose, onSuccess }: AiConfigD
     >
       <div className="flex items-center justify-between border-b border-gray-200 p-4">
         <h2 className="text-xl font-bold text-gray-900">{t("ai.config")}</h2>
-        <CloseButton onClick={onClose} colour="#6B7280" hoverBackground="#F3F4F6" />
+        <CloseButton onClick={onClose} tone="light" />
       </div>
       {/* Room below the last card, so it scrolls clear of the floating theme button. */}
       <div className="flex-1 space-y-4 overflow-y-auto p-4 pb-24">

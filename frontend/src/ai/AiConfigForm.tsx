@@ -3,6 +3,7 @@
 import { Eye, EyeOff, Save } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { AIConfig } from "../core/types";
+import Field from "../components/Field";
 import { defaultBaseUrl, defaultModel } from "./platforms";
 import { readBaseUrl, readMaxTokens, readTemperature } from "./configInput";
 
@@ -18,21 +19,46 @@ interface AiConfigFormProps {
 
 const FIELD =
   "w-full rounded-lg border border-gray-300 px-3 py-2 text-sm text-gray-900 focus:border-blue-500 focus:outline-none";
-const LABEL = "mb-1 block text-sm font-medium text-gray-700";
+
+function FormButtons(props: { saving: boolean; onSave: () => void; onCancel: () => void }) {
+  const { t } = useTranslation();
+  return (
+    <div className="flex gap-3">
+      <button
+        type="button"
+        disabled={props.saving}
+        onClick={props.onSave}
+        className="flex flex-1 items-center justify-center gap-2 rounded-lg bg-blue-600 px-4 py-2 font-medium text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-50"
+      >
+        <Save size={18} aria-hidden="true" />
+        {props.saving ? t("ai.saving") : t("ai.save")}
+      </button>
+      <button
+        type="button"
+        onClick={props.onCancel}
+        className="flex-1 rounded-lg border border-gray-300 px-4 py-2 font-medium text-gray-700 hover:bg-gray-50"
+      >
+        {t("ai.cancel")}
+      </button>
+    </div>
+  );
+}
 
 export default function AiConfigForm(props: AiConfigFormProps) {
-  const { config, onChange, keyVisible, saving } = props;
+  const { config, onChange, keyVisible } = props;
   const { t } = useTranslation();
   const set = (patch: Partial<AIConfig>) => onChange({ ...config, ...patch });
   const fieldId = (name: string) => `ai-${config.id}-${name}`;
   const baseDefault = defaultBaseUrl(config.platform);
+  const keyLabel = (
+    <>
+      {t("ai.apiKey")} <span className="text-red-500">*</span>
+    </>
+  );
 
   return (
     <div className="mt-4 space-y-4">
-      <div>
-        <label htmlFor={fieldId("key")} className={LABEL}>
-          {t("ai.apiKey")} <span className="text-red-500">*</span>
-        </label>
+      <Field label={keyLabel} tone="light" htmlFor={fieldId("key")}>
         <div className="relative">
           <input
             id={fieldId("key")}
@@ -51,11 +77,8 @@ export default function AiConfigForm(props: AiConfigFormProps) {
             {keyVisible ? <EyeOff size={18} /> : <Eye size={18} />}
           </button>
         </div>
-      </div>
-      <div>
-        <label htmlFor={fieldId("base")} className={LABEL}>
-          Base URL
-        </label>
+      </Field>
+      <Field label="Base URL" tone="light" htmlFor={fieldId("base")}>
         <input
           id={fieldId("base")}
           type="text"
@@ -64,11 +87,8 @@ export default function AiConfigForm(props: AiConfigFormProps) {
           value={config.base_url || baseDefault}
           onChange={(e) => set({ base_url: readBaseUrl(e.target.value) })}
         />
-      </div>
-      <div>
-        <label htmlFor={fieldId("model")} className={LABEL}>
-          {t("ai.model")}
-        </label>
+      </Field>
+      <Field label={t("ai.model")} tone="light" htmlFor={fieldId("model")}>
         <input
           id={fieldId("model")}
           type="text"
@@ -77,12 +97,9 @@ export default function AiConfigForm(props: AiConfigFormProps) {
           value={config.model}
           onChange={(e) => set({ model: e.target.value })}
         />
-      </div>
+      </Field>
       <div className="grid grid-cols-2 gap-4">
-        <div>
-          <label htmlFor={fieldId("temperature")} className={LABEL}>
-            {t("ai.temperature")} (0-2)
-          </label>
+        <Field label={`${t("ai.temperature")} (0-2)`} tone="light" htmlFor={fieldId("temperature")}>
           <input
             id={fieldId("temperature")}
             type="number"
@@ -93,11 +110,8 @@ export default function AiConfigForm(props: AiConfigFormProps) {
             value={config.temperature}
             onChange={(e) => set({ temperature: readTemperature(e.target.value) })}
           />
-        </div>
-        <div>
-          <label htmlFor={fieldId("tokens")} className={LABEL}>
-            {t("ai.maxTokens")}
-          </label>
+        </Field>
+        <Field label={t("ai.maxTokens")} tone="light" htmlFor={fieldId("tokens")}>
           <input
             id={fieldId("tokens")}
             type="number"
@@ -107,7 +121,7 @@ export default function AiConfigForm(props: AiConfigFormProps) {
             value={config.max_tokens}
             onChange={(e) => set({ max_tokens: readMaxTokens(e.target.value) })}
           />
-        </div>
+        </Field>
       </div>
       <div className="flex items-center gap-2">
         <input
@@ -121,24 +135,7 @@ export default function AiConfigForm(props: AiConfigFormProps) {
           {t("ai.activateConfig")}
         </label>
       </div>
-      <div className="flex gap-3">
-        <button
-          type="button"
-          disabled={saving}
-          onClick={props.onSave}
-          className="flex flex-1 items-center justify-center gap-2 rounded-lg bg-blue-600 px-4 py-2 font-medium text-white hover:bg-blue-700 disabled:cursor-not-allowed disabled:opacity-50"
-        >
-          <Save size={18} aria-hidden="true" />
-          {saving ? t("ai.saving") : t("ai.save")}
-        </button>
-        <button
-          type="button"
-          onClick={props.onCancel}
-          className="flex-1 rounded-lg border border-gray-300 px-4 py-2 font-medium text-gray-700 hover:bg-gray-50"
-        >
-          {t("ai.cancel")}
-        </button>
-      </div>
+      <FormButtons saving={props.saving} onSave={props.onSave} onCancel={props.onCancel} />
     </div>
   );
 }

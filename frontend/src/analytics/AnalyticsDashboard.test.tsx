@@ -4,7 +4,7 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import i18n from "i18next";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { CategoryStatistics, NoteStatistics, TagStatistics } from "../core/types";
-import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { deferred, installFakeCore, type FakeHandlers } from "../test/fakeCore";
 import { noteStatistics } from "../test/noteStatistics";
 import "../test/laterViews";
 import AnalyticsDashboard from "./AnalyticsDashboard";
@@ -33,7 +33,7 @@ interface Answers {
   tags?: TagStatistics[];
 }
 
-function statisticsCore(answers: Answers = {}, extra: Record<string, CommandHandler> = {}) {
+function statisticsCore(answers: Answers = {}, extra: FakeHandlers = {}) {
   return installFakeCore({
     get_note_statistics: () => answers.statistics ?? noteStatistics(),
     get_category_statistics: () => answers.categories ?? [],

@@ -2,7 +2,6 @@
 import { BarChart3 } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { View } from "../core/types";
-import type { Theme } from "../theme/palette";
 import HeaderTitle from "../components/HeaderTitle";
 import SettingsButton from "../components/SettingsButton";
 import ViewFrame from "../components/ViewFrame";
@@ -13,18 +12,17 @@ import AnalyticsDashboard from "./AnalyticsDashboard";
 interface AnalyticsViewProps {
   onNavigate: (view: View) => void;
   onOpenSettings: () => void;
-  theme?: Theme;
 }
 
-export default function AnalyticsView({ onNavigate, onOpenSettings, theme }: AnalyticsViewProps) {
+export default function AnalyticsView({ onNavigate, onOpenSettings }: AnalyticsViewProps) {
   const { t } = useTranslation();
   return (
-    <ViewFrame theme={theme} testId="analytics-view">
-      <ViewHeader theme={theme}>
-        <HeaderTitle icon={BarChart3} title={t("notes.analytics")} theme={theme} />
-        <ViewNavigation current="analytics" onNavigate={onNavigate} theme={theme} />
+    <ViewFrame testId="analytics-view">
+      <ViewHeader>
+        <HeaderTitle icon={BarChart3} title={t("notes.analytics")} />
+        <ViewNavigation current="analytics" onNavigate={onNavigate} />
         <div className="ml-auto flex items-center gap-3">
-          <SettingsButton onClick={onOpenSettings} theme={theme} />
+          <SettingsButton onClick={onOpenSettings} />
         </div>
       </ViewHeader>
       {/* The page scrolls as a whole below the view's header. */}

@@ -1,7 +1,8 @@
 // One load of the dashboard's numbers: the three statistics commands started together and
 // answered as one snapshot, or not at all.
-import { invoke } from "../core/api";
+import type { ArgsOf } from "../core/commands";
 import type { CategoryStatistics, NoteStatistics, TagStatistics } from "../core/types";
+import { getCategoryStatistics, getNoteStatistics, getTagStatistics } from "./api";
 
 /** The chosen date range; each bound a year-month-day text, or empty when not set. */
 export interface DateRange {
@@ -18,8 +19,8 @@ export interface StatisticsSnapshot {
 }
 
 /** The arguments of `get_note_statistics`: a bound that is not set is left out. */
-export function noteStatisticsArgs(range: DateRange): Record<string, string> {
-  const args: Record<string, string> = {};
+export function noteStatisticsArgs(range: DateRange): ArgsOf<"get_note_statistics"> {
+  const args: ArgsOf<"get_note_statistics"> = {};
   if (range.start) args.startDate = range.start;
   if (range.end) args.endDate = range.end;
   return args;
@@ -31,10 +32,10 @@ export function noteStatisticsArgs(range: DateRange): Record<string, string> {
  */
 export async function loadStatistics(range: DateRange): Promise<StatisticsSnapshot> {
   const [statistics, categories, tags] = await Promise.all([
-    invoke<NoteStatistics>("get_note_statistics", noteStatisticsArgs(range)),
+    getNoteStatistics(noteStatisticsArgs(range)),
     // Category and tag counts are of all time: the range never limits them.
-    invoke<CategoryStatistics[]>("get_category_statistics"),
-    invoke<TagStatistics[]>("get_tag_statistics"),
+    getCategoryStatistics(),
+    getTagStatistics(),
   ]);
   return { statistics, categories, tags };
 }

@@ -2,7 +2,7 @@
 // every change of the range start a load; only the newest load's answers are ever applied.
 import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { useLatestGate } from "../core/useLatestGate";
+import { useLatestLoad } from "../core/useLatestLoad";
 import {
   loadStatistics,
   NO_RANGE,
@@ -16,32 +16,26 @@ export interface NoteStatisticsState {
   snapshot: StatisticsSnapshot | null;
   /** True while the newest load runs. */
   loading: boolean;
-  changeRange(next: DateRange): void;
+  changeRange: (next: DateRange) => void;
 }
 
 export function useNoteStatistics(): NoteStatisticsState {
   const { i18n } = useTranslation();
   const [range, setRange] = useState<DateRange>(NO_RANGE);
-  const [snapshot, setSnapshot] = useState<StatisticsSnapshot | null>(null);
-  // The mount's load starts at once, so the first paint already shows it running.
-  const [loading, setLoading] = useState(true);
-  const loads = useLatestGate();
+  // The mount's load starts at once, so the first paint already shows it running. A slower
+  // answer for a range no longer chosen never replaces the newer numbers, nor ends the loading
+  // state of the load still running.
+  const numbers = useLatestLoad<StatisticsSnapshot | null>(null, { loading: true });
+  const { load: loadNumbers } = numbers;
 
   const load = useCallback(
     (next: DateRange) => {
-      // A slower answer for a range no longer chosen must not replace the newer numbers,
-      // nor end the loading state of the load still running.
-      const isCurrent = loads.begin();
-      loadStatistics(next)
-        .then((answers) => {
-          if (isCurrent()) setSnapshot(answers);
-        })
-        .catch((error) => console.error(i18n.t("analytics.loadStatsFailed"), error))
-        .finally(() => {
-          if (isCurrent()) setLoading(false);
-        });
+      void loadNumbers(() => loadStatistics(next)).then((outcome) => {
+        if (outcome.kind === "failed")
+          console.error(i18n.t("analytics.loadStatsFailed"), outcome.error);
+      });
     },
-    [loads, i18n],
+    [loadNumbers, i18n],
   );
 
   useEffect(() => load(NO_RANGE), [load]);
@@ -50,11 +44,10 @@ export function useNoteStatistics(): NoteStatisticsState {
     (next: DateRange) => {
       if (next.start === range.start && next.end === range.end) return;
       setRange(next);
-      setLoading(true);
       load(next);
     },
     [range, load],
   );
 
-  return { range, snapshot, loading, changeRange };
+  return { range, snapshot: numbers.value, loading: numbers.loading, changeRange };
 }

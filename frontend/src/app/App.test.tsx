@@ -15,7 +15,7 @@ function appCore(fullscreen: { value: boolean }, fail = false) {
       return fullscreen.value;
     },
     "plugin:window|set_fullscreen": ({ value }) => {
-      fullscreen.value = value as boolean;
+      fullscreen.value = value;
       return null;
     },
   });

@@ -1,14 +1,15 @@
-// The root component: owns the colour theme (light at every start, never stored), the floating
-// theme button and the global F11 key, and draws the application frame.
-import { useEffect, useState } from "react";
+// The root component: owns the colour theme (light at every start, never stored), which it
+// sets on the root element before the page is painted, the floating theme button and the
+// global F11 key, and draws the application frame.
+import { useLayoutEffect, useState } from "react";
 import ImmersiveApp from "./ImmersiveApp";
 import ThemeToggleButton from "./ThemeToggleButton";
 import { useFullscreenKey } from "./useFullscreenKey";
-import { applyPageBackground, type Theme } from "../theme/palette";
+import { applyTheme, type Theme } from "../theme/palette";
 
 export default function App() {
   const [theme, setTheme] = useState<Theme>("light");
-  useEffect(() => applyPageBackground(theme), [theme]);
+  useLayoutEffect(() => applyTheme(theme), [theme]);
   useFullscreenKey();
   return (
     <>

@@ -3,7 +3,7 @@
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Book, ChapterInfo, ReadingProgress } from "../core/types";
-import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { deferred, installFakeCore, type FakeHandlers } from "../test/fakeCore";
 import { noteStatistics } from "../test/noteStatistics";
 import "../test/laterViews";
 import ImmersiveApp from "./ImmersiveApp";
@@ -24,7 +24,7 @@ const book = (id: number, title: string): Book => ({
   progress: 0,
 });
 
-function libraryCore(books: FakeBook[], extra: Record<string, CommandHandler> = {}) {
+function libraryCore(books: FakeBook[], extra: FakeHandlers = {}) {
   const find = (id: unknown) => books.find((b) => b.book.id === id)!;
   return installFakeCore({
     get_books: () => books.map((b) => b.book),

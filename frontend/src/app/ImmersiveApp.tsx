@@ -1,29 +1,19 @@
 // The application frame: the current view and the settings dialog's open flag. The library
 // list lives in useLibrary, the open book in useReader; the frame draws one view and, once
 // for every view, the notice stack, the settings dialog and the first-time hint.
-import { useCallback, useEffect, useState } from "react";
-import type { LibraryBook, View } from "../core/types";
+import { useCallback, useState } from "react";
+import type { View } from "../core/types";
 import { showSuccess, useToast } from "../components/useToast";
 import { useLibrary } from "../library/useLibrary";
 import { useReader } from "../reading/useReader";
+import { useCategoriesAndTags } from "../notes/useCategoriesAndTags";
 import { useReadingNotes } from "../reading/useReadingNotes";
 import type { Theme } from "../theme/palette";
-import { useNoteLists } from "./useNoteLists";
-import { afterLoading, laterView } from "./laterView";
+import { AnalyticsView, FirstTimeHintDialog, ReadingView, useLaterViews } from "./laterViews";
 import FallbackScreen from "./FallbackScreen";
 import LibraryView from "../library/LibraryView";
 import SettingsDialog from "../settings/SettingsDialog";
 import ToastContainer from "../components/ToastContainer";
-
-// The library is what a start shows; the reading and analytics views (with the chapter
-// rendering, the note panels and the charts) come in chunks of their own, fetched once the
-// library has loaded, so the first paint waits only for the library's script.
-const analyticsView = laterView(() => import("../analytics/AnalyticsView"));
-const readingView = laterView(() => import("../reading/ReadingView"));
-const hintDialog = laterView(() => import("../settings/FirstTimeHintDialog"));
-const AnalyticsView = analyticsView.View;
-const ReadingView = readingView.View;
-const FirstTimeHintDialog = hintDialog.View;
 
 interface ImmersiveAppProps {
   theme?: Theme;
@@ -38,7 +28,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const library = useLibrary();
   const reader = useReader({ library, active: view === "reading", showView: setView });
   // For the reading view's note panels.
-  const noteLists = useNoteLists();
+  const noteLists = useCategoriesAndTags({ answers: "both" });
   const { selectChapter, goToNextChapter } = reader;
   const onSelectChapter = useCallback(
     (index: number) => void selectChapter(index),
@@ -55,23 +45,8 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
 
   const openSettings = useCallback(() => setSettingsOpen(true), []);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
-  const { openBook, backToLibrary } = reader;
-  // A view is shown only once its chunk is there (at once after the first moments).
-  const onOpenBook = useCallback(
-    (book: LibraryBook) => afterLoading([readingView, hintDialog], () => void openBook(book)),
-    [openBook],
-  );
-  const navigate = useCallback(
-    (next: View) =>
-      next === "analytics" ? afterLoading([analyticsView], () => setView(next)) : setView(next),
-    [],
-  );
-  useEffect(() => {
-    if (!library.loaded) return;
-    void readingView.preload();
-    void hintDialog.preload();
-    void analyticsView.preload();
-  }, [library.loaded]);
+  const { backToLibrary } = reader;
+  const { onOpenBook, navigate } = useLaterViews(library.loaded, reader.openBook, setView);
 
   const shownBook = view === "reading" ? reader.book : null;
   const hasChapters = shownBook !== null && shownBook.chapters.length > 0;
@@ -82,7 +57,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
 
   let content;
   if (view === "analytics") {
-    content = <AnalyticsView onNavigate={navigate} onOpenSettings={openSettings} theme={theme} />;
+    content = <AnalyticsView onNavigate={navigate} onOpenSettings={openSettings} />;
   } else if (view === "library") {
     content = (
       <LibraryView
@@ -93,7 +68,6 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         onOpenBook={onOpenBook}
         onNavigate={navigate}
         onOpenSettings={openSettings}
-        theme={theme}
       />
     );
   } else if (reader.book) {
@@ -117,7 +91,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
       />
     );
   } else {
-    content = <FallbackScreen theme={theme} />;
+    content = <FallbackScreen />;
   }
 
   return (
@@ -132,11 +106,10 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
           key={view === "reading" ? "reading" : "browsing"}
           isOpen={settingsOpen}
           onClose={closeSettings}
-          theme={theme}
         />
       ) : null}
       {hasChapters ? (
-        <FirstTimeHintDialog isOpen={reader.hintOpen} onClose={reader.closeHint} theme={theme} />
+        <FirstTimeHintDialog isOpen={reader.hintOpen} onClose={reader.closeHint} />
       ) : null}
     </>
   );

@@ -1,7 +1,7 @@
 // The floating round button in the bottom right corner that flips the page's theme.
 import { Moon, Sun } from "lucide-react";
 import { useTranslation } from "react-i18next";
-import { paletteOf, type Theme } from "../theme/palette";
+import type { Theme } from "../theme/palette";
 
 interface ThemeToggleButtonProps {
   theme: Theme;
@@ -10,7 +10,6 @@ interface ThemeToggleButtonProps {
 
 export default function ThemeToggleButton({ theme, onToggle }: ThemeToggleButtonProps) {
   const { t } = useTranslation();
-  const palette = paletteOf(theme);
   const label = theme === "dark" ? t("theme.switchToLight") : t("theme.switchToDark");
   const Icon = theme === "dark" ? Sun : Moon;
   return (
@@ -19,8 +18,7 @@ export default function ThemeToggleButton({ theme, onToggle }: ThemeToggleButton
       title={label}
       aria-label={label}
       onClick={onToggle}
-      className="fixed bottom-8 right-8 z-[9999] rounded-full p-4 shadow-lg transition-all duration-300 hover:scale-110"
-      style={{ backgroundColor: palette.themeButton, color: palette.themeButtonIcon }}
+      className="fixed bottom-8 right-8 z-[9999] rounded-full bg-theme-button p-4 text-on-theme-button shadow-lg transition-all duration-300 hover:scale-110"
     >
       <Icon size={24} aria-hidden="true" />
     </button>

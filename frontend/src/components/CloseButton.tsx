@@ -1,27 +1,25 @@
-// The X button of dialogs and panels.
+// The X button of dialogs and panels: in the theme's muted colours, or in the fixed light
+// scheme's grey on the dialogs drawn light in both themes.
 import { X } from "lucide-react";
-import { cssVars } from "../theme/cssVars";
 
 interface CloseButtonProps {
   onClick: () => void;
-  colour: string;
-  hoverBackground: string;
+  tone: "theme" | "light";
   className?: string;
 }
 
-export default function CloseButton({
-  onClick,
-  colour,
-  hoverBackground,
-  className,
-}: CloseButtonProps) {
+const TONES = {
+  theme: "text-muted hover:bg-line",
+  light: "text-gray-500 hover:bg-gray-100",
+};
+
+export default function CloseButton({ onClick, tone, className }: CloseButtonProps) {
   return (
     <button
       type="button"
       aria-label="Close"
       onClick={onClick}
-      className={`rounded-lg p-1 transition-colors hover:bg-[var(--hover-bg)] ${className ?? ""}`}
-      style={cssVars({ "--hover-bg": hoverBackground }, { color: colour })}
+      className={`rounded-lg p-1 transition-colors ${TONES[tone]} ${className ?? ""}`}
     >
       <X size={20} aria-hidden="true" />
     </button>

@@ -1,7 +1,7 @@
 // The frame of every modal dialog: a black overlay at 50 % opacity over the window with the
 // dialog's panel centred on it. A click on the overlay does nothing. The panel takes the focus
 // while it is open (useDialogFocus).
-import { useRef, type CSSProperties, type ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
 import { useDialogFocus } from "./useDialogFocus";
 
 interface ModalOverlayProps {
@@ -9,7 +9,6 @@ interface ModalOverlayProps {
   /** Stacking and spacing of the overlay, e.g. "z-50" or "z-[60] p-4". */
   overlayClassName: string;
   panelClassName: string;
-  panelStyle?: CSSProperties;
   children: ReactNode;
 }
 
@@ -28,7 +27,6 @@ export default function ModalOverlay(props: ModalOverlayProps) {
         tabIndex={-1}
         onKeyDown={onKeyDown}
         className={`shadow-xl outline-none ${props.panelClassName}`}
-        style={props.panelStyle}
       >
         {props.children}
       </div>

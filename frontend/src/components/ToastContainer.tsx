@@ -10,16 +10,15 @@ import type { Toast, ToastType } from "./useToast";
 
 interface ToastStyle {
   icon: LucideIcon;
-  background: string;
-  border: string;
-  text: string;
+  /** Fill, border and text. */
+  colours: string;
 }
 
 const STYLES: Record<ToastType, ToastStyle> = {
-  success: { icon: CheckCircle, background: "#F0FDF4", border: "#BBF7D0", text: "#166534" },
-  error: { icon: XCircle, background: "#FEF2F2", border: "#FECACA", text: "#991B1B" },
-  info: { icon: Info, background: "#EFF6FF", border: "#BFDBFE", text: "#1E40AF" },
-  warning: { icon: AlertTriangle, background: "#FEFCE8", border: "#FEF08A", text: "#854D0E" },
+  success: { icon: CheckCircle, colours: "border-green-200 bg-green-50 text-green-800" },
+  error: { icon: XCircle, colours: "border-red-200 bg-red-50 text-red-800" },
+  info: { icon: Info, colours: "border-blue-200 bg-blue-50 text-blue-800" },
+  warning: { icon: AlertTriangle, colours: "border-yellow-200 bg-yellow-50 text-yellow-800" },
 };
 
 interface ToastContainerProps {
@@ -41,12 +40,7 @@ export default function ToastContainer({ toasts, onRemove }: ToastContainerProps
             key={toast.id}
             role={toast.type === "error" ? "alert" : "status"}
             data-toast-type={toast.type}
-            className="pointer-events-auto flex min-w-[300px] max-w-md items-start gap-3 rounded-lg border p-4 shadow-md"
-            style={{
-              backgroundColor: style.background,
-              borderColor: style.border,
-              color: style.text,
-            }}
+            className={`pointer-events-auto flex min-w-[300px] max-w-md items-start gap-3 rounded-lg border p-4 shadow-md ${style.colours}`}
           >
             <Icon size={20} className="shrink-0" aria-hidden="true" />
             <span className="flex-1 whitespace-pre-line break-words text-sm font-medium">
@@ -56,7 +50,7 @@ export default function ToastContainer({ toasts, onRemove }: ToastContainerProps
               type="button"
               aria-label="Close"
               onClick={() => onRemove(toast.id)}
-              className="shrink-0 text-[#9CA3AF] hover:text-[#4B5563]"
+              className="shrink-0 text-gray-400 hover:text-gray-600"
             >
               <X size={16} aria-hidden="true" />
             </button>

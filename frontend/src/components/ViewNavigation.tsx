@@ -2,16 +2,14 @@
 import { BarChart3, BookOpen } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { View } from "../core/types";
-import type { Theme } from "../theme/palette";
 import NavButton from "./NavButton";
 
 interface ViewNavigationProps {
   current: "library" | "analytics";
   onNavigate: (view: View) => void;
-  theme?: Theme;
 }
 
-export default function ViewNavigation({ current, onNavigate, theme }: ViewNavigationProps) {
+export default function ViewNavigation({ current, onNavigate }: ViewNavigationProps) {
   const { t } = useTranslation();
   return (
     <nav className="flex items-center gap-2">
@@ -20,14 +18,12 @@ export default function ViewNavigation({ current, onNavigate, theme }: ViewNavig
         icon={current === "analytics" ? BookOpen : undefined}
         active={current === "library"}
         onClick={() => onNavigate("library")}
-        theme={theme}
       />
       <NavButton
         label={t("notes.analytics")}
         icon={BarChart3}
         active={current === "analytics"}
         onClick={() => onNavigate("analytics")}
-        theme={theme}
       />
     </nav>
   );

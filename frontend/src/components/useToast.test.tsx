@@ -3,7 +3,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { useEffect } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import ToastContainer from "./ToastContainer";
-import { useToast, type ToastType } from "./useToast";
+import { useToast } from "./useToast";
 
 let api: ReturnType<typeof useToast>;
 
@@ -57,7 +57,7 @@ describe("notices", () => {
   });
 
   it.each([0, -5])("keeps a notice of duration %i until it is closed", (duration) => {
-    act(() => void api.showToast("note kept", "warning" as ToastType, duration));
+    act(() => void api.showToast("note kept", "warning", duration));
     act(() => void vi.advanceTimersByTime(60_000));
     expect(messages()).toEqual(["note kept"]);
     fireEvent.click(screen.getByRole("button", { name: "Close" }));

@@ -35,13 +35,14 @@ describe("page API over the window's message handler", () => {
       m.cmd === "get_books" ? { ok: [{ id: 1 }] } : { error: `Command ${m.cmd} not found` },
     );
     await expect(invoke("get_books")).resolves.toEqual([{ id: 1 }]);
+    // @ts-expect-error: a name the core does not know does not compile.
     await expect(invoke("nope")).rejects.toBe("Command nope not found");
   });
 
   it("registers listeners with the core, delivers events by name and unlistens", async () => {
     const posted = installWebkit((m) => ({ ok: m.cmd === "plugin:event|listen" ? 7 : null }));
     const seen: unknown[] = [];
-    const unlisten = await listen<number>("import-progress", (e) => seen.push(e.payload));
+    const unlisten = await listen("import-progress", (e) => seen.push(e.payload));
     expect(posted[0]).toEqual({
       cmd: "plugin:event|listen",
       args: { event: "import-progress", target: { kind: "Any" }, handler: expect.any(Number) },
@@ -55,5 +56,25 @@ describe("page API over the window's message handler", () => {
       cmd: "plugin:event|unlisten",
       args: { event: "import-progress", eventId: 7 },
     });
+  });
+});
+
+describe("the command map", () => {
+  it("refuses wrong names, keys and records when the page is type-checked", () => {
+    // Never run: the type check of the build fails if any of these lines compiles.
+    const misuses = () => {
+      // @ts-expect-error: get_notes takes categoryId, not categoryID.
+      void invoke("get_notes", { categoryID: 1 });
+      // @ts-expect-error: a request record's keys are snake_case.
+      void invoke("create_note", { request: { title: "t", categoryId: 1 } });
+      // @ts-expect-error: update_note's request needs the note's id.
+      void invoke("update_note", { request: { title: "t" } });
+      // @ts-expect-error: get_book_details needs its id.
+      void invoke("get_book_details");
+      // @ts-expect-error: the answer of get_books is a list of books, not a text.
+      const text: Promise<string> = invoke("get_books");
+      void text;
+    };
+    expect(misuses).toBeTypeOf("function");
   });
 });

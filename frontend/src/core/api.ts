@@ -1,6 +1,8 @@
 // The page API: the one way from the page to the core. Commands go out through the shell's
 // script-message handler (the real window) or the test bridge's HTTP endpoint; events come
-// back through window.__QUILLSPIRE_DELIVER__ or the bridge's event stream.
+// back through window.__QUILLSPIRE_DELIVER__ or the bridge's event stream. Components call
+// their feature's api.ts, which calls `invoke`; only this module touches the transport.
+import type { AnswerOf, ArgList, ArgsOf, CommandName, CoreEvents, EventName } from "./commands";
 
 export interface CoreEvent<T> {
   event: string;
@@ -11,13 +13,13 @@ type Handler = (e: CoreEvent<unknown>) => void;
 
 /** How commands reach the core and how its events start flowing to `deliver`. */
 export interface Transport {
-  call(cmd: string, args: Record<string, unknown>): Promise<unknown>;
+  call<C extends CommandName>(cmd: C, args: ArgsOf<C>): Promise<unknown>;
   /** Resolves once events emitted from now on will reach `deliver`. */
   startEvents(deliver: (e: CoreEvent<unknown>) => void): Promise<void>;
 }
 
 interface ScriptMessageHandler {
-  postMessage(message: { cmd: string; args: Record<string, unknown> }): Promise<unknown>;
+  postMessage(message: { cmd: string; args: object }): Promise<unknown>;
 }
 
 declare global {
@@ -28,23 +30,30 @@ declare global {
   }
 }
 
+/** Rejects with the text itself: callers show and compare the core's error text as it came. */
+function fail(text: string): never {
+  // eslint-disable-next-line @typescript-eslint/only-throw-error -- a command's failure is a text
+  throw text;
+}
+
 /** Turns the shell's `{"ok":VALUE}` / `{"error":"TEXT"}` answer into a value or a rejection. */
 function settle(reply: unknown): unknown {
-  const parsed = typeof reply === "string" ? JSON.parse(reply) : reply;
+  const parsed: unknown = typeof reply === "string" ? JSON.parse(reply) : reply;
   if (parsed && typeof parsed === "object" && "error" in parsed) {
-    throw String((parsed as { error: unknown }).error);
+    fail(String(parsed.error));
   }
   if (parsed && typeof parsed === "object" && "ok" in parsed) {
-    return (parsed as { ok: unknown }).ok;
+    return parsed.ok;
   }
-  throw `Malformed answer: ${String(reply)}`;
+  return fail(`Malformed answer: ${String(reply)}`);
 }
 
 function webkitTransport(handler: ScriptMessageHandler): Transport {
   return {
     call: async (cmd, args) => settle(await handler.postMessage({ cmd, args })),
-    startEvents: async (deliver) => {
+    startEvents: (deliver) => {
       window.__QUILLSPIRE_DELIVER__ = deliver;
+      return Promise.resolve();
     },
   };
 }
@@ -63,7 +72,8 @@ function bridgeTransport(): Transport {
     startEvents: (deliver) => {
       opened ??= new Promise<void>((resolve) => {
         const source = new EventSource("/__events");
-        source.onmessage = (m) => deliver(JSON.parse(m.data) as CoreEvent<unknown>);
+        source.onmessage = (m: MessageEvent<string>) =>
+          deliver(JSON.parse(m.data) as CoreEvent<unknown>);
         source.onopen = () => resolve();
         source.onerror = () => resolve();
       });
@@ -103,19 +113,25 @@ export function setTransport(next: Transport | null): void {
   handlers.clear();
 }
 
-export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+/** Runs one command; rejects with the core's error text. The answer's type follows the name. */
+export async function invoke<C extends CommandName>(
+  cmd: C,
+  ...args: ArgList<C>
+): Promise<AnswerOf<C>> {
+  const sent = (args[0] ?? {}) as ArgsOf<C>;
   try {
-    return (await activeTransport().call(cmd, args)) as T;
+    // The one place the core's answer is taken at its word: the map says what it sends.
+    return (await activeTransport().call(cmd, sent)) as AnswerOf<C>;
   } catch (error) {
-    throw typeof error === "string"
-      ? error
-      : String(error instanceof Error ? error.message : error);
+    return fail(
+      typeof error === "string" ? error : String(error instanceof Error ? error.message : error),
+    );
   }
 }
 
-export async function listen<T>(
-  event: string,
-  handler: (e: CoreEvent<T>) => void,
+export async function listen<E extends EventName>(
+  event: E,
+  handler: (e: CoreEvent<CoreEvents[E]>) => void,
 ): Promise<() => void> {
   eventsStarted ??= activeTransport().startEvents(deliver);
   await eventsStarted;
@@ -124,7 +140,7 @@ export async function listen<T>(
   handlers.set(id, { event, handler: handler as Handler });
   let eventId: number;
   try {
-    eventId = await invoke<number>("plugin:event|listen", {
+    eventId = await invoke("plugin:event|listen", {
       event,
       target: { kind: "Any" },
       handler: id,
@@ -147,9 +163,9 @@ export function currentWindowLabel(): string {
 }
 
 export function isFullscreen(): Promise<boolean> {
-  return invoke<boolean>("plugin:window|is_fullscreen", { label: currentWindowLabel() });
+  return invoke("plugin:window|is_fullscreen", { label: currentWindowLabel() });
 }
 
-export function setFullscreen(value: boolean): Promise<void> {
-  return invoke<void>("plugin:window|set_fullscreen", { label: currentWindowLabel(), value });
+export async function setFullscreen(value: boolean): Promise<void> {
+  await invoke("plugin:window|set_fullscreen", { label: currentWindowLabel(), value });
 }

@@ -84,6 +84,97 @@ export interface TagStatistics {
   note_count: number;
 }
 
+/** One entry of `get_library_progress`: a book's listed chapter count and its saved chapter. */
+export interface BookReadingState {
+  book_id: number;
+  /** The chapters `get_book_details` lists: 0 until the book is completed. */
+  chapter_count: number;
+  /** The saved chapter of `get_reading_progress`, or null without a saved position. */
+  chapter_index: number | null;
+}
+
+/** The request of `create_note`. Fields the page has no value for are left out. */
+export interface CreateNoteRequest {
+  title: string;
+  content?: string | null;
+  category_id?: number | null;
+  book_id?: number | null;
+  chapter_index?: number | null;
+  highlighted_text?: string | null;
+  annotation_type?: string | null;
+  position_start?: number | null;
+  position_end?: number | null;
+  tag_ids?: number[] | null;
+}
+
+/** The request of `update_note`: a field left out keeps its stored value. */
+export interface UpdateNoteRequest {
+  id: number;
+  title?: string | null;
+  content?: string | null;
+  category_id?: number | null;
+  tag_ids?: number[] | null;
+}
+
+/** The request of `search_notes`. */
+export interface SearchNotesRequest {
+  query: string;
+  category_id?: number | null;
+  tag_id?: number | null;
+  tag_ids?: number[] | null;
+  start_date?: string | null;
+  end_date?: string | null;
+  sort_by?: string | null;
+  sort_order?: string | null;
+  limit?: number | null;
+  offset?: number | null;
+}
+
+/** The request of `call_ai_assistant`; an action outside the four gets a general prompt. */
+export interface AIRequest {
+  note_content: string;
+  note_title: string;
+  highlighted_text?: string | null;
+  action: string;
+}
+
+/** One turn of the chapter chat's history. */
+export interface ChatMessage {
+  role: string;
+  content: string;
+}
+
+export type ReadingUnitContentType = "frontmatter" | "body" | "backmatter";
+
+/** One entry of `get_reading_units`. */
+export interface ReadingUnit {
+  id: string;
+  book_id: number;
+  title: string;
+  level: number;
+  parent_id: string | null;
+  segment_ids: string[];
+  start_block_id: number;
+  end_block_id: number;
+  source: string;
+  content_type: ReadingUnitContentType | null;
+  summary: { text: string; generated_at: number; model: string } | null;
+}
+
+/** One entry of `get_debug_data`: the scoring trace of one candidate segment. */
+export interface DebugSegmentScore {
+  segment_id: string;
+  scores: Record<string, number>;
+  weights: Record<string, number>;
+  total_score: number;
+  decision: "merge" | "createnew";
+  decision_reason: string;
+  fallback: boolean;
+  fallback_reason: string | null;
+  content_type: ReadingUnitContentType | null;
+  level: number | null;
+}
+
 /** Payload of the core's `import-progress` event. */
 export interface ImportProgress {
   book_id: number;

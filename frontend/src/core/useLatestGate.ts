@@ -4,7 +4,7 @@ import { useState } from "react";
 
 export interface LatestGate {
   /** Starts a request; the returned check is true while no newer request has started. */
-  begin(): () => boolean;
+  begin: () => () => boolean;
 }
 
 export function createLatestGate(): LatestGate {

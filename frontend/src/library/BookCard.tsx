@@ -1,24 +1,25 @@
 // One book of the library grid: cover (image or gradient), title, author and the page's own
 // reading percentage. A control of its own: reached with Tab, opened with a click, Enter or
-// Space. Redrawn only when its book, click handler or theme changes.
+// Space. Redrawn only when its book or click handler changes, or the pointer enters or leaves.
 import { memo, useState, type KeyboardEvent } from "react";
 import { BookOpen } from "lucide-react";
 import type { LibraryBook } from "../core/types";
-import { paletteOf, type Theme } from "../theme/palette";
 
-const SHADOW_HOVER = "0 20px 25px -5px rgba(0, 0, 0, 0.3), 0 10px 10px -5px rgba(0, 0, 0, 0.14)";
-const SHADOW_REST = "0 10px 15px -3px rgba(0, 0, 0, 0.1), 0 4px 6px -2px rgba(0, 0, 0, 0.05)";
+// The pointer's presence is followed by the card itself (not :hover), so it reads as hovered
+// whenever a pointer event says so.
+const HOVERED =
+  "border-action [box-shadow:0_20px_25px_-5px_rgba(0,0,0,0.3),0_10px_10px_-5px_rgba(0,0,0,0.14)]";
+const RESTING =
+  "border-line [box-shadow:0_10px_15px_-3px_rgba(0,0,0,0.1),0_4px_6px_-2px_rgba(0,0,0,0.05)]";
 /** A card's height: cover 256, text area 20 + 28 + 4 + 20 + 16 + 16 + 8 + 8 + 20, border 2. */
 export const CARD_HEIGHT_PX = 398;
 
 interface BookCardProps {
   book: LibraryBook;
   onClick: (book: LibraryBook) => void;
-  theme?: Theme;
 }
 
-function BookCard({ book, onClick, theme }: BookCardProps) {
-  const palette = paletteOf(theme);
+function BookCard({ book, onClick }: BookCardProps) {
   const [hovered, setHovered] = useState(false);
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.target !== event.currentTarget) return;
@@ -37,12 +38,7 @@ function BookCard({ book, onClick, theme }: BookCardProps) {
       onKeyDown={onKeyDown}
       onMouseEnter={() => setHovered(true)}
       onMouseLeave={() => setHovered(false)}
-      className="cursor-pointer overflow-hidden rounded-xl border transition-all duration-200"
-      style={{
-        backgroundColor: palette.surface,
-        borderColor: hovered ? palette.action : palette.line,
-        boxShadow: hovered ? SHADOW_HOVER : SHADOW_REST,
-      }}
+      className={`cursor-pointer overflow-hidden rounded-xl border bg-surface transition-all duration-200 ${hovered ? HOVERED : RESTING}`}
     >
       <div className="relative h-64 overflow-hidden">
         {book.coverImage ? (
@@ -57,27 +53,16 @@ function BookCard({ book, onClick, theme }: BookCardProps) {
         )}
       </div>
       <div className="p-5">
-        <h3
-          className="mb-1 truncate text-lg font-bold"
-          title={book.title}
-          style={{ color: palette.primaryText }}
-        >
+        <h3 className="mb-1 truncate text-lg font-bold text-primary" title={book.title}>
           {book.title}
         </h3>
-        <p className="mb-4 truncate text-sm" style={{ color: palette.secondaryText }}>
-          {book.author}
-        </p>
-        <p className="mb-2 text-xs" style={{ color: palette.secondaryText }}>
-          {book.progress}% Read
-        </p>
-        <div
-          className="h-2 w-full overflow-hidden rounded-full"
-          style={{ backgroundColor: palette.line }}
-        >
+        <p className="mb-4 truncate text-sm text-muted">{book.author}</p>
+        <p className="mb-2 text-xs text-muted">{book.progress}% Read</p>
+        <div className="h-2 w-full overflow-hidden rounded-full bg-line">
           <div
             data-testid="book-progress-fill"
-            className="h-full rounded-full transition-[width] duration-500"
-            style={{ width: `${book.progress}%`, backgroundImage: palette.progressFill }}
+            className="h-full rounded-full bg-progress transition-[width] duration-500"
+            style={{ width: `${book.progress}%` }}
           />
         </div>
       </div>

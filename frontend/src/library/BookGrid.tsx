@@ -4,7 +4,6 @@
 // drawn as quickly as a dozen; the grid's element tells how many books it holds.
 import { useVirtualizer } from "@tanstack/react-virtual";
 import type { LibraryBook } from "../core/types";
-import type { Theme } from "../theme/palette";
 import BookCard, { CARD_HEIGHT_PX } from "./BookCard";
 import { useGridColumns } from "./useGridColumns";
 
@@ -17,10 +16,9 @@ interface BookGridProps {
   /** The scrolling area the grid stands in (null until it is on the page). */
   scroller: HTMLElement | null;
   onOpenBook: (book: LibraryBook) => void;
-  theme?: Theme;
 }
 
-export default function BookGrid({ books, scroller, onOpenBook, theme }: BookGridProps) {
+export default function BookGrid({ books, scroller, onOpenBook }: BookGridProps) {
   const columns = useGridColumns();
   const virtual = books.length >= VIRTUAL_FROM;
   const rows = Math.ceil(books.length / columns);
@@ -34,9 +32,7 @@ export default function BookGrid({ books, scroller, onOpenBook, theme }: BookGri
     getItemKey: (row) => `${columns}:${books[row * columns].id}`,
     overscan: 2,
   });
-  const card = (book: LibraryBook) => (
-    <BookCard key={book.id} book={book} onClick={onOpenBook} theme={theme} />
-  );
+  const card = (book: LibraryBook) => <BookCard key={book.id} book={book} onClick={onOpenBook} />;
 
   if (!virtual) {
     return (

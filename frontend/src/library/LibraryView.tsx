@@ -5,7 +5,6 @@ import { BookOpen } from "lucide-react";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook, View } from "../core/types";
-import { paletteOf, type Theme } from "../theme/palette";
 import BookGrid from "./BookGrid";
 import HeaderTitle from "../components/HeaderTitle";
 import ImportButton from "./ImportButton";
@@ -23,7 +22,6 @@ interface LibraryViewProps {
   onOpenBook: (book: LibraryBook) => void;
   onNavigate: (view: View) => void;
   onOpenSettings: () => void;
-  theme?: Theme;
 }
 
 export default function LibraryView({
@@ -34,32 +32,29 @@ export default function LibraryView({
   onOpenBook,
   onNavigate,
   onOpenSettings,
-  theme,
 }: LibraryViewProps) {
   const { t } = useTranslation();
-  const palette = paletteOf(theme);
   // Held as state: the grid's rows are placed once the area is on the page.
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   return (
-    <ViewFrame theme={theme} testId="library-view">
-      <ViewHeader theme={theme}>
-        <HeaderTitle icon={BookOpen} title={t("nav.library")} theme={theme} />
-        <ViewNavigation current="library" onNavigate={onNavigate} theme={theme} />
+    <ViewFrame testId="library-view">
+      <ViewHeader>
+        <HeaderTitle icon={BookOpen} title={t("nav.library")} />
+        <ViewNavigation current="library" onNavigate={onNavigate} />
         <div className="ml-auto flex items-center gap-3">
-          <SettingsButton onClick={onOpenSettings} theme={theme} />
-          <ImportButton busy={importBusy} onClick={onImport} theme={theme} />
+          <SettingsButton onClick={onOpenSettings} />
+          <ImportButton busy={importBusy} onClick={onImport} />
         </div>
       </ViewHeader>
       <main ref={setScroller} className="flex-1 overflow-y-auto p-8">
         {books.length > 0 ? (
-          <BookGrid books={books} scroller={scroller} onOpenBook={onOpenBook} theme={theme} />
+          <BookGrid books={books} scroller={scroller} onOpenBook={onOpenBook} />
         ) : (
           <div
             className={
-              "flex h-full items-center justify-center text-lg" +
+              "flex h-full items-center justify-center text-lg text-muted" +
               (loaded ? "" : " animate-appear-late")
             }
-            style={{ color: palette.secondaryText }}
           >
             {loaded ? t("library.noBooks") : t("common.loading")}
           </div>

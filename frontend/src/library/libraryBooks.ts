@@ -1,7 +1,7 @@
 // Builds the library list from the core's books: the cover gradient by id and the page's own
 // reading percentage from each book's chapter count and saved chapter.
-import { invoke } from "../core/api";
-import type { Book, LibraryBook } from "../core/types";
+import type { Book, BookReadingState, LibraryBook } from "../core/types";
+import { getBooks, getLibraryProgress } from "./api";
 
 /** Cover gradients, top-left to bottom-right, chosen by book id modulo 6. */
 export const COVER_GRADIENTS: readonly string[] = [
@@ -61,16 +61,6 @@ export function keepUnchanged(previous: LibraryBook[], next: LibraryBook[]): Lib
   });
 }
 
-/**
- * One book's entry in the answer of get_library_progress: what get_book_details and
- * get_reading_progress tell of it (the listed chapters' count; the saved chapter or null).
- */
-interface BookReadingState {
-  book_id: number;
-  chapter_count: number;
-  chapter_index: number | null;
-}
-
 function withProgress(entry: LibraryBook, state: BookReadingState | undefined): LibraryBook {
   const chapterCount = state?.chapter_count ?? 0;
   const savedIndex = state?.chapter_index ?? null;
@@ -91,10 +81,7 @@ function withProgress(entry: LibraryBook, state: BookReadingState | undefined): 
  */
 export async function fetchLibraryBooks(): Promise<LibraryBook[]> {
   // Both are sent at once; the core answers them in the order sent.
-  const [listed, read] = await Promise.allSettled([
-    invoke<Book[]>("get_books"),
-    invoke<BookReadingState[]>("get_library_progress"),
-  ]);
+  const [listed, read] = await Promise.allSettled([getBooks(), getLibraryProgress()]);
   if (listed.status === "rejected") throw listed.reason;
   const books = listed.value;
   console.debug(`library: ${books.length} books`);

@@ -3,11 +3,11 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { advance } from "../test/advance";
-import { installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { installFakeCore, type FakeHandlers } from "../test/fakeCore";
 import { CATEGORIES, makeNote, TAGS } from "../test/noteFixtures";
 import CreateNoteDialog from "./CreateNoteDialog";
 
-function dialogCore(extra: Record<string, CommandHandler> = {}) {
+function dialogCore(extra: FakeHandlers = {}) {
   return installFakeCore({
     get_categories: () => CATEGORIES,
     get_tags: () => TAGS,

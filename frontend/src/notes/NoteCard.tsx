@@ -4,9 +4,7 @@
 import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, Note } from "../core/types";
-import { cssVars } from "../theme/cssVars";
 import { translateCategoryName } from "./translateCategoryName";
-import type { Palette } from "../theme/palette";
 import { categoryTint } from "./notesColours";
 import { formatStoredDate } from "./storedTime";
 import { leadingCodeUnits } from "./textCut";
@@ -21,10 +19,9 @@ interface NoteCardProps {
   selected: boolean;
   category: Category | undefined;
   onSelect: (note: Note) => void;
-  colours: Palette;
 }
 
-function NoteCard({ note, selected, category, onSelect, colours }: NoteCardProps) {
+function NoteCard({ note, selected, category, onSelect }: NoteCardProps) {
   const { i18n } = useTranslation();
   const content = note.content ? leadingCodeUnits(note.content, PREVIEW_UNITS) : "";
   const passage = note.highlighted_text
@@ -37,33 +34,19 @@ function NoteCard({ note, selected, category, onSelect, colours }: NoteCardProps
       data-id={note.id}
       aria-current={selected ? "true" : undefined}
       onClick={() => onSelect(note)}
-      className="block w-full rounded-lg border-2 p-3 text-left transition-colors hover:border-[var(--hover-border)]"
-      style={cssVars(
-        { "--hover-border": colours.action },
-        {
-          backgroundColor: selected ? colours.selectedCard : colours.field,
-          borderColor: selected ? colours.action : colours.line,
-        },
-      )}
+      className={
+        "block w-full rounded-lg border-2 p-3 text-left transition-colors " +
+        (selected ? "border-action bg-card-selected" : "border-line bg-field")
+      }
     >
-      <span className="block truncate font-medium" style={{ color: colours.primaryText }}>
+      <span className="block truncate font-medium text-primary">
         {leadingCodeUnits(note.title, PREVIEW_UNITS)}
       </span>
       {content ? (
-        <span
-          className="mt-1 line-clamp-2 break-words text-sm"
-          style={{ color: colours.secondaryText }}
-        >
-          {content}
-        </span>
+        <span className="mt-1 line-clamp-2 break-words text-sm text-muted">{content}</span>
       ) : null}
       {passage ? (
-        <span
-          className="mt-1 block truncate text-sm italic"
-          style={{ color: colours.secondaryText }}
-        >
-          &quot;{passage}&quot;
-        </span>
+        <span className="mt-1 block truncate text-sm italic text-muted">&quot;{passage}&quot;</span>
       ) : null}
       {note.category_name || note.tags.length > 0 ? (
         // Two lines of chips exactly (1.25rem each, 0.25rem apart): no third line shows in part.
@@ -79,17 +62,14 @@ function NoteCard({ note, selected, category, onSelect, colours }: NoteCardProps
           {note.tags.slice(0, DRAWN_TAGS).map((tag) => (
             <span
               key={tag.id}
-              className="max-w-full truncate rounded px-2 py-0.5 text-xs"
-              style={{ backgroundColor: colours.tagChip, color: colours.tagChipText }}
+              className="max-w-full truncate rounded bg-chip px-2 py-0.5 text-xs text-on-chip"
             >
               #{tag.name}
             </span>
           ))}
         </span>
       ) : null}
-      <span className="mt-2 block text-xs" style={{ color: colours.secondaryText }}>
-        {formatStoredDate(note.created_at)}
-      </span>
+      <span className="mt-2 block text-xs text-muted">{formatStoredDate(note.created_at)}</span>
     </button>
   );
 }

@@ -5,7 +5,7 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Note } from "../core/types";
 import { advance } from "../test/advance";
-import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { deferred, installFakeCore, type FakeHandlers } from "../test/fakeCore";
 import { CATEGORIES, makeNote, TAGS } from "../test/noteFixtures";
 import NoteDetailPanel from "./NoteDetailPanel";
 
@@ -21,12 +21,11 @@ const NOTE = makeNote(7, {
 });
 
 /** A store of notes behind `update_note`, answering as the core does. */
-function storeCore(notes: Note[], extra: Record<string, CommandHandler> = {}) {
+function storeCore(notes: Note[], extra: FakeHandlers = {}) {
   const store = new Map(notes.map((n) => [n.id, n]));
   const core = installFakeCore({
-    update_note: ({ request }) => {
-      const r = request as Record<string, unknown>;
-      const old = store.get(r.id as number)!;
+    update_note: ({ request: r }) => {
+      const old = store.get(r.id)!;
       const updated: Note = {
         ...old,
         title: r.title as string,
@@ -68,7 +67,7 @@ function Host({ first, store }: { first: Note | null; store: Map<number, Note> }
 const jumpToChapter = vi.fn();
 const jumpToNote = vi.fn();
 
-function renderEditing(note: Note = NOTE, extra: Record<string, CommandHandler> = {}) {
+function renderEditing(note: Note = NOTE, extra: FakeHandlers = {}) {
   const { core, store } = storeCore([note], extra);
   render(<Host first={note} store={store} />);
   fireEvent.click(screen.getByRole("button", { name: "Edit" }));

@@ -6,7 +6,6 @@ import { useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, Note } from "../core/types";
 import NoteCard from "./NoteCard";
-import type { Palette } from "../theme/palette";
 
 /** From this many notes on, only the cards in and near view are drawn. */
 export const VIRTUAL_FROM = 100;
@@ -17,11 +16,10 @@ interface NoteListProps {
   categories: Category[];
   selectedNoteId: number | null | undefined;
   onSelectNote: (note: Note) => void;
-  colours: Palette;
 }
 
 export default function NoteList(props: NoteListProps) {
-  const { notes, selectedNoteId, onSelectNote, colours } = props;
+  const { notes, selectedNoteId, onSelectNote } = props;
   const { t } = useTranslation();
   const scroller = useRef<HTMLDivElement>(null);
   const categoryById = useMemo(
@@ -46,16 +44,12 @@ export default function NoteList(props: NoteListProps) {
       selected={note.id === selectedNoteId}
       category={note.category_id == null ? undefined : categoryById.get(note.category_id)}
       onSelect={onSelectNote}
-      colours={colours}
     />
   );
 
   if (notes.length === 0) {
     return (
-      <div
-        className="flex flex-1 items-center justify-center p-4 text-center"
-        style={{ color: colours.secondaryText }}
-      >
+      <div className="flex flex-1 items-center justify-center p-4 text-center text-muted">
         {t("notes.noNotes")}
       </div>
     );

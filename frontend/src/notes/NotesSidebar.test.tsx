@@ -5,13 +5,13 @@ import i18n from "i18next";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Note } from "../core/types";
 import { advance } from "../test/advance";
-import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { deferred, installFakeCore, type FakeHandlers } from "../test/fakeCore";
 import { CATEGORIES, makeNote, TAGS } from "../test/noteFixtures";
 import NotesSidebar from "./NotesSidebar";
 
 const BOOK = 1;
 
-function sidebarCore(notes: Note[], extra: Record<string, CommandHandler> = {}) {
+function sidebarCore(notes: Note[], extra: FakeHandlers = {}) {
   return installFakeCore({
     get_categories: () => CATEGORIES,
     get_tags: () => TAGS,
@@ -359,7 +359,7 @@ describe("long inputs", () => {
     const { onSelectNote } = renderSidebar();
     await advance();
     const card = screen.getByTestId("note-card");
-    expect(card.textContent!.length).toBeLessThan(3000);
+    expect(card.textContent.length).toBeLessThan(3000);
     fireEvent.click(card);
     expect(onSelectNote.mock.calls[0][0]).toBe(note);
   });

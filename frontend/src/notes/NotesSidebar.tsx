@@ -5,8 +5,6 @@ import { Plus, Trash2 } from "lucide-react";
 import { useCallback, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
-import { cssVars } from "../theme/cssVars";
-import { paletteOf, type Theme } from "../theme/palette";
 import NoteFilterPanel from "./NoteFilterPanel";
 import NoteList from "./NoteList";
 import { initialFilters, type NoteFilters } from "./noteListQuery";
@@ -21,18 +19,16 @@ interface NotesSidebarProps {
   currentBookId?: number | null;
   /** Notes may have come back from the trash: after a restore, and on leaving the trash tab. */
   onNotesRestored?: () => void;
-  theme?: Theme;
 }
 
 type SidebarView = "notes" | "trash";
 
 export default function NotesSidebar(props: NotesSidebarProps) {
-  const { t, i18n } = useTranslation();
-  const colours = paletteOf(props.theme);
+  const { t } = useTranslation();
   const [view, setView] = useState<SidebarView>("notes");
   const [filters, setFilters] = useState<NoteFilters>(initialFilters);
   const [advancedOpen, setAdvancedOpen] = useState(false);
-  const { categories, tags } = useCategoriesAndTags(i18n.language);
+  const { categories, tags } = useCategoriesAndTags({ answers: "each" });
   const { notes, reloadNow } = useNoteList({
     filters,
     bookId: props.currentBookId,
@@ -54,30 +50,23 @@ export default function NotesSidebar(props: NotesSidebarProps) {
     <button
       type="button"
       onClick={onClick}
-      className="flex min-w-0 items-center gap-1 transition-colors hover:text-[var(--hover-text)]"
-      style={cssVars({ "--hover-text": colours.primaryText }, { color: colours.secondaryText })}
+      className="flex min-w-0 items-center gap-1 text-muted transition-colors"
     >
       {icon}
       <span className="break-words text-left">{label}</span>
     </button>
   );
   const current = (label: string) => (
-    <span className="break-words font-bold" style={{ color: colours.primaryText }}>
-      {label}
-    </span>
+    <span className="break-words font-bold text-primary">{label}</span>
   );
-  const separator = <span style={{ color: colours.secondaryText }}>/</span>;
+  const separator = <span className="text-muted">/</span>;
 
   return (
     <aside
-      className="flex h-full min-h-0 flex-col border-r"
-      style={{ backgroundColor: colours.surface, borderColor: colours.line }}
+      className="flex h-full min-h-0 flex-col border-r border-line bg-surface"
       data-testid="notes-sidebar"
     >
-      <div
-        className="flex max-h-[65%] shrink-0 flex-col gap-2 overflow-y-auto border-b p-2 lg:p-3"
-        style={{ backgroundColor: colours.pageBackground, borderColor: colours.line }}
-      >
+      <div className="flex max-h-[65%] shrink-0 flex-col gap-2 overflow-y-auto border-b border-line bg-page p-2 lg:p-3">
         <div className="flex items-start justify-between gap-2">
           <div className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-0.5">
             {view === "notes" ? (
@@ -104,8 +93,7 @@ export default function NotesSidebar(props: NotesSidebarProps) {
               title={t("notes.createNewNote")}
               aria-label={t("notes.createNewNote")}
               onClick={props.onCreateNote}
-              className="shrink-0 rounded-lg p-1.5 transition-colors hover:bg-[var(--hover-bg)]"
-              style={cssVars({ "--hover-bg": colours.line }, { color: colours.accent })}
+              className="shrink-0 rounded-lg p-1.5 text-accent transition-colors hover:bg-line"
             >
               <Plus size={18} aria-hidden="true" />
             </button>
@@ -119,7 +107,6 @@ export default function NotesSidebar(props: NotesSidebarProps) {
             onToggleAdvanced={toggleAdvanced}
             categories={categories}
             tags={tags}
-            colours={colours}
           />
         ) : null}
       </div>
@@ -129,7 +116,6 @@ export default function NotesSidebar(props: NotesSidebarProps) {
           categories={categories}
           selectedNoteId={props.selectedNoteId}
           onSelectNote={props.onSelectNote}
-          colours={colours}
         />
       ) : (
         <TrashPanel onRestore={reloadAfterRestore} onPermanentlyDelete={reloadAfterTrash} />

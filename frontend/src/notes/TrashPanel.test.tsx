@@ -8,6 +8,7 @@ import { advance } from "../test/advance";
 import { deferred, installFakeCore } from "../test/fakeCore";
 import { makeNote } from "../test/noteFixtures";
 import TrashPanel from "./TrashPanel";
+import type { TrashCommand } from "./trashActions";
 
 /** A core whose trash holds `ids`; commands named in `failing` fail for those ids, and the
  *  trash list fails to load while `state.loadsFail` is set. */
@@ -23,8 +24,8 @@ function trashCore(ids: number[], failing: Record<string, number[]> = {}) {
       }),
     ]),
   );
-  const leave = (cmd: string) => (args: Record<string, unknown>) => {
-    const id = args.id as number;
+  const leave = (cmd: TrashCommand) => (args: { id: number }) => {
+    const id = args.id;
     if (failing[cmd]?.includes(id)) throw `${cmd} failed for ${id}`;
     trash.delete(id);
     return null;
@@ -56,7 +57,7 @@ const entry = (id: number) =>
 const tick = (id: number) => fireEvent.click(within(entry(id)).getByRole("checkbox"));
 const titles = () =>
   screen.queryAllByTestId("trash-entry").map((e) => e.querySelector(".font-medium")?.textContent);
-const sent = (core: ReturnType<typeof installFakeCore>, cmd: string) =>
+const sent = (core: ReturnType<typeof installFakeCore>, cmd: TrashCommand) =>
   core.callsOf(cmd).map((args) => args.id);
 const selectionBar = () => screen.queryByTestId("trash-selection-bar");
 

@@ -1,5 +1,6 @@
 // The create-note dialog's request: trimmed title and content, and only the fields that hold
 // something; annotation type and positions are never sent.
+import type { CreateNoteRequest } from "../core/types";
 import { leadingCodeUnits } from "./textCut";
 
 /** The title a passage gives a new note: its first 50 UTF-16 units, nothing appended. */
@@ -19,8 +20,8 @@ export interface NewNoteForm {
   chapterIndex?: number | null;
 }
 
-export function createNoteRequest(form: NewNoteForm): Record<string, unknown> {
-  const request: Record<string, unknown> = { title: form.title.trim() };
+export function createNoteRequest(form: NewNoteForm): CreateNoteRequest {
+  const request: CreateNoteRequest = { title: form.title.trim() };
   const content = form.content.trim();
   if (content) request.content = content;
   if (form.categoryId !== null) request.category_id = form.categoryId;

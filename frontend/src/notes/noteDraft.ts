@@ -1,6 +1,6 @@
 // The note panel's edited fields, how they compare with the note they were loaded from, and
 // the update request built from them.
-import type { Note } from "../core/types";
+import type { Note, UpdateNoteRequest } from "../core/types";
 
 export interface NoteDraft {
   title: string;
@@ -39,7 +39,7 @@ export function draftMatches(draft: NoteDraft, note: Note): boolean {
 }
 
 /** Title and content as typed; no category leaves the stored one; tags always sent. */
-export function updateRequestOf(noteId: number, draft: NoteDraft): Record<string, unknown> {
+export function updateRequestOf(noteId: number, draft: NoteDraft): UpdateNoteRequest {
   return {
     id: noteId,
     title: draft.title,

@@ -1,7 +1,8 @@
 // What the notes sidebar asks the core for: the search when the trimmed query is not empty
 // (after a pause in typing), else the plain list of live notes; then the open book's notes.
-import { invoke } from "../core/api";
-import type { Note } from "../core/types";
+import type { ArgsOf } from "../core/commands";
+import type { Note, SearchNotesRequest } from "../core/types";
+import { getNotes, searchNotes } from "./api";
 
 export type SortField = "created_at" | "updated_at" | "title";
 export type SortDirection = "ASC" | "DESC";
@@ -46,10 +47,9 @@ export function loadDelay(filters: NoteFilters): number {
   return filters.query.trim() === "" ? 0 : SEARCH_DELAY_MS;
 }
 
-export interface NoteListCall {
-  cmd: "search_notes" | "get_notes";
-  args: Record<string, unknown>;
-}
+export type NoteListCall =
+  | { cmd: "get_notes"; args: ArgsOf<"get_notes"> }
+  | { cmd: "search_notes"; args: ArgsOf<"search_notes"> };
 
 export function noteListCall(filters: NoteFilters): NoteListCall {
   if (filters.query.trim() === "") {
@@ -57,7 +57,7 @@ export function noteListCall(filters: NoteFilters): NoteListCall {
     const tagId = filters.tagIds.length === 1 ? filters.tagIds[0] : null;
     return { cmd: "get_notes", args: { categoryId: filters.categoryId, tagId } };
   }
-  const request: Record<string, unknown> = { query: filters.query };
+  const request: SearchNotesRequest = { query: filters.query };
   if (filters.categoryId !== null) request.category_id = filters.categoryId;
   if (filters.tagIds.length > 0) request.tag_ids = filters.tagIds;
   if (filters.startDate) request.start_date = filters.startDate;
@@ -78,5 +78,8 @@ export async function loadNoteList(
   bookId: number | null | undefined,
 ): Promise<Note[]> {
   const call = noteListCall(filters);
-  return notesOfBook(await invoke<Note[]>(call.cmd, call.args), bookId);
+  const notes = await (call.cmd === "get_notes"
+    ? getNotes(call.args)
+    : searchNotes(call.args.request));
+  return notesOfBook(notes, bookId);
 }

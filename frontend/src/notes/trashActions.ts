@@ -1,10 +1,20 @@
 // The trash panel's selection and batches. The selection only ever names notes that are in
 // the trash list: ids leave it as soon as their note leaves the trash, and a batch sends only
 // ids the list still holds, so a note restored meanwhile can never be deleted for good.
-import { invoke } from "../core/api";
 import type { Note } from "../core/types";
+import { permanentlyDeleteNote, restoreNote } from "./api";
 
 export type TrashCommand = "restore_note" | "permanently_delete_note";
+
+const RUN: Record<TrashCommand, (id: number) => Promise<unknown>> = {
+  restore_note: restoreNote,
+  permanently_delete_note: permanentlyDeleteNote,
+};
+
+/** Restores one note, or deletes it for good. */
+export function runTrashCommand(command: TrashCommand, id: number): Promise<unknown> {
+  return RUN[command](id);
+}
 
 /** Ticking: the id goes to the end of the selection, or leaves it when it is there. */
 export function toggleSelection(selection: number[], id: number): number[] {
@@ -35,7 +45,7 @@ export async function runBatch(command: TrashCommand, ids: number[]): Promise<Ba
   const done: number[] = [];
   for (const id of ids) {
     try {
-      await invoke(command, { id });
+      await runTrashCommand(command, id);
     } catch (error) {
       return { done, failure: { id, error } };
     }

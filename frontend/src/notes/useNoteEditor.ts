@@ -5,9 +5,9 @@
 // resets everything.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { invoke } from "../core/api";
 import type { Note } from "../core/types";
 import { useLatestGate } from "../core/useLatestGate";
+import { updateNote } from "./api";
 import { draftMatches, draftOf, updateRequestOf, type NoteDraft } from "./noteDraft";
 
 export type SaveStatus = "idle" | "saving" | "saved" | "error";
@@ -56,7 +56,7 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
       clearTimeout(idleTimer.current);
       setStatus("saving");
       try {
-        await invoke("update_note", { request: updateRequestOf(noteId, sent) });
+        await updateNote(updateRequestOf(noteId, sent));
       } catch (error) {
         console.error(t(failureText), error);
         if (stillShown()) setStatus("error");

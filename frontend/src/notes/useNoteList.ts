@@ -2,10 +2,10 @@
 // typing, the plain list on the next turn), on entering the notes view and on a change of the
 // interface language. Loads are not cancelled, but only the answer of the newest one is
 // applied, so a slow search never replaces the list of a query typed after it.
-import { useCallback, useEffect, useState } from "react";
+import { useCallback, useEffect } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
-import { useLatestGate } from "../core/useLatestGate";
+import { useLatestLoad, type Fetch, type LoadOutcome } from "../core/useLatestLoad";
 import { loadDelay, loadNoteList, type NoteFilters } from "./noteListQuery";
 
 interface NoteListOptions {
@@ -15,19 +15,20 @@ interface NoteListOptions {
   active: boolean;
 }
 
+type Start = (fetch: Fetch<Note[]>) => Promise<LoadOutcome<Note[]>>;
+
+const NO_NOTES: Note[] = [];
+
 export function useNoteList({ filters, bookId, active }: NoteListOptions) {
   const { t, i18n } = useTranslation();
-  const [notes, setNotes] = useState<Note[]>([]);
-  const loads = useLatestGate();
+  const list = useLatestLoad<Note[]>(NO_NOTES);
+  const { begin } = list;
 
   const run = useCallback(
-    (current: NoteFilters, isCurrent: () => boolean) => {
-      loadNoteList(current, bookId).then(
-        (list) => {
-          if (isCurrent()) setNotes(list);
-        },
-        (error) => console.error(t("errors.loadFailed"), error),
-      );
+    (current: NoteFilters, start: Start) => {
+      void start(() => loadNoteList(current, bookId)).then((outcome) => {
+        if (outcome.kind === "failed") console.error(t("errors.loadFailed"), outcome.error);
+      });
     },
     [bookId, t],
   );
@@ -36,16 +37,13 @@ export function useNoteList({ filters, bookId, active }: NoteListOptions) {
   useEffect(() => {
     if (!active) return;
     // The ticket is taken now: an answer to anything asked before this change is stale.
-    const isCurrent = loads.begin();
-    const timer = setTimeout(() => run(filters, isCurrent), loadDelay(filters));
+    const start = begin();
+    const timer = setTimeout(() => run(filters, start), loadDelay(filters));
     return () => clearTimeout(timer);
-  }, [active, filters, language, run, loads]);
+  }, [active, filters, language, run, begin]);
 
   /** Loads at once, without the search delay (after a restore or deletion in the trash). */
-  const reloadNow = useCallback(
-    (current: NoteFilters) => run(current, loads.begin()),
-    [run, loads],
-  );
+  const reloadNow = useCallback((current: NoteFilters) => run(current, begin()), [run, begin]);
 
-  return { notes, reloadNow };
+  return { notes: list.value, reloadNow };
 }

@@ -1,15 +1,14 @@
-// The chapter's decorated markup. Rendered again only when the markup or the dark flag
-// changes, so showing the toolbar or the popover never rebuilds the chapter (and never drops
-// the reader's selection in it). A click on a mark reports the innermost mark's note.
+// The chapter's decorated markup, in the theme's text colour. Rendered again only when the
+// markup changes, so showing the toolbar or the popover never rebuilds the chapter (and never
+// drops the reader's selection in it). A click on a mark reports the innermost mark's note.
 import { memo, type MouseEvent } from "react";
 
 export interface ChapterHtmlProps {
   htmlContent: string;
-  isDark: boolean;
   onNoteClick?: (noteId: number) => void;
 }
 
-function ChapterHtml({ htmlContent, isDark, onNoteClick }: ChapterHtmlProps) {
+function ChapterHtml({ htmlContent, onNoteClick }: ChapterHtmlProps) {
   const onClick = (event: MouseEvent<HTMLDivElement>) => {
     const target = event.target as Element;
     const id = target.getAttribute?.("data-note-id");
@@ -17,16 +16,12 @@ function ChapterHtml({ htmlContent, isDark, onNoteClick }: ChapterHtmlProps) {
   };
   return (
     <div
-      className="reader-content leading-relaxed"
+      className="reader-content leading-relaxed text-primary"
       data-testid="chapter-html"
-      style={{ color: isDark ? "#E8DDD0" : "#3E3530" }}
       onClick={onClick}
       dangerouslySetInnerHTML={{ __html: htmlContent }}
     />
   );
 }
 
-export default memo(
-  ChapterHtml,
-  (previous, next) => previous.htmlContent === next.htmlContent && previous.isDark === next.isDark,
-);
+export default memo(ChapterHtml, (previous, next) => previous.htmlContent === next.htmlContent);

@@ -32,7 +32,7 @@ function heading(Tag: HeadingTag) {
     ...rest
   }: ComponentPropsWithoutRef<HeadingTag> & ExtraProps & { children?: ReactNode }) {
     return (
-      <Tag {...rest} id={headingId(textOf(node as HastNode | undefined))}>
+      <Tag {...rest} id={headingId(textOf(node))}>
         {children}
       </Tag>
     );

@@ -1,30 +1,19 @@
-// The chapter view: the scrolling chapter area with the chapter's title and its sanitised,
-// note-marked markup (or a Markdown book whole), the next-chapter button, the selection
-// toolbar and the explanation popover. It lets its owner read and set the scroll offset.
-import { ChevronRight } from "lucide-react";
-import {
-  useCallback,
-  useEffect,
-  useImperativeHandle,
-  useLayoutEffect,
-  useMemo,
-  useRef,
-  useState,
-  type MouseEvent,
-  type Ref,
-} from "react";
-import { useTranslation } from "react-i18next";
+// The chapter view: the scrolling chapter area with the chapter (ChapterArticle), the
+// next-chapter button, the selection toolbar and the explanation popover. It lets its owner
+// read and set the scroll offset. The theme decides the chapter's typography and the page's
+// selection colours; every other colour comes from the palette's variables.
+import { useEffect, useImperativeHandle, useRef, useState, type Ref } from "react";
 import AiExplainPopover from "../ai/AiExplainPopover";
 import type { Point } from "../ai/popoverPlacement";
 import type { Note, ReaderChapter } from "../core/types";
 import type { Theme } from "../theme/palette";
-import ChapterHtml from "./ChapterHtml";
-import MarkdownBlock from "./MarkdownBlock";
-import { decorateChapterHtml } from "./logic/noteMarks";
+import ChapterArticle from "./ChapterArticle";
+import { followChapterLink } from "./chapterLinks";
+import NextChapterButton from "./NextChapterButton";
 import { applySelectionColours, readerStyles } from "./readerStyles";
 import SelectionToolbar from "./SelectionToolbar";
 import { useChapterSelection } from "./useChapterSelection";
-
+import { useNoteJump } from "./useNoteJump";
 import type { ReaderHandle } from "./useReader";
 
 export type AnnotationType = "highlight" | "underline";
@@ -46,29 +35,10 @@ export interface ReaderContentProps {
 }
 
 const NO_NOTES: Note[] = [];
-const JUMP_DELAY_MS = 100;
-const PULSE_MS = 1000;
-
-/** Finds the element a same-document link names, inside the chapter only. */
-function fragmentTarget(column: HTMLElement, href: string): Element | null {
-  let name = href.slice(1);
-  try {
-    name = decodeURIComponent(name);
-  } catch {
-    // Kept as written.
-  }
-  if (name === "") return null;
-  for (const element of column.querySelectorAll("[id], a[name]")) {
-    if (element.id === name || element.getAttribute("name") === name) return element;
-  }
-  return null;
-}
 
 export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
-  const { chapter, theme, bookId, chapterIndex, jumpToNoteId, isReadingMode = false } = props;
-  const notes = props.notes ?? NO_NOTES;
-  const isDark = theme === "dark";
-  const { t } = useTranslation();
+  const { chapter, bookId, chapterIndex, isReadingMode = false } = props;
+  const isDark = props.theme === "dark";
   const area = useRef<HTMLDivElement | null>(null);
   const column = useRef<HTMLDivElement | null>(null);
   const selection = useChapterSelection(column, isDark);
@@ -89,49 +59,7 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
     applySelectionColours(isDark);
   }, [isDark]);
 
-  const isMarkdown = chapter.renderMode === "markdown";
-  // The marks' tooltip follows the language, so a change of language rebuilds them too.
-  const markTitle = t("reader.viewNote");
-  const decorated = useMemo(
-    () => decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
-    [chapter.content, chapter.renderMode, notes, markTitle],
-  );
-
-  const onNoteClickRef = useRef(props.onNoteClick);
-  useLayoutEffect(() => {
-    onNoteClickRef.current = props.onNoteClick;
-  });
-  const onNoteClick = useCallback((id: number) => onNoteClickRef.current?.(id), []);
-
-  useEffect(() => {
-    if (jumpToNoteId == null || !column.current) return;
-    let pulse: ReturnType<typeof setTimeout> | undefined;
-    const timer = setTimeout(() => {
-      const mark = column.current?.querySelector(`[data-note-id="${jumpToNoteId}"]`);
-      if (!mark) return;
-      mark.scrollIntoView({ behavior: "smooth", block: "center" });
-      mark.classList.add("annotation-success");
-      pulse = setTimeout(() => mark.classList.remove("annotation-success"), PULSE_MS);
-    }, JUMP_DELAY_MS);
-    return () => {
-      clearTimeout(timer);
-      if (pulse) clearTimeout(pulse);
-    };
-  }, [jumpToNoteId]);
-
-  // Book content never takes the application away: links go nowhere, except links to a place
-  // in the chapter, which scroll there.
-  const onColumnClick = (event: MouseEvent<HTMLDivElement>) => {
-    const link = (event.target as Element).closest?.("a, area");
-    if (!link || !column.current?.contains(link)) return;
-    event.preventDefault();
-    const href = link.getAttribute("href") ?? link.getAttribute("xlink:href") ?? "";
-    if (!href.startsWith("#") || !area.current) return;
-    const target = fragmentTarget(column.current, href);
-    if (!target) return;
-    const offset = target.getBoundingClientRect().top - area.current.getBoundingClientRect().top;
-    area.current.scrollTop += offset;
-  };
+  useNoteJump(column, props.jumpToNoteId);
 
   const { selectedText, anchor, clear } = selection;
   const annotate = (type: AnnotationType) => {
@@ -150,73 +78,31 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
     clear();
   };
 
-  const showNext = Boolean(props.hasNextChapter && props.onNextChapter && !isMarkdown);
-  const colours = isDark
-    ? { area: "#2D2520", title: "#E8DDD0", bar: "#8B7355", rule: "rgba(184, 168, 149, 0.2)" }
-    : { area: "#F5F1E8", title: "#3E3530", bar: "#A67C52", rule: "rgba(107, 93, 82, 0.2)" };
+  const isMarkdown = chapter.renderMode === "markdown";
+  const onNextChapter = props.hasNextChapter && !isMarkdown ? props.onNextChapter : undefined;
 
   return (
     <div
       ref={area}
       data-testid="chapter-area"
-      className="custom-scrollbar h-full w-full overflow-y-scroll"
-      style={{ backgroundColor: colours.area }}
+      className="custom-scrollbar h-full w-full overflow-y-scroll bg-page"
     >
-      <style>{readerStyles(isDark)}</style>
+      <style>{readerStyles()}</style>
       <div
         ref={column}
         data-testid="chapter-column"
         className="mx-auto max-w-5xl px-8 py-16"
-        onClick={onColumnClick}
+        onClick={(event) => followChapterLink(event, column.current, area.current)}
         onAuxClick={(event) => event.preventDefault()}
         onSubmit={(event) => event.preventDefault()}
       >
-        <article
-          className={`prose prose-xl max-w-none select-text ${isDark ? "prose-invert" : "prose-slate"}`}
-          style={{ fontSize: "1.25rem", lineHeight: 1.6 }}
-        >
-          <h1
-            className="mb-0 text-4xl font-bold"
-            data-testid="chapter-title"
-            style={{ color: colours.title }}
-          >
-            {chapter.title}
-          </h1>
-          <div
-            className="mb-8 mt-4 h-1 w-20 rounded"
-            style={{ backgroundColor: colours.bar }}
-            aria-hidden="true"
-          />
-          {isMarkdown ? (
-            <MarkdownBlock content={chapter.content} />
-          ) : (
-            <div className="mx-auto max-w-[75ch]">
-              <ChapterHtml htmlContent={decorated} isDark={isDark} onNoteClick={onNoteClick} />
-            </div>
-          )}
-        </article>
-        {showNext ? (
-          <div className="mb-12 mt-16 border-t pt-8" style={{ borderColor: colours.rule }}>
-            <div className="flex justify-center">
-              <button
-                type="button"
-                onClick={props.onNextChapter}
-                className="group flex items-center gap-2 rounded-lg px-6 py-3 font-medium shadow-md transition-transform hover:scale-105 active:scale-95"
-                style={{
-                  backgroundColor: colours.bar,
-                  color: isDark ? "#F5F1E8" : "#FFFFFF",
-                }}
-              >
-                {t("reader.nextChapter")}
-                <ChevronRight
-                  size={20}
-                  className="transition-transform group-hover:translate-x-1"
-                  aria-hidden="true"
-                />
-              </button>
-            </div>
-          </div>
-        ) : null}
+        <ChapterArticle
+          chapter={chapter}
+          notes={props.notes ?? NO_NOTES}
+          isDark={isDark}
+          onNoteClick={props.onNoteClick}
+        />
+        {onNextChapter ? <NextChapterButton onClick={onNextChapter} /> : null}
       </div>
       {selectedText && anchor ? (
         <SelectionToolbar
@@ -235,7 +121,6 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
           position={popover.anchor}
           bookId={bookId}
           chapterIndex={chapterIndex}
-          theme={theme}
           onClose={() => setPopover(null)}
         />
       ) : null}

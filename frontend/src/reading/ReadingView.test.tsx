@@ -5,14 +5,14 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import ImmersiveApp from "../app/ImmersiveApp";
 import type { ChapterInfo, Note, ReadingProgress } from "../core/types";
-import { installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { installFakeCore, type FakeHandlers } from "../test/fakeCore";
 import "../test/laterViews";
 
 interface Story {
   titles: string[];
   saved?: ReadingProgress | null;
   renderMode?: string;
-  extra?: Record<string, CommandHandler>;
+  extra?: FakeHandlers;
 }
 
 const storyNote = (id: number, text: string, chapter: number): Note => ({
@@ -50,8 +50,7 @@ function storyCore({ titles, saved = null, renderMode = "irp", extra = {} }: Sto
     }),
     save_reading_progress: () => null,
     get_notes: () => [...notes],
-    create_note: ({ request }) => {
-      const r = request as Record<string, unknown>;
+    create_note: ({ request: r }) => {
       const made = storyNote(notes.length + 1, String(r.highlighted_text), Number(r.chapter_index));
       notes.unshift(made);
       return made;

@@ -3,11 +3,10 @@
 // drawer over the chapter view) and the note panel; only the chapter area in reading mode.
 // A book without chapters shows the no-content screen. The frame draws the notices and dialogs.
 import { ArrowLeft } from "lucide-react";
-import type { Ref } from "react";
+import type { ReactNode, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, LibraryBook, Tag } from "../core/types";
-import { cssVars } from "../theme/cssVars";
-import { paletteOf, type Theme } from "../theme/palette";
+import type { Theme } from "../theme/palette";
 import SettingsButton from "../components/SettingsButton";
 import ViewFrame from "../components/ViewFrame";
 import ViewHeader from "../components/ViewHeader";
@@ -26,6 +25,7 @@ interface ReadingViewProps {
   readingMode: boolean;
   onBack: () => void;
   onOpenSettings: () => void;
+  /** For the chapter view, whose markup and selection follow the theme. */
   theme?: Theme;
   readerRef: Ref<ReaderHandle>;
   onSelectChapter: (index: number) => void;
@@ -38,48 +38,77 @@ interface ReadingViewProps {
   tags: Tag[];
 }
 
-export default function ReadingView({ readerRef, ...props }: ReadingViewProps) {
-  const { book, chapterIndex, readingMode, theme } = props;
+function ReadingHeader(props: {
+  book: LibraryBook;
+  onBack: () => void;
+  onOpenSettings?: () => void;
+}) {
   const { t } = useTranslation();
-  const palette = paletteOf(theme);
-  const hasChapters = book.chapters.length > 0;
-  const shownIndex = Math.min(Math.max(chapterIndex, 0), book.chapters.length - 1);
-  const notes = props.notes;
-
-  const header = (
-    <ViewHeader theme={theme}>
+  return (
+    <ViewHeader>
       <button
         type="button"
         onClick={props.onBack}
-        className="flex shrink-0 items-center gap-2 whitespace-nowrap rounded-lg px-4 py-2 font-medium transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
-        style={cssVars(
-          { "--bg": palette.line, "--hover-bg": palette.lineHover },
-          { color: palette.primaryText },
-        )}
+        className="flex shrink-0 items-center gap-2 whitespace-nowrap rounded-lg bg-line px-4 py-2 font-medium text-primary transition-colors hover:bg-line-hover"
       >
         <ArrowLeft size={20} aria-hidden="true" />
         {t("nav.backToLibrary")}
       </button>
       <div className="ml-2 min-w-0 flex-1">
-        <h1 className="truncate text-xl font-bold" style={{ color: palette.primaryText }}>
-          {book.title}
-        </h1>
-        <p className="truncate text-sm" style={{ color: palette.secondaryText }}>
-          {book.author}
-        </p>
+        <h1 className="truncate text-xl font-bold text-primary">{props.book.title}</h1>
+        <p className="truncate text-sm text-muted">{props.book.author}</p>
       </div>
-      {hasChapters ? <SettingsButton onClick={props.onOpenSettings} theme={theme} /> : null}
+      {props.onOpenSettings ? <SettingsButton onClick={props.onOpenSettings} /> : null}
     </ViewHeader>
   );
+}
 
-  if (!hasChapters) {
+/** A side column: a fifth of the row. */
+function SideColumn({ children }: { children: ReactNode }) {
+  return <div className="h-full w-1/5 shrink-0 overflow-hidden">{children}</div>;
+}
+
+/** The chapter area: the contents drawer over the chapter view. */
+function ChapterArea({ readerRef, ...props }: ReadingViewProps & { shownIndex: number }) {
+  const { book, shownIndex, notes, readingMode } = props;
+  return (
+    <div className={`relative h-full ${readingMode ? "w-3/5" : "w-full"}`}>
+      <TocDrawer isOpen={props.tocOpen} onOpen={props.onTocOpen} onClose={props.onTocClose}>
+        <TableOfContents
+          chapters={book.chapters}
+          activeChapterIndex={shownIndex}
+          onChapterClick={props.onSelectChapter}
+        />
+      </TocDrawer>
+      <ReaderContent
+        ref={readerRef}
+        chapter={book.chapters[shownIndex]}
+        theme={props.theme}
+        bookId={book.id}
+        chapterIndex={shownIndex}
+        notes={notes.chapterNotes}
+        onTextSelection={notes.openCreateNote}
+        onAnnotate={notes.annotate}
+        onNoteClick={notes.onNoteClick}
+        jumpToNoteId={notes.jumpToNoteId}
+        onNextChapter={props.onNextChapter}
+        hasNextChapter={shownIndex < book.chapters.length - 1}
+        isReadingMode={readingMode}
+      />
+    </div>
+  );
+}
+
+export default function ReadingView(props: ReadingViewProps) {
+  const { book, chapterIndex, readingMode, notes } = props;
+  const { t } = useTranslation();
+  const shownIndex = Math.min(Math.max(chapterIndex, 0), book.chapters.length - 1);
+
+  if (book.chapters.length === 0) {
     return (
-      <ViewFrame theme={theme} testId="reading-view">
-        {header}
-        <div
-          className="flex flex-1 items-center justify-center"
-          style={{ color: palette.secondaryText }}
-        >
+      <ViewFrame testId="reading-view">
+        <ReadingHeader book={book} onBack={props.onBack} />
+        <div className="flex flex-1 items-center justify-center text-muted">
           {t("reader.noContent")}
         </div>
       </ViewFrame>
@@ -87,15 +116,13 @@ export default function ReadingView({ readerRef, ...props }: ReadingViewProps) {
   }
 
   return (
-    <ViewFrame theme={theme} testId="reading-view">
-      {readingMode ? null : header}
-      <div
-        className="flex min-h-0 flex-1"
-        style={{ backgroundColor: palette.pageBackground }}
-        data-testid="reading-row"
-      >
+    <ViewFrame testId="reading-view">
+      {readingMode ? null : (
+        <ReadingHeader book={book} onBack={props.onBack} onOpenSettings={props.onOpenSettings} />
+      )}
+      <div className="flex min-h-0 flex-1 bg-page" data-testid="reading-row">
         {readingMode ? null : (
-          <div className="h-full w-1/5 shrink-0 overflow-hidden">
+          <SideColumn>
             <NotesSidebar
               key={notes.noteRevision}
               selectedNoteId={notes.selectedNote?.id ?? null}
@@ -103,46 +130,16 @@ export default function ReadingView({ readerRef, ...props }: ReadingViewProps) {
               onCreateNote={notes.onCreateNote}
               currentBookId={book.id}
               onNotesRestored={notes.reloadChapterNotes}
-              theme={theme}
             />
-          </div>
+          </SideColumn>
         )}
         <main
           className={`relative h-full ${readingMode ? "flex flex-1 justify-center" : "w-3/5 shrink-0"}`}
         >
-          <div className={`relative h-full ${readingMode ? "w-3/5" : "w-full"}`}>
-            <TocDrawer
-              isOpen={props.tocOpen}
-              onOpen={props.onTocOpen}
-              onClose={props.onTocClose}
-              theme={theme}
-            >
-              <TableOfContents
-                chapters={book.chapters}
-                activeChapterIndex={shownIndex}
-                onChapterClick={props.onSelectChapter}
-                theme={theme}
-              />
-            </TocDrawer>
-            <ReaderContent
-              ref={readerRef}
-              chapter={book.chapters[shownIndex]}
-              theme={theme}
-              bookId={book.id}
-              chapterIndex={shownIndex}
-              notes={notes.chapterNotes}
-              onTextSelection={notes.openCreateNote}
-              onAnnotate={notes.annotate}
-              onNoteClick={notes.onNoteClick}
-              jumpToNoteId={notes.jumpToNoteId}
-              onNextChapter={props.onNextChapter}
-              hasNextChapter={shownIndex < book.chapters.length - 1}
-              isReadingMode={readingMode}
-            />
-          </div>
+          <ChapterArea {...props} shownIndex={shownIndex} />
         </main>
         {readingMode ? null : (
-          <div className="h-full w-1/5 shrink-0 overflow-hidden">
+          <SideColumn>
             <NoteDetailPanel
               note={notes.selectedNote}
               onUpdate={notes.onUpdate}
@@ -151,9 +148,8 @@ export default function ReadingView({ readerRef, ...props }: ReadingViewProps) {
               tags={props.tags}
               onJumpToChapter={notes.onJumpToChapter}
               onJumpToNote={notes.onJumpToNote}
-              theme={theme}
             />
-          </div>
+          </SideColumn>
         )}
       </div>
       <CreateNoteDialog

@@ -10,18 +10,18 @@ import { toolbarPosition } from "./toolbarPosition";
 export interface SelectionToolbarProps {
   anchor: Point;
   readingMode: boolean;
-  onHighlight(): void;
-  onUnderline(): void;
-  onExplain(): void;
-  onCreateNote(): void;
-  onCancel(): void;
+  onHighlight: () => void;
+  onUnderline: () => void;
+  onExplain: () => void;
+  onCreateNote: () => void;
+  onCancel: () => void;
 }
 
 interface ToolButton {
   icon: LucideIcon;
   label: string;
   tint: string;
-  onClick(): void;
+  onClick: () => void;
 }
 
 const TINTS = {

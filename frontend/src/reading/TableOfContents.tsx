@@ -4,15 +4,12 @@ import { ChevronDown } from "lucide-react";
 import { memo, useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { ReaderChapter } from "../core/types";
-import { cssVars } from "../theme/cssVars";
-import { paletteOf, type Theme } from "../theme/palette";
 import { isTocParent, tocClickTarget, tocLevels } from "./logic/chapterLevels";
 
 export interface TableOfContentsProps {
   chapters: ReaderChapter[];
   activeChapterIndex: number;
   onChapterClick: (index: number) => void;
-  theme?: Theme;
 }
 
 function titleClass(level: number): string {
@@ -22,21 +19,12 @@ function titleClass(level: number): string {
   return level === 5 ? "text-xs opacity-90" : "text-xs opacity-80";
 }
 
-function TableOfContents({
-  chapters,
-  activeChapterIndex,
-  onChapterClick,
-  theme,
-}: TableOfContentsProps) {
+function TableOfContents({ chapters, activeChapterIndex, onChapterClick }: TableOfContentsProps) {
   const { t } = useTranslation();
-  const palette = paletteOf(theme);
   const levels = useMemo(() => tocLevels(chapters), [chapters]);
   return (
     <nav className="p-6" aria-label={t("nav.tableOfContents")} data-testid="table-of-contents">
-      <h2
-        className="mb-4 text-sm font-semibold uppercase tracking-wider"
-        style={{ color: palette.secondaryText }}
-      >
+      <h2 className="mb-4 text-sm font-semibold uppercase tracking-wider text-muted">
         {t("nav.tableOfContents")}
       </h2>
       <ul className="space-y-0.5">
@@ -49,15 +37,11 @@ function TableOfContents({
                 type="button"
                 aria-current={active ? "true" : undefined}
                 onClick={() => onChapterClick(tocClickTarget(levels, index))}
-                className="flex w-full items-center rounded-lg py-2.5 pr-3 text-left text-sm font-medium transition-colors hover:bg-[var(--hover-bg)]"
-                style={cssVars(
-                  { "--hover-bg": active ? palette.action : palette.line },
-                  {
-                    paddingLeft: `${0.75 + (levels[index] - 1) * 1.2}rem`,
-                    backgroundColor: active ? palette.action : undefined,
-                    color: active ? palette.textOnAction : palette.primaryText,
-                  },
-                )}
+                className={
+                  "flex w-full items-center rounded-lg py-2.5 pr-3 text-left text-sm font-medium transition-colors " +
+                  (active ? "bg-action text-on-action" : "text-primary hover:bg-line")
+                }
+                style={{ paddingLeft: `${0.75 + (levels[index] - 1) * 1.2}rem` }}
               >
                 {parent ? (
                   <ChevronDown size={14} className="mr-1.5 shrink-0" aria-hidden="true" />

@@ -1,11 +1,12 @@
-// The reading view's calls to the core: a book's chapter list, one chapter's content, and
-// saving the position of the chapter being left.
-import { invoke } from "../core/api";
-import type { ChapterContentResponse, ChapterInfo, ReaderChapter } from "../core/types";
+// The reading view's loads and saves as it uses them: a book's chapter list as the page's
+// chapter records, one chapter's content, and the position of the chapter being left. A
+// failure is written to the console and answered with nothing (no chapters, empty content).
+import type { ChapterContentResponse, ReaderChapter } from "../core/types";
+import { getBookDetails, getChapterContent, saveReadingProgress } from "./api";
 
 export async function loadChapterList(bookId: number): Promise<ReaderChapter[]> {
   try {
-    const chapters = await invoke<ChapterInfo[]>("get_book_details", { id: bookId });
+    const chapters = await getBookDetails(bookId);
     return chapters.map((chapter) => ({
       id: chapter.id,
       title: chapter.title,
@@ -24,10 +25,7 @@ export async function loadChapterContent(
   chapterId: string,
 ): Promise<ChapterContentResponse> {
   try {
-    return await invoke<ChapterContentResponse>("get_chapter_content", {
-      bookId,
-      chapterId: Number(chapterId),
-    });
+    return await getChapterContent(bookId, Number(chapterId));
   } catch (error) {
     console.error("❌ 前端: 加载章节内容失败:", error);
     return { content: "", render_mode: "irp" };
@@ -42,7 +40,7 @@ export async function saveReadingPosition(
   const position = { bookId, chapterIndex, scrollOffset: Math.round(scrollOffset) };
   console.debug("saving reading position", position);
   try {
-    await invoke("save_reading_progress", position);
+    await saveReadingProgress(position);
     console.debug("✅ 阅读进度保存成功");
   } catch (error) {
     console.error("❌ 保存阅读进度失败:", error);

@@ -1,51 +1,26 @@
 // The chapter view's own style rules (chapter markup, Markdown, marks' hover, the jump pulse,
-// the scroll bar) and the page-wide selection colours, in the colours of the reader theme.
+// the scroll bar), in the theme's colours (the palette's variables, set on the root), and the
+// page-wide selection colours of the reader theme.
+import { roleVariable, type Role } from "../theme/palette";
 
-interface ReaderColours {
-  text: string;
-  mutedText: string;
-  action: string;
-  actionHover: string;
-  line: string;
-  code: string;
-  pre: string;
-  th: string;
-  track: string;
-  thumb: string;
-  thumbHover: string;
-}
+const colour = (role: Role) => `var(${roleVariable(role)})`;
 
-const COLOURS: Record<"dark" | "light", ReaderColours> = {
-  dark: {
-    text: "#E8DDD0",
-    mutedText: "#B8A895",
-    action: "#8B7355",
-    actionHover: "#9A8164",
-    line: "#4A3D35",
-    code: "rgba(255, 255, 255, 0.1)",
-    pre: "rgba(255, 255, 255, 0.05)",
-    th: "rgba(255, 255, 255, 0.05)",
-    track: "rgba(74, 61, 53, 0.3)",
-    thumb: "rgba(139, 115, 85, 0.6)",
-    thumbHover: "rgba(139, 115, 85, 0.8)",
-  },
-  light: {
-    text: "#3E3530",
-    mutedText: "#6B5D52",
-    action: "#A67C52",
-    actionHover: "#B58A61",
-    line: "#D4C8B8",
-    code: "rgba(0, 0, 0, 0.05)",
-    pre: "rgba(0, 0, 0, 0.03)",
-    th: "rgba(0, 0, 0, 0.03)",
-    track: "rgba(212, 200, 184, 0.3)",
-    thumb: "rgba(166, 124, 82, 0.6)",
-    thumbHover: "rgba(166, 124, 82, 0.8)",
-  },
+const COLOURS = {
+  text: colour("primary"),
+  mutedText: colour("muted"),
+  action: colour("action"),
+  actionHover: colour("actionHover"),
+  line: colour("line"),
+  code: colour("readerCode"),
+  pre: colour("readerBlock"),
+  th: colour("readerBlock"),
+  track: colour("scrollTrack"),
+  thumb: colour("scrollThumb"),
+  thumbHover: colour("scrollThumbHover"),
 };
 
-export function readerStyles(isDark: boolean): string {
-  const c = COLOURS[isDark ? "dark" : "light"];
+export function readerStyles(): string {
+  const c = COLOURS;
   return `
 .reader-content { font-family: Arial, sans-serif !important; }
 .reader-content p { margin-bottom: 1em; line-height: 1.8; }

@@ -3,6 +3,7 @@
 // frame loops put the selection back while the web view would collapse it (200 ms after the
 // release, then 10 s while the toolbar is used). A click outside the column dismisses it.
 import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
+import { useFrameLoop, type FrameLoop } from "./useFrameLoop";
 import type { Point } from "../ai/popoverPlacement";
 import { selectionAnchor } from "./toolbarPosition";
 
@@ -26,11 +27,46 @@ function reselect(selection: Selection, range: Range): void {
   }
 }
 
+/** For 200 ms after a release, puts the selection back whenever the web view blanks it. */
+function guardRelease(loop: FrameLoop, saved: RefObject<Range | null>) {
+  let lastActed = 0;
+  loop.start(RELEASE_GUARD_MS, (now) => {
+    const selection = window.getSelection();
+    const range = saved.current;
+    if (!selection || !range || now - lastActed <= 5) return;
+    const blank = isCaretOrEmpty(selection) || selection.toString().trim() === "";
+    if (!blank) return;
+    try {
+      selection.addRange(range.cloneRange());
+    } catch {
+      // See reselect.
+    }
+    lastActed = now;
+  });
+}
+
+/** For 10 s while the toolbar is used, puts back a selection collapsed to a caret. */
+function keepSelection(loop: FrameLoop, saved: RefObject<Range | null>) {
+  loop.start(KEEPER_MS, () => {
+    const selection = window.getSelection();
+    const range = saved.current;
+    if (selection && range && selection.rangeCount > 0 && selection.isCollapsed) {
+      reselect(selection, range);
+    }
+  });
+}
+
+function restoreIfCollapsed(saved: RefObject<Range | null>) {
+  const selection = window.getSelection();
+  const range = saved.current;
+  if (selection && range && isCaretOrEmpty(selection)) reselect(selection, range);
+}
+
 export interface ChapterSelection {
   selectedText: string;
   anchor: Point | null;
   /** Hides the toolbar and removes the document selection. */
-  clear(): void;
+  clear: () => void;
 }
 
 export function useChapterSelection(
@@ -40,30 +76,9 @@ export function useChapterSelection(
   const [selectedText, setSelectedText] = useState("");
   const [anchor, setAnchor] = useState<Point | null>(null);
   const savedRange = useRef<Range | null>(null);
-  const frame = useRef<number | null>(null);
-
-  const stopLoop = useCallback(() => {
-    if (frame.current !== null) cancelAnimationFrame(frame.current);
-    frame.current = null;
-  }, []);
-
-  /** Runs `step` on every animation frame for `duration` ms, replacing the running loop. */
-  const startLoop = useCallback(
-    (duration: number, step: (now: number) => void) => {
-      stopLoop();
-      const started = performance.now();
-      const tick = (now: number) => {
-        if (now - started > duration) {
-          frame.current = null;
-          return;
-        }
-        step(now);
-        frame.current = requestAnimationFrame(tick);
-      };
-      frame.current = requestAnimationFrame(tick);
-    },
-    [stopLoop],
-  );
+  // The restoration loop goes with the chapter view.
+  const loop = useFrameLoop();
+  const { stop: stopLoop } = loop;
 
   const clear = useCallback(() => {
     stopLoop();
@@ -79,32 +94,6 @@ export function useChapterSelection(
   useEffect(() => {
     const anchorWhenAttached = anchor;
     let evaluation: ReturnType<typeof setTimeout> | undefined;
-
-    const startReleaseGuard = () => {
-      let lastActed = 0;
-      startLoop(RELEASE_GUARD_MS, (now) => {
-        const selection = window.getSelection();
-        const saved = savedRange.current;
-        if (!selection || !saved || now - lastActed <= 5) return;
-        const blank = isCaretOrEmpty(selection) || selection.toString().trim() === "";
-        if (!blank) return;
-        try {
-          selection.addRange(saved.cloneRange());
-        } catch {
-          // See reselect.
-        }
-        lastActed = now;
-      });
-    };
-
-    const startKeeper = () =>
-      startLoop(KEEPER_MS, () => {
-        const selection = window.getSelection();
-        const saved = savedRange.current;
-        if (selection && saved && selection.rangeCount > 0 && selection.isCollapsed) {
-          reselect(selection, saved);
-        }
-      });
 
     const evaluate = () => {
       const selection = window.getSelection();
@@ -123,7 +112,7 @@ export function useChapterSelection(
       setTimeout(() => {
         reselect(selection, copy);
         savedRange.current = copy.cloneRange();
-        startKeeper();
+        keepSelection(loop, savedRange);
       }, RESELECT_DELAY_MS);
     };
 
@@ -131,7 +120,7 @@ export function useChapterSelection(
       const selection = window.getSelection();
       if (selection && selection.rangeCount > 0) {
         savedRange.current = selection.getRangeAt(0).cloneRange();
-        if (selection.toString() !== "") startReleaseGuard();
+        if (selection.toString() !== "") guardRelease(loop, savedRange);
       } else {
         savedRange.current = null;
       }
@@ -139,19 +128,13 @@ export function useChapterSelection(
       evaluation = setTimeout(evaluate, EVALUATION_DELAY_MS);
     };
 
-    const restoreIfCollapsed = () => {
-      const selection = window.getSelection();
-      const saved = savedRange.current;
-      if (selection && saved && isCaretOrEmpty(selection)) reselect(selection, saved);
-    };
-
     const onClick = (event: MouseEvent) => {
       const target = event.target instanceof Node ? event.target : null;
       const inside = target !== null && column.current?.contains(target) === true;
       if (inside && savedRange.current) {
         event.preventDefault();
-        restoreIfCollapsed();
-        setTimeout(restoreIfCollapsed, CLICK_RESTORE_MS);
+        restoreIfCollapsed(savedRange);
+        setTimeout(() => restoreIfCollapsed(savedRange), CLICK_RESTORE_MS);
       }
       setTimeout(() => {
         if (anchorWhenAttached !== null && !inside) {
@@ -168,10 +151,7 @@ export function useChapterSelection(
       document.removeEventListener("click", onClick);
       clearTimeout(evaluation);
     };
-  }, [anchor, isDark, column, startLoop, clear]);
-
-  // The restoration loop goes with the chapter view.
-  useEffect(() => stopLoop, [stopLoop]);
+  }, [anchor, isDark, column, loop, clear]);
 
   return { selectedText, anchor, clear };
 }

@@ -4,7 +4,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import type { LibraryBook, Note } from "../core/types";
-import { deferred, installFakeCore, type CommandHandler } from "../test/fakeCore";
+import { deferred, installFakeCore, type FakeHandlers } from "../test/fakeCore";
 import { makeNote } from "../test/noteFixtures";
 import { useReadingNotes } from "./useReadingNotes";
 
@@ -27,7 +27,7 @@ const note = (id: number, bookId: number | null, chapter: number | null) =>
   ({ id, book_id: bookId, chapter_index: chapter, highlighted_text: "x" }) as Note;
 
 /** The hook with the open book, once its first list of the chapter's notes has arrived. */
-async function mounted(handlers: Record<string, CommandHandler> = {}) {
+async function mounted(handlers: FakeHandlers = {}) {
   const core = installFakeCore({ get_notes: () => [], ...handlers });
   const selectChapter = vi.fn();
   const showSuccess = vi.fn();
@@ -78,7 +78,7 @@ describe("the fresh copy after a save", () => {
   });
 
   it("leaves a note picked while the copy was on its way", async () => {
-    const answer = deferred<unknown>();
+    const answer = deferred<Note[]>();
     const { hook } = await mounted({ get_notes: () => answer.promise });
     act(() => hook.result.current.onSelectNote(makeNote(1)));
     let update!: Promise<void>;

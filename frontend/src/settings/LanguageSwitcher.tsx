@@ -4,20 +4,18 @@ import { useState } from "react";
 import { Globe } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import { LANGUAGE_CHOICES } from "../i18n/languages";
-import { cssVars } from "../theme/cssVars";
-import { paletteOf, type Theme } from "../theme/palette";
 
-interface LanguageSwitcherProps {
-  theme?: Theme;
-}
+/** A menu entry's fill and its two lines' colours, chosen or not. */
+const ENTRY = {
+  chosen: { entry: "bg-dialog-tile", name: "text-accent", english: "text-muted" },
+  other: { entry: "bg-transparent", name: "text-muted", english: "text-action" },
+};
 
-export default function LanguageSwitcher({ theme }: LanguageSwitcherProps) {
+export default function LanguageSwitcher() {
   const { i18n } = useTranslation();
   const [open, setOpen] = useState(false);
-  const palette = paletteOf(theme);
   const current =
     LANGUAGE_CHOICES.find((choice) => choice.code === i18n.language) ?? LANGUAGE_CHOICES[0];
-
   return (
     <div className="relative inline-block">
       <button
@@ -26,11 +24,7 @@ export default function LanguageSwitcher({ theme }: LanguageSwitcherProps) {
         aria-haspopup="listbox"
         aria-expanded={open}
         onClick={() => setOpen(true)}
-        className="flex items-center gap-2 rounded-lg px-3 py-2 text-sm font-medium transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
-        style={cssVars(
-          { "--bg": palette.line, "--hover-bg": palette.lineHover },
-          { color: palette.primaryText },
-        )}
+        className="flex items-center gap-2 rounded-lg bg-line px-3 py-2 text-sm font-medium text-primary transition-colors hover:bg-line-hover"
       >
         <Globe size={16} aria-hidden="true" />
         {current.nativeName}
@@ -44,11 +38,11 @@ export default function LanguageSwitcher({ theme }: LanguageSwitcherProps) {
           />
           <ul
             role="listbox"
-            className="absolute left-0 top-full z-20 mt-2 w-48 overflow-hidden rounded-lg border shadow-lg"
-            style={{ backgroundColor: palette.dialogRaised, borderColor: palette.line }}
+            className="absolute left-0 top-full z-20 mt-2 w-48 overflow-hidden rounded-lg border border-line bg-dialog-raised shadow-lg"
           >
             {LANGUAGE_CHOICES.map((choice) => {
               const selected = choice.code === current.code;
+              const look = ENTRY[selected ? "chosen" : "other"];
               return (
                 <li key={choice.code} role="option" aria-selected={selected}>
                   <button
@@ -57,24 +51,12 @@ export default function LanguageSwitcher({ theme }: LanguageSwitcherProps) {
                       setOpen(false);
                       if (choice.code !== i18n.language) void i18n.changeLanguage(choice.code);
                     }}
-                    className="block w-full px-4 py-2 text-left bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
-                    style={cssVars({
-                      "--bg": selected ? palette.dialogTile : "transparent",
-                      "--hover-bg": palette.dialogTile,
-                    })}
+                    className={`block w-full px-4 py-2 text-left hover:bg-dialog-tile ${look.entry}`}
                   >
-                    <span
-                      className="block text-sm font-medium"
-                      style={{ color: selected ? palette.accent : palette.secondaryText }}
-                    >
+                    <span className={`block text-sm font-medium ${look.name}`}>
                       {choice.nativeName}
                     </span>
-                    <span
-                      className="block text-xs"
-                      style={{ color: selected ? palette.secondaryText : palette.action }}
-                    >
-                      {choice.name}
-                    </span>
+                    <span className={`block text-xs ${look.english}`}>{choice.name}</span>
                   </button>
                 </li>
               );

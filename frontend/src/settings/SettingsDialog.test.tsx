@@ -18,10 +18,10 @@ describe("SettingsDialog", () => {
   });
 
   it("reopens on the tab selected last", () => {
-    const view = render(<SettingsDialog isOpen onClose={() => undefined} theme="dark" />);
+    const view = render(<SettingsDialog isOpen onClose={() => undefined} />);
     fireEvent.click(screen.getByRole("tab", { name: "General" }));
-    view.rerender(<SettingsDialog isOpen={false} onClose={() => undefined} theme="dark" />);
-    view.rerender(<SettingsDialog isOpen onClose={() => undefined} theme="dark" />);
+    view.rerender(<SettingsDialog isOpen={false} onClose={() => undefined} />);
+    view.rerender(<SettingsDialog isOpen onClose={() => undefined} />);
     expect(screen.getByRole("tab", { name: "General" })).toHaveAttribute("aria-selected", "true");
     expect(screen.getByText("Language")).toBeInTheDocument();
   });
@@ -87,7 +87,7 @@ describe("SettingsDialog", () => {
 describe("FirstTimeHintDialog", () => {
   it.each(["Close", "Got it"])("calls onClose from its %s button", (name) => {
     const onClose = vi.fn();
-    render(<FirstTimeHintDialog isOpen onClose={onClose} theme="dark" />);
+    render(<FirstTimeHintDialog isOpen onClose={onClose} />);
     expect(screen.getByText("💡 Tips")).toBeInTheDocument();
     fireEvent.click(screen.getByRole("button", { name }));
     expect(onClose).toHaveBeenCalledTimes(1);

@@ -2,8 +2,6 @@
 // holds the language choice and a note on the theme button. Only its close button closes it.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { cssVars } from "../theme/cssVars";
-import { paletteOf, type Theme } from "../theme/palette";
 import AiConfigDialog from "../ai/AiConfigDialog";
 import CloseButton from "../components/CloseButton";
 import LanguageSwitcher from "./LanguageSwitcher";
@@ -14,15 +12,13 @@ type Tab = "ai" | "general";
 interface SettingsDialogProps {
   isOpen: boolean;
   onClose: () => void;
-  theme?: Theme;
 }
 
-export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialogProps) {
+export default function SettingsDialog({ isOpen, onClose }: SettingsDialogProps) {
   const { t } = useTranslation();
   const [tab, setTab] = useState<Tab>("ai");
   const [aiConfigOpen, setAiConfigOpen] = useState(false);
   if (!isOpen) return null;
-  const palette = paletteOf(theme);
 
   const tabButton = (id: Tab, label: string) => {
     const selected = tab === id;
@@ -32,15 +28,9 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
         role="tab"
         aria-selected={selected}
         onClick={() => setTab(id)}
-        className={"px-6 py-3 font-medium " + (selected ? "border-b-2" : "")}
-        style={
-          selected
-            ? {
-                color: palette.accent,
-                borderColor: palette.accent,
-                backgroundColor: palette.dialogRaised,
-              }
-            : { color: palette.secondaryText }
+        className={
+          "px-6 py-3 font-medium " +
+          (selected ? "border-b-2 border-accent bg-dialog-raised text-accent" : "text-muted")
         }
       >
         {label}
@@ -53,41 +43,24 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
       <ModalOverlay
         label={t("settings.title")}
         overlayClassName="z-50 p-4"
-        panelClassName="flex max-h-[90vh] w-full max-w-5xl flex-col overflow-hidden rounded-lg"
-        panelStyle={{ backgroundColor: palette.dialogPanel }}
+        panelClassName="flex max-h-[90vh] w-full max-w-5xl flex-col overflow-hidden rounded-lg bg-dialog"
       >
-        <div
-          className="flex items-center justify-between border-b p-4"
-          style={{ borderColor: palette.line }}
-        >
-          <h2 className="text-xl font-bold" style={{ color: palette.primaryText }}>
-            {t("settings.title")}
-          </h2>
-          <CloseButton
-            onClick={onClose}
-            colour={palette.secondaryText}
-            hoverBackground={palette.line}
-          />
+        <div className="flex items-center justify-between border-b border-line p-4">
+          <h2 className="text-xl font-bold text-primary">{t("settings.title")}</h2>
+          <CloseButton onClick={onClose} tone="theme" />
         </div>
-        <div role="tablist" className="flex border-b" style={{ borderColor: palette.line }}>
+        <div role="tablist" className="flex border-b border-line">
           {tabButton("ai", t("ai.config"))}
           {tabButton("general", t("settings.general"))}
         </div>
-        <div
-          className="min-h-[18rem] flex-1 overflow-y-auto p-6"
-          style={{ backgroundColor: palette.pageBackground }}
-        >
+        <div className="min-h-[18rem] flex-1 overflow-y-auto bg-page p-6">
           {tab === "ai" ? (
             <div className="space-y-4">
-              <p style={{ color: palette.secondaryText }}>{t("settings.aiConfigDescription")}</p>
+              <p className="text-muted">{t("settings.aiConfigDescription")}</p>
               <button
                 type="button"
                 onClick={() => setAiConfigOpen(true)}
-                className="rounded-lg px-4 py-2 font-medium transition-colors bg-[var(--bg)] hover:bg-[var(--hover-bg)]"
-                style={cssVars(
-                  { "--bg": palette.action, "--hover-bg": palette.actionHover },
-                  { color: palette.textOnAction },
-                )}
+                className="rounded-lg bg-action px-4 py-2 font-medium text-on-action transition-colors hover:bg-action-hover"
               >
                 {t("ai.config")}
               </button>
@@ -95,18 +68,12 @@ export default function SettingsDialog({ isOpen, onClose, theme }: SettingsDialo
           ) : (
             <div className="space-y-6">
               <section className="space-y-3">
-                <h3 className="text-lg font-semibold" style={{ color: palette.primaryText }}>
-                  {t("settings.language")}
-                </h3>
-                <LanguageSwitcher theme={theme} />
+                <h3 className="text-lg font-semibold text-primary">{t("settings.language")}</h3>
+                <LanguageSwitcher />
               </section>
               <section className="space-y-3">
-                <h3 className="text-lg font-semibold" style={{ color: palette.primaryText }}>
-                  {t("settings.appearance")}
-                </h3>
-                <p style={{ color: palette.secondaryText }}>
-                  {t("settings.themeToggleDescription")}
-                </p>
+                <h3 className="text-lg font-semibold text-primary">{t("settings.appearance")}</h3>
+                <p className="text-muted">{t("settings.themeToggleDescription")}</p>
               </section>
             </div>
           )}

@@ -66,7 +66,7 @@ function dropRemoteStyle(element: Element): void {
 }
 
 purifier.addHook("afterSanitizeAttributes", (node) => {
-  const element = node as Element;
+  const element = node;
   if (typeof element.getAttribute !== "function") return;
   for (const name of LOADING_ATTRIBUTES) {
     const value = element.getAttribute(name);
@@ -101,7 +101,7 @@ export function sanitizeBookMarkup(markup: string): HTMLElement {
 
 /** The book's markup, sanitised, as text. */
 export function sanitizeBookMarkupText(markup: string): string {
-  return purifier.sanitize(markup, BOOK_CONFIG) as string;
+  return purifier.sanitize(markup, BOOK_CONFIG);
 }
 
 /** Sanitises decorated markup once more (keeping the marks) and answers it as text. */

@@ -1,5 +1,6 @@
 // ai_config rows as AIConfig values. The stored key is the note cipher's text under the note
-// key; a stored value that does not decrypt was saved in plain text and is used as it is.
+// key; a stored value that does not decrypt was saved in plain text and is used as it is,
+// unless it has the cipher's form.
 #include "ai/ai_config_store.h"
 
 #include "ai/provider_family.h"
@@ -12,12 +13,15 @@ constexpr const char* kActiveConfigQuery =
     "SELECT id, platform, api_key, base_url, model, temperature, max_tokens, is_active \n"
     "         FROM ai_config WHERE is_active = 1 LIMIT 1";
 
+// A stored value that does not decrypt was saved in plain text and is used as it is; one of
+// the cipher's form that does not open is no key anyone can use, and is not passed on.
 std::optional<std::string> plain_key(std::optional<std::string> stored,
                                      const encryption::Key& key) {
   if (!stored || stored->empty()) return stored;
   auto plain = encryption::decrypt_content(*stored, key);
-  if (!plain.ok()) return stored;
-  return std::move(plain).value();
+  if (plain.ok()) return std::move(plain).value();
+  if (encryption::has_sealed_form(*stored)) return std::nullopt;
+  return stored;
 }
 
 }  // namespace

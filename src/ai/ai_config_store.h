@@ -1,5 +1,6 @@
-// Reading ai_config rows into AIConfig (the stored API key decrypted under the note key) and
-// the one active configuration that every AI request uses.
+// Reading ai_config rows into AIConfig (the stored API key decrypted under the note key; one
+// that does not open under it reads as no key) and the one active configuration that every
+// AI request uses.
 #pragma once
 
 #include "base/records.h"

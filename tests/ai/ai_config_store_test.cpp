@@ -13,7 +13,8 @@ using namespace quillspire_lib;
 class AiConfigStoreTest : public quillspire_test::LibraryTest {
  protected:
   encryption::Key key() {
-    auto loaded = get_encryption_key(app_.app());
+    auto connection = db();
+    auto loaded = get_encryption_key(app_.app(), connection);
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? *loaded : encryption::Key{};
   }
@@ -80,7 +81,7 @@ TEST_F(AiConfigStoreTest, RefusesValuesOfTheWrongKind) {
 TEST_F(AiConfigStoreTest, ActiveConfigurationAndItsTwoRefusals) {
   struct Case {
     const char* why;
-    const char* sql;
+    std::string sql;
     std::string expected;  // the platform chosen, or the error text
     bool ok;
   };
@@ -100,6 +101,11 @@ TEST_F(AiConfigStoreTest, ActiveConfigurationAndItsTwoRefusals) {
        "UPDATE ai_config SET is_active = 1, api_key = ' ' WHERE platform IN ('google', "
        "'anthropic')",
        "anthropic", true},
+      {"a key another note key encrypted is no key",
+       "UPDATE ai_config SET is_active = 1, api_key = '" +
+           *encryption::encrypt_content("sk-old", encryption::Key(32, 'o')) +
+           "' WHERE platform = 'google'",
+       "API key 未配置", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -11,7 +11,7 @@ namespace quillspire_lib::commands {
 
 Result<std::vector<AIConfig>> get_ai_configs(AppHandle& app) {
   QS_TRY(connection, open_library(app));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   return db::query_list(connection,
                         "SELECT id, platform, api_key, base_url, model, temperature, max_tokens, "
                         "is_active \n         FROM ai_config ORDER BY platform",
@@ -24,7 +24,7 @@ Result<void> update_ai_config(AppHandle& app, AIConfig config) {
   db::Value stored_key = db::Value::null();
   if (config.api_key && config.api_key->empty()) stored_key = db::Value::of(std::string());
   if (config.api_key && !config.api_key->empty()) {
-    QS_TRY(key, get_encryption_key(app));
+    QS_TRY(key, get_encryption_key(app, connection));
     auto sealed = encryption::encrypt_content(*config.api_key, key);
     if (!sealed.ok()) return err(prefix + sealed.error().display());
     stored_key = db::Value::of(std::move(sealed).value());

@@ -16,9 +16,10 @@ namespace quillspire_lib {
 // The key from encryption.key in the data directory, for the library on `connection`. A key
 // is made only while the library holds no encrypted text, and a key that is not the library's
 // own (one that opens none of its encrypted texts) is refused, so that nothing reads or writes
-// the notes under the wrong key. Failures, each "获取加密密钥失败: " followed by the cause:
-// the EncryptionError's display text, kMissingKeyFile or kForeignKeyFile with the file's
-// path, or the database error of the library's texts.
+// the notes under the wrong key. Failures: "获取加密密钥失败: " followed by the
+// EncryptionError's display text, or kMissingKeyFile or kForeignKeyFile followed by the key
+// file's path and what to do; a database error met while looking at the library's texts is
+// passed on as it is.
 Result<encryption::Key> get_encryption_key(AppHandle& app, db::Connection& connection);
 
 // The same refusals for commands that need no key themselves but through which the page

@@ -17,8 +17,10 @@ namespace {
 
 Result<std::string> assist_with_note(AppHandle& app, int32_t note_id, const char* action) {
   QS_TRY(connection, open_library(app));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   QS_TRY(note, get_note_by_id_with_decrypt(connection, note_id, key));
+  // A note whose text cannot be read is not sent as if it had none.
+  if (note.unreadable) return err(*note.unreadable);
   const AIRequest request{note.content.value_or(std::string{}), note.title, note.highlighted_text,
                           action};
   return quillspire_lib::call_ai_assistant(app, request);
@@ -46,7 +48,7 @@ Result<std::string> call_ai_assistant(AppHandle& app, AIRequest request) {
 // bookId and chapterIndex are taken (and so checked) by the dispatcher, not used here.
 Result<std::string> explain_text(AppHandle& app, std::string selected_text, int32_t, uint64_t) {
   QS_TRY(connection, open_library(app));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   QS_TRY(config, get_active_ai_config(connection, key));
   return call_llm_api(config, explain_messages(selected_text));
 }
@@ -55,7 +57,7 @@ Result<std::string> chat_with_ai(AppHandle& app, std::string user_message, int32
                                  uint64_t chapter_index,
                                  std::optional<std::vector<ChatMessage>> chat_history) {
   QS_TRY(connection, open_library(app));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   // The configuration comes first: without one the book file is never read.
   QS_TRY(config, get_active_ai_config(connection, key));
   auto chapter_text = get_chapter_plain_text(app, book_id, chapter_index);

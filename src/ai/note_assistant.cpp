@@ -41,7 +41,7 @@ std::string note_request_body(ProviderFamily family, const AIConfig& config,
 Result<std::string> call_ai_assistant(AppHandle& app, const AIRequest& request,
                                       const http::Limits& limits) {
   QS_TRY(connection, open_library(app));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   QS_TRY(config, get_active_ai_config(connection, key));
   const std::string prompt = build_prompt(request.action, request.note_title, request.note_content,
                                           request.highlighted_text);

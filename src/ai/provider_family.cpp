@@ -52,36 +52,14 @@ std::string path_segment(std::string_view text) {
 }
 
 // The text on the family's answer path, or nothing when a list on it is empty.
-template <class Response>
-Result<std::optional<std::string>> answer_on_path(
-    Result<Response> read, std::optional<std::string> (*pick)(const Response&)) {
-  if (!read) return read.take_error();
-  return pick(read.value());
-}
-
 Result<std::optional<std::string>> read_answer(ProviderFamily family, std::string_view body) {
   switch (family) {
     case ProviderFamily::OpenAI:
-      return answer_on_path<OpenAIResponse>(
-          read_openai_response(body), [](const OpenAIResponse& r) -> std::optional<std::string> {
-            if (r.choices.empty()) return std::nullopt;
-            return r.choices.front().message.content;
-          });
+      return read_openai_answer(body);
     case ProviderFamily::Anthropic:
-      return answer_on_path<AnthropicResponse>(
-          read_anthropic_response(body),
-          [](const AnthropicResponse& r) -> std::optional<std::string> {
-            if (r.content.empty()) return std::nullopt;
-            return r.content.front().text;
-          });
+      return read_anthropic_answer(body);
     case ProviderFamily::Google:
-      return answer_on_path<GoogleResponse>(
-          read_google_response(body), [](const GoogleResponse& r) -> std::optional<std::string> {
-            if (r.candidates.empty() || r.candidates.front().content.parts.empty()) {
-              return std::nullopt;
-            }
-            return r.candidates.front().content.parts.front().text;
-          });
+      return read_google_answer(body);
   }
   return err("unknown family");
 }

@@ -1,6 +1,6 @@
 // The JSON bodies exchanged with the three provider families: request records written as
-// compact JSON in field order, and response records read strictly (one value, no duplicate
-// keys, no byte-order mark, nothing after it).
+// compact JSON in field order, and the answer text read strictly from a response (one value,
+// no duplicate keys, no byte-order mark, nothing after it).
 #pragma once
 
 #include <cstdint>
@@ -40,45 +40,22 @@ struct AnthropicRequest {
   double temperature = 0.0;
 };
 
-struct OpenAIMessage {
-  std::string content;
-};
-struct OpenAIChoice {
-  OpenAIMessage message;
-};
-struct OpenAIResponse {
-  std::vector<OpenAIChoice> choices;
-};
-
-struct AnthropicContent {
-  std::string text;
-};
-struct AnthropicResponse {
-  std::vector<AnthropicContent> content;
-};
-
-struct GooglePart {
-  std::string text;
-};
-struct GoogleContent {
-  std::vector<GooglePart> parts;
-};
-struct GoogleCandidate {
-  GoogleContent content;
-};
-struct GoogleResponse {
-  std::vector<GoogleCandidate> candidates;
-};
-
 std::string write_request(const OpenAIRequest& request);
 std::string write_request(const AnthropicRequest& request);
 // {"contents":[{"parts":[{"text":...}]}],"generationConfig":{"maxOutputTokens":..,"temperature":..}}
 std::string write_google_request(const std::string& text, double temperature, int32_t max_tokens);
 
-// Reads one response record from a whole body; the error text is the reader's own detail,
+// The answer text of one family's response body: on the path choices → message → content
+// (OpenAI-style), content → text (Anthropic) or candidates → content → parts → text (Google),
+// the first element of each list; no value when a list on that path is empty. The whole body
+// is checked as the response records would read it (every element of every list, a record as
+// an object with its one field or as a one-element array, no key twice in one object, unknown
+// members skipped, one value and nothing after it), but nothing is kept of it besides the
+// answer text and the keys of the objects still open, so reading a body costs at most a small
+// multiple of its size, however deep it nests. The error text is the reader's own detail,
 // which callers do not show.
-Result<OpenAIResponse> read_openai_response(std::string_view body);
-Result<AnthropicResponse> read_anthropic_response(std::string_view body);
-Result<GoogleResponse> read_google_response(std::string_view body);
+Result<std::optional<std::string>> read_openai_answer(std::string_view body);
+Result<std::optional<std::string>> read_anthropic_answer(std::string_view body);
+Result<std::optional<std::string>> read_google_answer(std::string_view body);
 
 }  // namespace quillspire_lib

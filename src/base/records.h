@@ -56,6 +56,9 @@ struct Note {
   std::string created_at;
   std::string updated_at;
   std::optional<std::string> deleted_at;
+  // Why content or highlighted_text is absent although the note has one stored: it is
+  // encrypted under another key than the library's (or damaged). Sent only when present.
+  std::optional<std::string> unreadable;
 };
 
 struct TagStatistics {

@@ -64,6 +64,7 @@ OJson to_json_value(const Note& v) {
   o["created_at"] = v.created_at;
   o["updated_at"] = v.updated_at;
   o["deleted_at"] = to_json_value(v.deleted_at);
+  if (v.unreadable) o["unreadable"] = *v.unreadable;
   return o;
 }
 

@@ -1,6 +1,7 @@
 // The note cipher (AES-256-GCM through OpenSSL EVP, a fresh 12-byte nonce per text) and the
 // key file. The key file is made once, atomically: a complete, flushed temporary file is
-// linked into place only while no key file exists, so a key is never replaced or cut short.
+// linked into place only while no key file exists, so a key is never replaced or cut short;
+// a temporary file an interrupted creation left is removed once a key file is in place.
 #include "encryption/encryption.h"
 
 #include <fcntl.h>
@@ -28,10 +29,15 @@ constexpr std::size_t kKeySize = 32;
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
 
+constexpr std::size_t base64_length(std::size_t bytes) {
+  return (bytes + 2) / 3 * 4;
+}
+
 // The cipher reports every failure with this one text, whatever OpenSSL's reason was.
 constexpr const char* kCipherFailure = "AEAD operation failed";
 constexpr const char* kWrongKeyLength = "密钥长度不正确";
 constexpr const char* kWrongKeyFileSize = "密钥文件大小不正确";
+constexpr const char* kNotAKeyFile = "密钥文件不是普通文件";
 
 using Kind = EncryptionError::Kind;
 
@@ -93,8 +99,14 @@ Result<Key, EncryptionError> io_failure(int error_number) {
   return fail<Key>(Kind::Io, std::generic_category().message(error_number));
 }
 
-// Reads a key file that exists: exactly 32 bytes, or the size error (the file is untouched).
+// Reads a key file that is open: exactly 32 bytes, or the size error (the file is untouched).
+// A key file others could read is made the owner's alone first (a file of another owner
+// cannot be, and is read as it is).
 Result<Key, EncryptionError> read_key_file(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return io_failure(errno);
+  if (!S_ISREG(info.st_mode)) return fail<Key>(Kind::Key, kNotAKeyFile);
+  if ((info.st_mode & 077) != 0) (void)::fchmod(fd, info.st_mode & 0700);
   // One byte more than a key tells a longer file apart without reading all of it.
   Key bytes(kKeySize + 1);
   std::size_t filled = 0;
@@ -108,6 +120,41 @@ Result<Key, EncryptionError> read_key_file(int fd) {
   if (filled != kKeySize) return fail<Key>(Kind::Key, kWrongKeyFileSize);
   bytes.resize(kKeySize);
   return succeed(std::move(bytes));
+}
+
+// Opens the key file without waiting on something that is not a file; no value when there is
+// none.
+Result<std::optional<Key>, EncryptionError> open_and_read(const std::filesystem::path& path) {
+  using R = std::optional<Key>;
+  while (true) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() >= 0) {
+      auto key = read_key_file(fd.get());
+      if (!key.ok()) return key.error();
+      return succeed<R>(std::move(key).value());
+    }
+    if (errno == EINTR) continue;
+    if (errno == ENOENT) return succeed<R>(std::nullopt);
+    auto failure = io_failure(errno);
+    return failure.error();
+  }
+}
+
+// The temporary names of key creations ("encryption.key.tmp-XXXXXX", the mkstemp pattern
+// below) beside a key file that is in place. An interrupted creation leaves one behind; one
+// still being written loses its race to the key in place anyway (see create_key_file).
+void remove_left_temporaries(const std::filesystem::path& path) {
+  const std::string prefix = path.filename().string() + ".tmp-";
+  std::error_code ec;
+  const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
+  for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+      std::error_code ignored;
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
 }
 
 bool write_all(int fd, const Key& bytes) {
@@ -136,9 +183,10 @@ Result<Key, EncryptionError> create_key_file(const std::filesystem::path& path) 
   if (!write_all(fd.get(), key)) return io_failure(errno);
   if (::fsync(fd.get()) != 0) return io_failure(errno);
   if (!fd.close()) return io_failure(errno);
-  // link(2) refuses an existing name: a key file made meanwhile by someone else wins.
+  // link(2) refuses an existing name: a key file made meanwhile by someone else wins. Its
+  // maker may have removed this temporary name as a leftover before the link (ENOENT).
   if (::link(temp.path().c_str(), path.c_str()) != 0) {
-    if (errno != EEXIST) return io_failure(errno);
+    if (errno != EEXIST && errno != ENOENT) return io_failure(errno);
     Fd existing(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (existing.get() < 0) return io_failure(errno);
     return read_key_file(existing.get());
@@ -229,20 +277,28 @@ Result<std::string, EncryptionError> decrypt_content(const std::string& stored, 
   return succeed(std::move(plaintext));
 }
 
+bool has_sealed_form(std::string_view stored) {
+  return stored.size() >= base64_length(kNonceSize + kTagSize) && base64_decode(stored).ok();
+}
+
+Result<std::optional<Key>, EncryptionError> read_key(const std::filesystem::path& path) {
+  auto key = open_and_read(path);
+  if (key.ok() && key.value()) remove_left_temporaries(path);
+  return key;
+}
+
 Result<Key, EncryptionError> get_or_create_key(const std::filesystem::path& path) {
-  while (true) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() >= 0) return read_key_file(fd.get());
-    if (errno == EINTR) continue;
-    if (errno != ENOENT) return io_failure(errno);
-    break;
-  }
+  auto existing = read_key(path);
+  if (!existing.ok()) return existing.error();
+  if (existing.value()) return succeed(std::move(*existing.value()));
   if (path.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return fail<Key>(Kind::Io, ec.message());
   }
-  return create_key_file(path);
+  auto made = create_key_file(path);
+  if (made.ok()) remove_left_temporaries(path);
+  return made;
 }
 
 }  // namespace quillspire_lib::encryption

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -31,6 +33,19 @@ using Key = std::vector<uint8_t>;
 
 Result<std::string, EncryptionError> encrypt_content(const std::string& plaintext, const Key& key);
 Result<std::string, EncryptionError> decrypt_content(const std::string& stored, const Key& key);
+
+// Whether a stored text has the cipher's form (canonical Base64 of at least a nonce and a
+// tag), so that, when it does not decrypt, it is an encrypted text under another key or a
+// damaged one rather than a text stored before encryption.
+bool has_sealed_form(std::string_view stored);
+
+// The key in the file at `path`, or no value when no file is there. A key file that others
+// could read is made the owner's alone (only its group and other bits are cleared); what an
+// interrupted first creation left beside it is removed. Any other size than 32 bytes fails
+// with `Key` and leaves the file as it is.
+Result<std::optional<Key>, EncryptionError> read_key(const std::filesystem::path& path);
+
+// read_key, making a new key file when there is none.
 Result<Key, EncryptionError> get_or_create_key(const std::filesystem::path& path);
 
 }  // namespace quillspire_lib::encryption

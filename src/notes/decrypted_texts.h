@@ -22,10 +22,12 @@
 namespace quillspire_lib {
 
 // A stored text's decryption: the plain text, or, when it does not decrypt, the cipher's
-// error display text.
+// error display text and whether the stored text has the cipher's form (an encrypted text
+// this key does not open, or a damaged one) rather than being a text stored before encryption.
 struct Decryption {
   bool ok = false;
   std::string text;
+  bool sealed = false;
 };
 
 enum class NoteField : uint8_t { Content = 0, HighlightedText = 1 };
@@ -93,8 +95,9 @@ void DecryptedTexts::with_decryption(const encryption::KeyFingerprint& fingerpri
   // Decrypted outside the lock: it is the slow part, and other threads may look up meanwhile.
   auto plain = encryption::decrypt_content(std::string(stored), key);
   Slot slot{hash, stored.size(), true,
-            plain.ok() ? Decryption{true, std::move(plain).value()}
-                       : Decryption{false, plain.error().display()}};
+            plain.ok()
+                ? Decryption{true, std::move(plain).value()}
+                : Decryption{false, plain.error().display(), encryption::has_sealed_form(stored)}};
   use(slot.decryption);
   std::lock_guard lock(mutex_);
   if (fingerprint == fingerprint_) keep(note_id, field, std::move(slot));

@@ -1,43 +1,110 @@
-// The note key from the data directory, and the in-place decryption of a loaded note (through
-// the kept decryptions) with its fallback: a text that does not decrypt was stored unencrypted
-// and is kept as it is.
+// The note key of a library from the data directory, and the in-place decryption of a loaded
+// note (through the kept decryptions) with its fallback: a text that does not decrypt was
+// stored unencrypted and is kept as it is, unless it has the cipher's form.
 #include "notes/note_key.h"
-
-#include <cstdio>
 
 #include "base/diagnostic.h"
 #include "db/paths.h"
 #include "notes/decrypted_texts.h"
+#include "notes/library_key.h"
 
 namespace quillspire_lib {
 
 namespace {
 
-void decrypt_field(const encryption::KeyFingerprint& fingerprint, int32_t note_id, NoteField which,
-                   std::optional<std::string>& field, const encryption::Key& key,
-                   const char* diagnostic) {
-  if (!field || field->empty()) return;
+constexpr const char* kKeyFailure = "获取加密密钥失败: ";
+constexpr const char* kKeyFileName = "encryption.key";
+
+std::string missing_key_text(const std::filesystem::path& path) {
+  return kMissingKeyFile + path.string() +
+         "。笔记库中有用这个密钥加密的笔记，请把原来的密钥文件放回这个位置；在此之前笔记不会被改动";
+}
+
+std::string foreign_key_text(const std::filesystem::path& path) {
+  return kForeignKeyFile + path.string() +
+         " 不是笔记库中加密笔记所用的密钥，请把原来的密钥文件放回这个位置；在此之前笔记不会被改动";
+}
+
+// The library's key, made when missing only if `make_missing`; no value when it is missing
+// and may be made.
+Result<std::optional<encryption::Key>> library_key(AppHandle& app, db::Connection& connection,
+                                                   bool make_missing) {
+  QS_TRY(dir, ensure_app_data_dir(app));
+  const std::filesystem::path path = dir / kKeyFileName;
+  auto existing = encryption::read_key(path);
+  if (!existing.ok()) return err(kKeyFailure + existing.error().display());
+  if (!existing.value()) {
+    QS_TRY(standing, key_standing(connection, nullptr));
+    if (standing == KeyStanding::Foreign) return err(missing_key_text(path));
+    if (!make_missing) return std::optional<encryption::Key>{};
+    auto made = encryption::get_or_create_key(path);
+    if (!made.ok()) return err(kKeyFailure + made.error().display());
+    record_key(connection, made.value());
+    return std::optional<encryption::Key>(std::move(made).value());
+  }
+  encryption::Key key = std::move(*existing.value());
+  QS_TRY(standing, key_standing(connection, &key));
+  switch (standing) {
+    case KeyStanding::Recorded:
+      break;
+    case KeyStanding::Foreign:
+      return err(foreign_key_text(path));
+    case KeyStanding::NoSealedText:
+    case KeyStanding::OpensAText:
+      record_key(connection, key);
+      break;
+  }
+  return std::optional<encryption::Key>(std::move(key));
+}
+
+// What one field's decryption says: the plain text, the stored text kept (stored before
+// encryption), or nothing readable.
+enum class FieldOutcome { Decrypted, KeptAsStored, Unreadable };
+
+FieldOutcome decrypt_field(const encryption::KeyFingerprint& fingerprint, int32_t note_id,
+                           NoteField which, std::optional<std::string>& field,
+                           const encryption::Key& key, const char* diagnostic) {
+  if (!field || field->empty()) return FieldOutcome::Decrypted;
   std::optional<std::string> failure;
+  bool sealed = false;
   DecryptedTexts::shared().with_decryption(fingerprint, note_id, which, *field, key,
                                            [&](const Decryption& decryption) {
                                              if (decryption.ok) {
                                                field = decryption.text;
                                              } else {
                                                failure = decryption.text;
+                                               sealed = decryption.sealed;
                                              }
                                            });
+  if (!failure) return FieldOutcome::Decrypted;
   // Written outside the kept decryptions' lock.
-  if (failure) write_diagnostic_line(diagnostic + *failure + ", 可能未加密");
+  write_diagnostic_line(diagnostic + *failure + (sealed ? ", 无法读取" : ", 可能未加密"));
+  if (!sealed) return FieldOutcome::KeptAsStored;
+  field.reset();
+  return FieldOutcome::Unreadable;
+}
+
+std::optional<std::string> unreadable_text(bool content, bool highlighted_text) {
+  if (!content && !highlighted_text) return std::nullopt;
+  const char* what = content && highlighted_text ? "笔记内容和高亮文本"
+                     : content                   ? "笔记内容"
+                                                 : "高亮文本";
+  return std::string(what) +
+         "无法用当前的密钥解密（它是用别的密钥加密的，或已损坏），存储的原文保持不变";
 }
 
 }  // namespace
 
-Result<encryption::Key> get_encryption_key(AppHandle& app) {
-  auto dir = ensure_app_data_dir(app);
-  if (!dir) return dir.take_error();
-  auto key = encryption::get_or_create_key(*dir / "encryption.key");
-  if (!key.ok()) return err("获取加密密钥失败: " + key.error().display());
-  return std::move(key).value();
+Result<encryption::Key> get_encryption_key(AppHandle& app, db::Connection& connection) {
+  QS_TRY(key, library_key(app, connection, /*make_missing=*/true));
+  // A missing key is made above whenever the library may have one.
+  if (!key) return err(std::string(kKeyFailure) + "密钥文件未能生成");
+  return std::move(*key);
+}
+
+Result<void> check_encryption_key(AppHandle& app, db::Connection& connection) {
+  QS_TRY_VOID(library_key(app, connection, /*make_missing=*/false));
+  return {};
 }
 
 Result<void> decrypt_note_content(Note& note, const encryption::Key& key) {
@@ -48,10 +115,28 @@ NoteDecryption::NoteDecryption(const encryption::Key& key)
     : key_(key), fingerprint_(encryption::key_fingerprint(key)) {}
 
 Result<void> NoteDecryption::operator()(Note& note) const {
-  decrypt_field(fingerprint_, note.id, NoteField::Content, note.content, key_, "解密内容失败: ");
-  decrypt_field(fingerprint_, note.id, NoteField::HighlightedText, note.highlighted_text, key_,
-                "解密高亮文本失败: ");
+  const FieldOutcome content = decrypt_field(fingerprint_, note.id, NoteField::Content,
+                                             note.content, key_, "解密内容失败: ");
+  const FieldOutcome highlighted = decrypt_field(fingerprint_, note.id, NoteField::HighlightedText,
+                                                 note.highlighted_text, key_, "解密高亮文本失败: ");
+  note.unreadable =
+      unreadable_text(content == FieldOutcome::Unreadable, highlighted == FieldOutcome::Unreadable);
   return {};
+}
+
+std::optional<std::string> NoteDecryption::unreadable(
+    int32_t note_id, const std::optional<std::string>& content,
+    const std::optional<std::string>& highlighted_text) const {
+  const auto sealed_and_unopened = [&](NoteField which, const std::optional<std::string>& stored) {
+    if (!stored || stored->empty()) return false;
+    bool unopened = false;
+    DecryptedTexts::shared().with_decryption(
+        fingerprint_, note_id, which, *stored, key_,
+        [&](const Decryption& decryption) { unopened = !decryption.ok && decryption.sealed; });
+    return unopened;
+  };
+  return unreadable_text(sealed_and_unopened(NoteField::Content, content),
+                         sealed_and_unopened(NoteField::HighlightedText, highlighted_text));
 }
 
 }  // namespace quillspire_lib

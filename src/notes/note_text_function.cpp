@@ -48,11 +48,17 @@ void note_like(sqlite3_context* context, int, sqlite3_value** args) {
       sqlite3_value_int(args[3]) == 0 ? NoteField::Content : NoteField::HighlightedText;
   const std::string_view stored(bytes, static_cast<std::size_t>(size));
   int matches = 0;
-  DecryptedTexts::shared().with_decryption(
-      key->fingerprint, note_id, field, stored, key->key, [&](const Decryption& decryption) {
-        // Not ours (stored before encryption, or under another key): matched as stored.
-        matches = like(pattern, decryption.ok ? decryption.text.c_str() : bytes);
-      });
+  DecryptedTexts::shared().with_decryption(key->fingerprint, note_id, field, stored, key->key,
+                                           [&](const Decryption& decryption) {
+                                             // Stored before encryption: matched as stored. An
+                                             // encrypted text that does not open under the key is
+                                             // no text of the user's to match.
+                                             if (decryption.ok) {
+                                               matches = like(pattern, decryption.text.c_str());
+                                             } else if (!decryption.sealed) {
+                                               matches = like(pattern, bytes);
+                                             }
+                                           });
   sqlite3_result_int(context, matches);
 }
 

@@ -1,6 +1,7 @@
 // The SQL function note_like(pattern, x, id, field) on one connection: whether a stored note
 // text matches a LIKE pattern, compared as LIKE compares it with the text the user wrote (the
-// decryption of x under the note key, or x itself when it does not decrypt; NULL gives NULL).
+// decryption of x under the note key, or x itself when it was stored before encryption; an
+// encrypted text that the key does not open matches nothing; NULL gives NULL).
 // `id` is the note's id and `field` 0 for its content, 1 for its highlighted text: the
 // decryption is kept under them (decrypted_texts.h), so a search decrypts a note once in the
 // program's life, and the match reads the kept text where it lies instead of handing a copy of

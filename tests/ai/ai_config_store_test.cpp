@@ -13,7 +13,8 @@ using namespace quillspire_lib;
 class AiConfigStoreTest : public quillspire_test::LibraryTest {
  protected:
   encryption::Key key() {
-    auto loaded = get_encryption_key(app_.app());
+    auto connection = db();
+    auto loaded = get_encryption_key(app_.app(), connection);
     EXPECT_TRUE(loaded) << loaded.error();
     return loaded ? *loaded : encryption::Key{};
   }
@@ -80,7 +81,7 @@ TEST_F(AiConfigStoreTest, RefusesValuesOfTheWrongKind) {
 TEST_F(AiConfigStoreTest, ActiveConfigurationAndItsTwoRefusals) {
   struct Case {
     const char* why;
-    const char* sql;
+    std::string sql;
     std::string expected;  // the platform chosen, or the error text
     bool ok;
   };
@@ -96,10 +97,22 @@ TEST_F(AiConfigStoreTest, ActiveConfigurationAndItsTwoRefusals) {
       {"a NULL model is no usable row",
        "UPDATE ai_config SET is_active = 1, api_key = 'k', model = NULL WHERE platform = 'google'",
        "未找到激活的 AI 配置", false},
-      {"two active: the smaller id",
+      {"two active saved in the same second: the smaller id",
        "UPDATE ai_config SET is_active = 1, api_key = ' ' WHERE platform IN ('google', "
        "'anthropic')",
        "anthropic", true},
+      // An older version could stop between saving a row as active and deactivating the
+      // others: the row saved last is the user's choice.
+      {"two active: the one saved last",
+       "UPDATE ai_config SET is_active = 1, api_key = ' ', model = 'm', updated_at = CASE "
+       "platform WHEN 'google' THEN '2024-05-02 10:00:00' ELSE '2024-05-01 10:00:00' END "
+       "WHERE platform IN ('google', 'anthropic')",
+       "google", true},
+      {"a key another note key encrypted is no key",
+       "UPDATE ai_config SET is_active = 1, api_key = '" +
+           *encryption::encrypt_content("sk-old", encryption::Key(32, 'o')) +
+           "' WHERE platform = 'google'",
+       "API key 未配置", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -53,31 +58,48 @@ TEST(WireFormatsTest, ControlCharactersAreEscapedAndNothingElse) {
 }
 
 TEST(WireFormatsTest, ReadsTheAnswerPathOfEachFamily) {
-  auto openai = read_openai_response(
+  auto openai = read_openai_answer(
       R"( {"id":"x","choices":[{"index":0,"message":{"role":"assistant","content":"A"}},)"
       R"({"message":{"content":"B"}}],"usage":{"deep":[1,{"k":null}]}} )"
       "\r\n\t");
   ASSERT_TRUE(openai.ok()) << openai.error();
-  ASSERT_EQ(openai->choices.size(), 2u);
-  EXPECT_EQ(openai->choices[0].message.content, "A");
+  EXPECT_EQ(openai.value(), "A");
 
-  auto anthropic = read_anthropic_response(R"({"content":[{"type":"text","text":"好"}]})");
+  auto anthropic = read_anthropic_answer(R"({"content":[{"type":"text","text":"好"}]})");
   ASSERT_TRUE(anthropic.ok()) << anthropic.error();
-  EXPECT_EQ(anthropic->content.at(0).text, "好");
+  EXPECT_EQ(anthropic.value(), "好");
 
   auto google =
-      read_google_response(R"({"candidates":[{"content":{"parts":[{"text":"G"}],"role":"model"}},)"
-                           R"({"content":{"parts":[]}}]})");
+      read_google_answer(R"({"candidates":[{"content":{"parts":[{"text":"G"}],"role":"model"}},)"
+                         R"({"content":{"parts":[]}}]})");
   ASSERT_TRUE(google.ok()) << google.error();
-  EXPECT_EQ(google->candidates.at(0).content.parts.at(0).text, "G");
-  EXPECT_TRUE(google->candidates.at(1).content.parts.empty());
+  EXPECT_EQ(google.value(), "G");
+}
+
+// No value when a list on the path is empty, also when a later element has a text.
+TEST(WireFormatsTest, AnEmptyListOnThePathGivesNoAnswer) {
+  const std::pair<const char*, Result<std::optional<std::string>> (*)(std::string_view)> cases[] = {
+      {R"({"choices":[]})", read_openai_answer},
+      {R"({"content":[]})", read_anthropic_answer},
+      {R"({"candidates":[]})", read_google_answer},
+      {R"({"candidates":[{"content":{"parts":[]}},{"content":{"parts":[{"text":"later"}]}}]})",
+       read_google_answer},
+  };
+  for (const auto& [body, read] : cases) {
+    auto answer = read(body);
+    ASSERT_TRUE(answer.ok()) << body;
+    EXPECT_EQ(answer.value(), std::nullopt) << body;
+  }
+  auto empty_text = read_openai_answer(R"({"choices":[{"message":{"content":""}}]})");
+  ASSERT_TRUE(empty_text.ok());
+  EXPECT_EQ(empty_text.value(), "");  // an empty text is an answer
 }
 
 TEST(WireFormatsTest, OneFieldRecordsMayBeWrittenAsOneElementArrays) {
-  auto openai = read_openai_response(R"([[[["A"]]]])");
+  auto openai = read_openai_answer(R"([[[["A"]]]])");
   ASSERT_TRUE(openai.ok()) << openai.error();
-  EXPECT_EQ(openai->choices.at(0).message.content, "A");
-  EXPECT_TRUE(read_openai_response(R"({"choices":[]})").ok());
+  EXPECT_EQ(openai.value(), "A");
+  EXPECT_TRUE(read_openai_answer(R"({"choices":[]})").ok());
 }
 
 struct BadBody {
@@ -105,12 +127,60 @@ TEST(WireFormatsTest, RefusesBodiesThatAreNotExactlyTheRecord) {
       {"not an object", R"("choices")"},
   };
   for (const auto& c : openai_cases) {
-    EXPECT_FALSE(read_openai_response(c.body).ok()) << c.why;
+    EXPECT_FALSE(read_openai_answer(c.body).ok()) << c.why;
   }
-  EXPECT_FALSE(read_anthropic_response(
+  EXPECT_FALSE(read_anthropic_answer(
                    R"({"content":[{"type":"text","text":"a"},{"type":"tool_use","id":"t"}]})")
                    .ok());
-  EXPECT_FALSE(read_google_response(R"({"candidates":[{"finishReason":"SAFETY"}]})").ok());
+  EXPECT_FALSE(read_google_answer(R"({"candidates":[{"finishReason":"SAFETY"}]})").ok());
 }
+
+// Same keys in sibling or nested objects are no repetition; a repetition at any depth is.
+TEST(WireFormatsTest, KeysRepeatOnlyWithinOneObject) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"({"choices":[{"message":{"content":"A","x":{"content":1}},"x":[{"a":1},{"a":2}]}]})",
+       true},
+      {R"({"x":{"a":{"a":{"a":1}},"b":{"a":1}},"choices":[]})", true},
+      {R"({"choices":[{"message":{"content":"A"}},{"message":{"content":"B"},"message":{}}]})",
+       false},
+      {R"({"choices":[{"message":{"content":"A","content":"B"}}]})", false},
+      {R"({"choices":[],"x":[[{"k":1,"j":{"k":2},"k":3}]]})", false},
+      {R"({"choices":[{"message":{"content":"A"}},{"message":{"text":"B"}}]})", false},
+  };
+  for (const auto& [body, reads] : cases) EXPECT_EQ(read_openai_answer(body).ok(), reads) << body;
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Reads `body` allowed `more` bytes of address space beyond what the process holds, then ends
+// the process: code 0 when it read the answer "A".
+[[noreturn]] void read_with_room_for(const std::string& body, rlim_t more) {
+  std::ifstream status("/proc/self/status");
+  rlim_t held_kib = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) held_kib = std::stoul(line.substr(7));
+  }
+  const rlimit bound{(held_kib << 10) + more, (held_kib << 10) + more};
+  ::setrlimit(RLIMIT_AS, &bound);
+  auto answer = read_openai_answer(body);
+  std::_Exit(answer.ok() && answer.value() == "A" ? 0 : 1);
+}
+
+// 16 MiB of answer nested millions of levels deep in a member nobody reads, as arrays and as
+// objects, read in a child process that may take at most 160 MiB more than it holds: a small
+// multiple of the body, which a value built whole would pass many times over.
+TEST(WireFormatsDeathTest, ADeepBodyIsReadInASmallMultipleOfItsSize) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // other tests may have left threads
+  const std::string head = R"({"choices":[{"message":{"content":"A"}}],"x":)";
+  const std::size_t levels = (16u << 20) / 6;
+  const std::string arrays =
+      head + std::string(levels * 3, '[') + std::string(levels * 3, ']') + "}";
+  std::string objects = head;
+  for (std::size_t i = 0; i < levels; ++i) objects += R"({"k":)";
+  objects += "0" + std::string(levels, '}') + "}";
+  for (const std::string& body : {arrays, objects}) {
+    EXPECT_EXIT(read_with_room_for(body, 160u << 20), ::testing::ExitedWithCode(0), "");
+  }
+}
+#endif
 
 }  // namespace

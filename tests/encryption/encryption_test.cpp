@@ -107,5 +107,24 @@ TEST(NoteCipher, PlaintextThatIsNotUtf8IsRefused) {
             "解密失败: UTF-8解码失败: invalid UTF-8 sequence at byte 0");
 }
 
+// The cipher's form is what tells a text written under another key (or damaged) apart from
+// one stored before encryption: canonical Base64 of at least a nonce and a tag.
+TEST(NoteCipher, SealedFormIsCanonicalBase64OfANonceAndATagAtLeast) {
+  const std::pair<std::string, bool> cases[] = {
+      {encrypt("", key_of(6)), true},
+      {encrypt("读书笔记", key_of(6)), true},
+      {encoded_bytes(28), true},
+      {encoded_bytes(27), false},
+      {encrypt("x", key_of(6)) + "\n", false},
+      {encrypt("x", key_of(6)).substr(0, 39), false},
+      {"hello", false},
+      {"Zg==", false},
+      {"", false},
+      {"an old labyrinth, stored before encryption existed", false},
+      {std::string(40, 'A'), true},  // no plain text a user writes, but of the form
+  };
+  for (const auto& [stored, sealed] : cases) EXPECT_EQ(has_sealed_form(stored), sealed) << stored;
+}
+
 }  // namespace
 }  // namespace quillspire_lib::encryption

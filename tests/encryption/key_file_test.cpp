@@ -1,7 +1,9 @@
-// The key file: made once with mode 0600, never replaced, refused at the wrong size, and safe
-// when several first uses race.
+// The key file: made once with mode 0600, never replaced, refused at the wrong size or when it
+// is no file, made private when others could read it, cleared of what an interrupted
+// creation left, and safe when several first uses race.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <set>
@@ -59,6 +61,67 @@ TEST(KeyFile, UnwritableLocationIsAnIoError) {
   ASSERT_FALSE(key.ok());
   EXPECT_EQ(key.error().kind(), EncryptionError::Kind::Io);
   EXPECT_EQ(key.error().display().rfind("IO错误: ", 0), 0u) << key.error().display();
+}
+
+TEST(KeyFile, ReadingTellsAMissingFileApartAndMakesNothing) {
+  TempDir dir;
+  const fs::path path = dir.path() / "encryption.key";
+  auto key = read_key(path);
+  ASSERT_TRUE(key.ok()) << key.error().display();
+  EXPECT_EQ(key.value(), std::nullopt);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+// Only the group and other bits go: a key the owner made read-only stays read-only.
+TEST(KeyFile, AKeyFileOthersCouldReadIsMadeTheOwnersAlone) {
+  TempDir dir;
+  const fs::path path = dir.path() / "encryption.key";
+  const std::string stored(32, 'k');
+  const std::pair<mode_t, mode_t> modes[] = {{0644, 0600}, {0666, 0600}, {0640, 0600},
+                                             {0444, 0400}, {0600, 0600}, {0400, 0400}};
+  for (const auto& [before, after] : modes) {
+    fs::remove(path);
+    std::ofstream(path, std::ios::binary) << stored;
+    ASSERT_EQ(::chmod(path.c_str(), before), 0);
+    auto key = read_key(path);
+    ASSERT_TRUE(key.ok() && key.value()) << std::oct << before;
+    EXPECT_EQ(std::string(key.value()->begin(), key.value()->end()), stored);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, after) << std::oct << before;
+  }
+}
+
+// A creation killed before its link leaves "encryption.key.tmp-XXXXXX"; the next use that finds
+// or makes the key removes it, and nothing else.
+TEST(KeyFile, WhatAnInterruptedCreationLeftGoesOnceAKeyIsInPlace) {
+  for (const bool key_in_place : {false, true}) {
+    TempDir dir;
+    const fs::path path = dir.path() / "encryption.key";
+    const char* left[] = {"encryption.key.tmp-a1B2c3", "encryption.key.tmp-zzzzzz"};
+    const char* kept[] = {"encryption.key.tmp-longer-name", "library.db", "other.key.tmp-a1B2c3"};
+    for (const char* name : left) std::ofstream(dir.path() / name) << std::string(32, 't');
+    for (const char* name : kept) std::ofstream(dir.path() / name) << "x";
+    if (key_in_place) std::ofstream(path, std::ios::binary) << std::string(32, 'k');
+    auto key = get_or_create_key(path);
+    ASSERT_TRUE(key.ok()) << key.error().display();
+    for (const char* name : left) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
+    EXPECT_EQ(read_bytes(path), std::string(key->begin(), key->end()));
+  }
+}
+
+// A FIFO (or a folder) where the key should be is refused at once, never waited on.
+TEST(KeyFile, SomethingThatIsNoFileIsRefused) {
+  TempDir dir;
+  const fs::path fifo = dir.path() / "fifo.key", folder = dir.path() / "folder.key";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(folder);
+  for (const fs::path& path : {fifo, folder}) {
+    auto key = get_or_create_key(path);
+    ASSERT_FALSE(key.ok()) << path;
+    EXPECT_EQ(key.error().display(), "密钥管理错误: 密钥文件不是普通文件") << path;
+  }
 }
 
 TEST(KeyFile, SimultaneousFirstUsesAllGetTheKeyThatStays) {

@@ -1,7 +1,7 @@
 // note_like: for every stored text and pattern it answers what SQLite's LIKE answers for the
-// text the user wrote (the decryption, or the stored text when it does not decrypt), errors
-// included; on a library connection from the pool, neither it nor its key is left for the next
-// operation.
+// text the user wrote (the decryption, or the stored text when it was stored before
+// encryption; an encrypted text that does not open matches nothing), errors included; on a library
+// connection from the pool, neither it nor its key is left for the next operation.
 #include "notes/note_text_function.h"
 
 #include <gtest/gtest.h>
@@ -59,18 +59,17 @@ TEST_F(NoteLike, AnswersAsLikeOnTheTextTheUserWrote) {
   for (const auto& text : texts) {
     ++id;
     const auto sealed = text ? std::optional(*encryption::encrypt_content(*text, kKey)) : text;
-    // What the user wrote: the decryption, or the stored text where it does not decrypt (text
-    // that is not UTF-8).
-    auto written = sealed;
-    if (sealed) {
-      if (auto plain = encryption::decrypt_content(*sealed, kKey); plain.ok()) written = *plain;
-    }
+    // What the user wrote: the decryption; an encrypted text that does not decrypt (text that
+    // is not UTF-8) matches no pattern.
+    const bool opens = !sealed || encryption::decrypt_content(*sealed, kKey).ok();
     for (const auto& pattern : patterns) {
       const std::string label = pattern.substr(0, 20) + " / " + text.value_or("NULL");
       const std::string sql = "SELECT note_like(?1, ?2, " + std::to_string(id) + ", ";
+      std::string expected = answer(like, pattern, text);
+      if (!opens && !expected.starts_with("error")) expected = "0";
       // Encrypted, twice (the second from the kept decryption), and as stored before encryption.
       for (int round = 0; round < 2; ++round) {
-        EXPECT_EQ(answer(sql + "0)", pattern, sealed), answer(like, pattern, written)) << label;
+        EXPECT_EQ(answer(sql + "0)", pattern, sealed), expected) << label;
       }
       EXPECT_EQ(answer(sql + "1)", pattern, text), answer(like, pattern, text)) << label;
     }

@@ -8,15 +8,23 @@
 #include <utility>
 
 #include "db/paths.h"
+#include "notes/note_key.h"
 #include "notes/note_store.h"
 
 namespace quillspire_lib::commands {
 
 namespace {
 
-Result<std::vector<Tag>> list_rows(AppHandle& app, const char* sql) {
-  QS_TRY(connection, open_library(app));
+Result<std::vector<Tag>> list_rows(db::Connection& connection, const char* sql) {
   return db::query_list(connection, sql, {}, read_tag_row);
+}
+
+// The two listings the page loads at start: a library whose notes cannot be read under the
+// key file answers why, rather than lists that look as if all were well.
+Result<std::vector<Tag>> list_for_notes(AppHandle& app, const char* sql) {
+  QS_TRY(connection, open_library(app));
+  QS_TRY_VOID(check_encryption_key(app, connection));
+  return list_rows(connection, sql);
 }
 
 const char* short_escape(UChar32 c) {
@@ -66,11 +74,11 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 Result<std::vector<Category>> get_categories(AppHandle& app) {
-  return list_rows(app, "SELECT id, name, color FROM categories ORDER BY id");
+  return list_for_notes(app, "SELECT id, name, color FROM categories ORDER BY id");
 }
 
 Result<std::vector<Tag>> get_tags(AppHandle& app) {
-  return list_rows(app, "SELECT id, name, color FROM tags ORDER BY name");
+  return list_for_notes(app, "SELECT id, name, color FROM tags ORDER BY name");
 }
 
 Result<Tag> create_tag(AppHandle& app, std::string name, std::optional<std::string> color) {
@@ -84,7 +92,8 @@ Result<Tag> create_tag(AppHandle& app, std::string name, std::optional<std::stri
 }
 
 Result<std::string> debug_get_all_tags(AppHandle& app) {
-  QS_TRY(tags, list_rows(app, "SELECT id, name, color FROM tags ORDER BY id"));
+  QS_TRY(connection, open_library(app));
+  QS_TRY(tags, list_rows(connection, "SELECT id, name, color FROM tags ORDER BY id"));
   std::string text = "All tags in database:\n";
   for (std::size_t n = 0; n < tags.size(); ++n) {
     const Tag& tag = tags[n];

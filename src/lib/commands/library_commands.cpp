@@ -20,6 +20,7 @@ namespace quillspire_lib::commands {
 namespace {
 
 constexpr const char* kBookNotFound = "找不到书籍";
+constexpr const char* kBookNotCompleted = "章节所在的书籍尚未导入完成";
 
 // (index + 1) / count * 100, truncated toward zero into 32 bits and capped at 100. The sum is
 // formed in 64 bits so that the largest stored index cannot wrap around to a negative one.
@@ -72,6 +73,22 @@ Result<std::string> html_chapter_content(irp::Chapter& chapter) {
   return content;
 }
 
+// A chapter is served only once its book is completed: a book still being stored (or failed
+// part-way) has some of its chapters and blocks already. A chapter that does not exist is left
+// to the chapter read, which answers the no-rows error.
+Result<void> require_completed_book(db::Connection& conn, int32_t chapter_id) {
+  auto status = db::query_row(conn,
+                              "SELECT b.parse_status FROM chapters c JOIN books b ON b.id = "
+                              "c.book_id WHERE c.id = ?1",
+                              {db::Value::of(chapter_id)},
+                              [](db::Statement& row) { return row.get_opt_text(0); });
+  if (db::is_no_rows(status)) return {};
+  if (!status) return status.take_error();
+  const auto parsed = *status ? from_text<ParseStatus>(**status) : std::nullopt;
+  if (parsed != ParseStatus::Completed) return err(kBookNotCompleted);
+  return {};
+}
+
 Result<std::string> block_chapter_content(db::Connection& conn, int32_t chapter_id) {
   QS_TRY(blocks, irp::get_blocks_by_chapter(conn, chapter_id));
   write_diagnostic_line("[DEBUG] Generating HTML from " + std::to_string(blocks.size()) +
@@ -115,6 +132,7 @@ Result<std::vector<ChapterInfo>> get_book_details(AppHandle& app, int32_t id) {
 Result<ChapterContentResponse> get_chapter_content(AppHandle& app, int32_t /*book_id*/,
                                                    int32_t chapter_id) {
   QS_TRY(conn, open_library(app));
+  QS_TRY_VOID(require_completed_book(conn, chapter_id));
   QS_TRY(chapter, irp::get_chapter_by_id(conn, chapter_id));
   const auto mode = from_text<RenderMode>(chapter.render_mode);
   if (mode == RenderMode::Html && !chapter.raw_html) {

@@ -1,6 +1,7 @@
 // Commands that change notes. create_note and update_note write the note row and its tag
 // links in one transaction and read the note back inside it, so a failing tag link leaves
-// neither a new note behind nor an updated note without its old links.
+// neither a new note behind nor an updated note without its old links; update_note leaves a
+// note whose text cannot be read under the key as it is.
 #include "lib/commands/note_change_commands.h"
 
 #include "db/paths.h"
@@ -34,6 +35,26 @@ Result<void> run_on_note(AppHandle& app, const char* sql, int32_t id, const char
   return with_prefix(db::execute_with(connection, sql, {db::Value::of(id)}), prefix);
 }
 
+// Refuses to change a note whose stored text cannot be read under the key: whatever is saved
+// over it (the page autosaves what it shows) would replace the only copy of it. A note that
+// does not exist is left to the update, which answers as it always did.
+Result<void> refuse_unreadable(db::Connection& connection, int32_t id, const encryption::Key& key,
+                               const std::string& prefix) {
+  auto stored = db::query_row(
+      connection, "SELECT content, highlighted_text FROM notes WHERE id = ?1", {db::Value::of(id)},
+      [](db::Statement& row)
+          -> Result<std::pair<std::optional<std::string>, std::optional<std::string>>> {
+        QS_TRY(content, row.get_opt_text(0));
+        QS_TRY(highlighted_text, row.get_opt_text(1));
+        return std::pair{std::move(content), std::move(highlighted_text)};
+      });
+  if (db::is_no_rows(stored)) return {};
+  if (!stored) return err(prefix + stored.error());
+  const auto unreadable = NoteDecryption(key).unreadable(id, stored->first, stored->second);
+  if (unreadable) return err(prefix + *unreadable + "，这条笔记不能修改，以免覆盖原文");
+  return {};
+}
+
 // Reads the note back and commits: the answer is exactly what was stored.
 Result<Note> commit_and_answer(db::Connection& connection, db::Transaction& transaction, int32_t id,
                                const encryption::Key& key, const std::string& prefix) {
@@ -47,7 +68,7 @@ Result<Note> commit_and_answer(db::Connection& connection, db::Transaction& tran
 Result<Note> create_note(AppHandle& app, CreateNoteRequest request) {
   const std::string prefix = "创建笔记失败: ";
   QS_TRY(connection, open_library(app));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   QS_TRY(content, stored_text(request.content, key, "加密内容失败: "));
   QS_TRY(highlighted, stored_text(request.highlighted_text, key, "加密高亮文本失败: "));
   auto transaction = db::Transaction::begin(connection);
@@ -76,7 +97,7 @@ Result<Note> create_note(AppHandle& app, CreateNoteRequest request) {
 Result<Note> update_note(AppHandle& app, UpdateNoteRequest request) {
   const std::string prefix = "更新笔记失败: ";
   QS_TRY(connection, open_library(app));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   std::string assignments;
   std::vector<db::Value> values;
   if (request.title) {
@@ -96,6 +117,7 @@ Result<Note> update_note(AppHandle& app, UpdateNoteRequest request) {
   values.push_back(db::Value::of(request.id));
   auto transaction = db::Transaction::begin(connection);
   if (!transaction) return err(prefix + transaction.error());
+  QS_TRY_VOID(refuse_unreadable(connection, request.id, key, prefix));
   QS_TRY_VOID(with_prefix(
       db::execute_with(connection, "UPDATE notes SET " + assignments + " WHERE id = ?", values),
       prefix));

@@ -11,7 +11,7 @@ namespace quillspire_lib::commands {
 
 Result<Note> get_note(AppHandle& app, int32_t id) {
   QS_TRY(connection, open_library(app));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   return get_note_by_id_with_decrypt(connection, id, key);
 }
 
@@ -31,7 +31,7 @@ Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> categ
   sql += " ORDER BY n.created_at DESC";
   QS_TRY(statement, connection.prepare(sql));
   QS_TRY_VOID(statement.bind_all(params));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   const NoteDecryption decrypt(key);
   return collect_notes(connection, statement, [&](Note& note) { return decrypt(note); });
 }
@@ -42,7 +42,7 @@ Result<std::vector<Note>> get_trash_notes(AppHandle& app) {
                                        "WHERE n.deleted_at IS NOT NULL\n"
                                        "ORDER BY n.deleted_at DESC"));
   QS_TRY(notes, collect_notes(connection, statement, keep_as_read));
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   const NoteDecryption decrypt(key);
   for (Note& note : notes) QS_TRY_VOID(decrypt(note));
   return notes;

@@ -83,7 +83,7 @@ SearchStatement build_search(const SearchNotesRequest& request) {
 Result<std::vector<Note>> search_notes(AppHandle& app, SearchNotesRequest request) {
   QS_TRY(connection, open_library(app));
   // The key is needed before the statement runs: the match itself decrypts.
-  QS_TRY(key, get_encryption_key(app));
+  QS_TRY(key, get_encryption_key(app, connection));
   QS_TRY_VOID(register_note_text_function(connection, key));
   const SearchStatement search = build_search(request);
   QS_TRY(statement, connection.prepare(search.sql));

@@ -101,5 +101,34 @@ TEST_F(AIConfigTest, ActiveSaveOfAMissingIdDeactivatesEveryRow) {
             0u);
 }
 
+// The row and the deactivation of the others are one change: when the second cannot be
+// written, the first is not either, and the row that was active stays the only one.
+TEST_F(AIConfigTest, ASaveThatCannotDeactivateTheOthersWritesNothing) {
+  ok("update_ai_config", {{"config", config("google", {{"api_key", "g-key"}})}});
+  exec(
+      "CREATE TRIGGER refuse_deactivation BEFORE UPDATE OF is_active ON ai_config "
+      "WHEN NEW.is_active = 0 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_EQ(error("update_ai_config",
+                  {{"config", config("openai", {{"api_key", "o-key"}, {"model", "o"}})}}),
+            "refused");
+  exec("DROP TRIGGER refuse_deactivation");
+  EXPECT_EQ(active(), std::vector<std::string>{"google"});
+  EXPECT_EQ(listed("openai")["api_key"], nullptr);
+  EXPECT_EQ(listed("openai")["model"], "gpt-3.5-turbo");
+}
+
+// A library an older version left with two active rows lists as active only the row the AI
+// commands use, the one saved last; the next save as active leaves one.
+TEST_F(AIConfigTest, OfTwoActiveRowsOnlyTheOneInUseIsListedActive) {
+  exec(
+      "UPDATE ai_config SET is_active = 1, updated_at = CASE platform WHEN 'openai' THEN "
+      "'2024-05-02 10:00:00' ELSE '2024-05-01 10:00:00' END WHERE platform IN ('anthropic', "
+      "'openai')");
+  EXPECT_EQ(active(), std::vector<std::string>{"openai"});
+  ok("update_ai_config", {{"config", config("google", Json::object())}});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_config WHERE is_active = 1"), 1);
+  EXPECT_EQ(active(), std::vector<std::string>{"google"});
+}
+
 }  // namespace
 }  // namespace quillspire_test

@@ -285,6 +285,34 @@ TEST(GetChapterContent, UnknownChapterAndMissingBookId) {
   EXPECT_EQ(lib.last_stderr(), "");
 }
 
+// A chapter of a book still being stored (or whose store failed part-way) is not served: its
+// blocks may be only some of them. Nothing is written on standard error for it either.
+TEST(GetChapterContent, OnlyChaptersOfACompletedBookAreServed) {
+  SeededLibrary lib;
+  lib.exec(book_sql(1) + book_sql(2, "pending") + book_sql(3, "parsing") +
+           book_sql(4, "failed: 无法解析") + book_sql(5) +
+           "UPDATE books SET parse_status = NULL WHERE id = 5;" +
+           "INSERT INTO chapters (id, book_id, title, chapter_index) VALUES "
+           "(11, 1, 'a', 0), (12, 2, 'b', 0), (13, 3, 'c', 0), (14, 4, 'd', 0), (15, 5, 'e', 0);"
+           "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) VALUES "
+           "(11, 0, 'paragraph', '[{\"text\":\"x\",\"marks\":[]}]'), "
+           "(13, 0, 'paragraph', '[{\"text\":\"part\",\"marks\":[]}]');");
+  const std::pair<int, Json> cases[] = {
+      {11, Json::parse(R"({"ok":{"content":"<p>x</p>","render_mode":"irp"}})")},
+      {12, Json::parse(R"({"error":"章节所在的书籍尚未导入完成"})")},
+      {13, Json::parse(R"({"error":"章节所在的书籍尚未导入完成"})")},
+      {14, Json::parse(R"({"error":"章节所在的书籍尚未导入完成"})")},
+      {15, Json::parse(R"({"error":"章节所在的书籍尚未导入完成"})")},
+  };
+  for (const auto& [chapter_id, expected] : cases) {
+    EXPECT_EQ(lib.call("get_chapter_content", {{"bookId", 1}, {"chapterId", chapter_id}}), expected)
+        << chapter_id;
+    if (chapter_id != 11) {
+      EXPECT_EQ(lib.last_stderr(), "") << chapter_id;
+    }
+  }
+}
+
 TEST(ReadingProgress, SavingTwiceKeepsOneRowWithTheSecondValues) {
   SeededLibrary lib;
   lib.exec(book_sql(1));

@@ -1,8 +1,10 @@
 // The note search: the match on the decrypted content and marked passage, the filters, the
 // sort orders and the paging of the one statement.
+#include <fstream>
 #include <functional>
 #include <optional>
 
+#include "encryption/encryption.h"
 #include "lib/commands/library_fixture.h"
 
 namespace quillspire_test {
@@ -239,17 +241,24 @@ TEST_F(SearchTest, FindsWhatIsStoredNowAfterEveryChange) {
   EXPECT_EQ(search({{"query", "passage"}}), Titles{});
 }
 
-// A new key file (the old one removed): texts stored under the old key match and read as
-// stored, even where their decryption was kept before.
-TEST_F(SearchTest, ANewKeyLeavesTheOldTextsAsStored) {
-  const int32_t id = add_note("n", {{"content", "under the first key"}});
-  ASSERT_EQ(search({{"query", "first key"}}), Titles{"n"});
-  const std::string stored = *text("SELECT content FROM notes");
-  fs::remove(app_.data_dir() / "encryption.key");
-  EXPECT_EQ(search({{"query", "first key"}}), Titles{});
-  EXPECT_EQ(search({{"query", stored.substr(0, 12)}}), Titles{"n"});
-  EXPECT_EQ(ok("get_note", {{"id", id}})["content"], stored);
-  EXPECT_EQ(ok("get_notes")[0]["content"], stored);
+// Notes under two keys (an older version made a new key when the first went missing): under
+// either key, only the texts it opens are matched, however their decryptions were kept before;
+// the others match neither as text nor as their stored form.
+TEST_F(SearchTest, OnlyTheTextsTheKeyInPlaceOpensAreMatched) {
+  add_note("first", {{"content", "under the first key"}});
+  ASSERT_EQ(search({{"query", "first key"}}), Titles{"first"});
+  const fs::path key_path = app_.data_dir() / "encryption.key";
+  const quillspire_lib::encryption::Key second(32, 's');
+  const std::string sealed =
+      *quillspire_lib::encryption::encrypt_content("under the second key", second);
+  exec("INSERT INTO notes (title, content) VALUES ('second', '" + sealed + "')");
+  const std::string first_sealed = *text("SELECT content FROM notes WHERE title = 'first'");
+  EXPECT_EQ(search({{"query", "second key"}}), Titles{});
+  EXPECT_EQ(search({{"query", sealed.substr(4, 12)}}), Titles{});
+  std::ofstream(key_path, std::ios::binary | std::ios::trunc)
+      << std::string(second.begin(), second.end());
+  EXPECT_EQ(search({{"query", "under the"}}), Titles{"second"});
+  EXPECT_EQ(search({{"query", first_sealed.substr(4, 12)}}), Titles{});
 }
 
 TEST_F(SearchTest, NoMatchStillMakesTheKeyFile) {

@@ -21,8 +21,11 @@ import type { Theme } from "../theme/palette";
 import ChapterHtml from "./ChapterHtml";
 import MarkdownBlock from "./MarkdownBlock";
 import { decorateChapterHtml } from "./logic/noteMarks";
+import { isLongChapter } from "./logic/slicedChapter";
 import { applySelectionColours, readerStyles } from "./readerStyles";
 import SelectionToolbar from "./SelectionToolbar";
+import SlicedChapterHtml from "./SlicedChapterHtml";
+import { afterChapterBuilt, useChapterScroll } from "./useChapterScroll";
 import { useChapterSelection } from "./useChapterSelection";
 
 import type { ReaderHandle } from "./useReader";
@@ -73,16 +76,12 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
   const column = useRef<HTMLDivElement | null>(null);
   const selection = useChapterSelection(column, isDark);
   const [popover, setPopover] = useState<{ text: string; anchor: Point } | null>(null);
+  const scroll = useChapterScroll(area, chapter.content);
 
   useImperativeHandle(
     ref,
-    () => ({
-      getScrollPosition: () => area.current?.scrollTop ?? 0,
-      setScrollPosition: (offset: number) => {
-        if (area.current) area.current.scrollTop = offset;
-      },
-    }),
-    [],
+    () => ({ getScrollPosition: scroll.get, setScrollPosition: scroll.set }),
+    [scroll],
   );
 
   useEffect(() => {
@@ -92,9 +91,15 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
   const isMarkdown = chapter.renderMode === "markdown";
   // The marks' tooltip follows the language, so a change of language rebuilds them too.
   const markTitle = t("reader.viewNote");
+  // A long chapter is built in slices instead (SlicedChapterHtml).
+  const isLong = useMemo(
+    () => !isMarkdown && isLongChapter(chapter.content),
+    [isMarkdown, chapter.content],
+  );
   const decorated = useMemo(
-    () => decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
-    [chapter.content, chapter.renderMode, notes, markTitle],
+    () =>
+      isLong ? "" : decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
+    [isLong, chapter.content, chapter.renderMode, notes, markTitle],
   );
 
   const onNoteClickRef = useRef(props.onNoteClick);
@@ -106,18 +111,26 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
   useEffect(() => {
     if (jumpToNoteId == null || !column.current) return;
     let pulse: ReturnType<typeof setTimeout> | undefined;
-    const timer = setTimeout(() => {
+    let stopWaiting = () => undefined as void;
+    const jump = () => {
       const mark = column.current?.querySelector(`[data-note-id="${jumpToNoteId}"]`);
-      if (!mark) return;
+      if (!mark) return false;
+      scroll.forget();
       mark.scrollIntoView({ behavior: "smooth", block: "center" });
       mark.classList.add("annotation-success");
       pulse = setTimeout(() => mark.classList.remove("annotation-success"), PULSE_MS);
+      return true;
+    };
+    // In a long chapter still being built, the mark may be yet to come.
+    const timer = setTimeout(() => {
+      if (!jump() && column.current) stopWaiting = afterChapterBuilt(column.current, jump);
     }, JUMP_DELAY_MS);
     return () => {
       clearTimeout(timer);
+      stopWaiting();
       if (pulse) clearTimeout(pulse);
     };
-  }, [jumpToNoteId]);
+  }, [jumpToNoteId, scroll]);
 
   // Book content never takes the application away: links go nowhere, except links to a place
   // in the chapter, which scroll there.
@@ -191,7 +204,17 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
             <MarkdownBlock content={chapter.content} />
           ) : (
             <div className="mx-auto max-w-[75ch]">
-              <ChapterHtml htmlContent={decorated} isDark={isDark} onNoteClick={onNoteClick} />
+              {isLong ? (
+                <SlicedChapterHtml
+                  content={chapter.content}
+                  notes={notes}
+                  markTitle={markTitle}
+                  isDark={isDark}
+                  onNoteClick={onNoteClick}
+                />
+              ) : (
+                <ChapterHtml htmlContent={decorated} isDark={isDark} onNoteClick={onNoteClick} />
+              )}
             </div>
           )}
         </article>

@@ -1,15 +1,18 @@
 // The chapter's decorated markup. Rendered again only when the markup or the dark flag
 // changes, so showing the toolbar or the popover never rebuilds the chapter (and never drops
 // the reader's selection in it). A click on a mark reports the innermost mark's note.
-import { memo, type MouseEvent } from "react";
+import { memo, type MouseEvent, type Ref } from "react";
+import "./chapterContainment.css";
 
 export interface ChapterHtmlProps {
   htmlContent: string;
   isDark: boolean;
   onNoteClick?: (noteId: number) => void;
+  /** The body element, for a long chapter built into it in slices (`htmlContent` empty). */
+  ref?: Ref<HTMLDivElement>;
 }
 
-function ChapterHtml({ htmlContent, isDark, onNoteClick }: ChapterHtmlProps) {
+function ChapterHtml({ htmlContent, isDark, onNoteClick, ref }: ChapterHtmlProps) {
   const onClick = (event: MouseEvent<HTMLDivElement>) => {
     const target = event.target as Element;
     const id = target.getAttribute?.("data-note-id");
@@ -17,6 +20,7 @@ function ChapterHtml({ htmlContent, isDark, onNoteClick }: ChapterHtmlProps) {
   };
   return (
     <div
+      ref={ref}
       className="reader-content leading-relaxed"
       data-testid="chapter-html"
       style={{ color: isDark ? "#E8DDD0" : "#3E3530" }}

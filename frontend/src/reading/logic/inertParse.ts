@@ -3,6 +3,7 @@
 // chapter's parse never holds the page's thread for long. Where the engine cannot write into
 // such a document, or does not keep its parser's state between writes, the whole text is
 // parsed at once.
+import { closeSelfClosedRawText } from "./selfClosedRawText";
 
 // A piece ends before a surrogate's second half, never between the two.
 function pieceEnd(text: string, from: number, units: number): number {
@@ -34,14 +35,16 @@ function writesStream(): boolean {
 export class InertParse {
   readonly document: Document;
   private parsed = 0;
+  private readonly markup: string;
 
-  constructor(private readonly markup: string) {
-    if (writesStream() && markup.length > 0) {
+  constructor(markup: string) {
+    this.markup = closeSelfClosedRawText(markup);
+    if (writesStream() && this.markup.length > 0) {
       this.document = new DOMParser().parseFromString("", "text/html");
       this.document.open();
     } else {
-      this.document = new DOMParser().parseFromString(markup, "text/html");
-      this.parsed = markup.length;
+      this.document = new DOMParser().parseFromString(this.markup, "text/html");
+      this.parsed = this.markup.length;
     }
   }
 

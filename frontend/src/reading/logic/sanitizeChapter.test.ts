@@ -217,6 +217,28 @@ describe("chapter sanitiser", () => {
     for (const text of kept) expect(clean).toContain(text);
   });
 
+  it.each([
+    "<title/>",
+    "<title />",
+    '<title lang="en"/>',
+    '<TITLE\n/><script type="text/javascript" src="a.js"/>',
+    '<style type="text/css"/><noscript/>',
+    "<textarea/><xmp/><iframe/><noembed/><noframes/>",
+  ])("keeps the body of an XHTML chapter whose head holds %j", (head) => {
+    const body = sanitizeBookMarkup(
+      `<?xml version="1.0" encoding="utf-8"?><html xmlns="http://www.w3.org/1999/xhtml"><head>${head}</head><body><p>First</p><p>Last, with a <span class="w">word</span>.</p></body></html>`,
+    );
+    expect(body.textContent).toBe("FirstLast, with a word.");
+    expect(body.querySelector("span")?.getAttribute("class")).toBe("user-content-w");
+  });
+
+  it.each([
+    ["a title in text", "<p>&lt;title/&gt; stays a word</p>", "<title/> stays a word"],
+    ["a slash in a quoted attribute", '<p title="a/>b">x</p><title a="/>"/><p>y</p>', "xy"],
+  ])("reads %s as it stands", (_, markup, text) => {
+    expect(sanitizeBookMarkup(markup).textContent).toBe(text);
+  });
+
   it.each<[string, string, Array<[string, string, string]>]>([
     [
       "ids, names and classes",

@@ -11,6 +11,7 @@
 // that would lift book content into the page's top layer (popovers, dialog commands) go.
 import DOMPurify, { type Config } from "dompurify";
 import { cssIsSafe } from "./cssText";
+import { closeSelfClosedRawText } from "./selfClosedRawText";
 
 const purifier = DOMPurify(window);
 
@@ -178,7 +179,8 @@ const BOOK_CONFIG: Config = {
 
 /** The book's markup, sanitised, as the body of an inert document (nothing in it loads). */
 export function sanitizeBookMarkup(markup: string): HTMLElement {
-  return purifier.sanitize(markup, { ...BOOK_CONFIG, RETURN_DOM: true }) as HTMLElement;
+  const parsable = closeSelfClosedRawText(markup);
+  return purifier.sanitize(parsable, { ...BOOK_CONFIG, RETURN_DOM: true }) as HTMLElement;
 }
 
 /**

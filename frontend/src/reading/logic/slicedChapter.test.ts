@@ -81,6 +81,14 @@ describe("a chapter built in slices", () => {
     expect(target.innerHTML).toBe(decorated(CHAPTER, notes));
   });
 
+  it("keeps the body of an XHTML chapter whose head closes its title with />", () => {
+    const xhtml = `<?xml version="1.0"?><html xmlns="http://www.w3.org/1999/xhtml"><head><title/></head><body>${CHAPTER}</body></html>`;
+    const { target, scheduler } = build(xhtml, [note(1, "tea")]);
+    scheduler.runAll();
+    expect(target.textContent).toContain("after the wrapper");
+    expect(target.innerHTML).toBe(decorated(xhtml, [note(1, "tea")]));
+  });
+
   it("shows its start in the first slice and says when it is whole", () => {
     const { target, scheduler } = build(CHAPTER, [note(1, "tea")]);
     expect(target.textContent).toContain("Long chapter");

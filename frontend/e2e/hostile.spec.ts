@@ -152,6 +152,10 @@ test("no chapter reaches out, covers the page or keeps Back to Library from a re
   const area = (await chapterArea(page).boundingBox())!;
   const cover = (await html.locator("#user-content-inline-cover").boundingBox())!;
   expect(cover.y).toBeGreaterThanOrEqual(area.y - 1);
+  // A line with no place to break wraps inside the column.
+  expect(
+    await html.locator("#user-content-unbroken").evaluate((p) => p.scrollWidth <= p.clientWidth),
+  ).toBe(true);
   // Its buttons (under its own cover) open nothing in the top layer.
   for (const button of ["#user-content-popover-button", "#user-content-command-button"]) {
     await html.locator(button).evaluate((element: HTMLElement) => element.click());

@@ -104,6 +104,7 @@ function takeOver() {
 <button id="command-button" commandfor="book-dialog" command="show-modal">Open the dialog</button>
 <dialog id="book-dialog" style="width: 100vw; height: 100vh">A modal dialog.</dialog>
 <a href="#root" tabindex="1">First in the tab order.</a>
+<p id="unbroken">${"W".repeat(4000)}</p>
 <p id="takeover-end">The end of the take-over.</p>`;
 }
 

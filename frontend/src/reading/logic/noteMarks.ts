@@ -17,6 +17,7 @@
 // once per chapter; the marks are elements of our own around its text, added to that tree.
 import { compilePatterns, type PatternSet } from "./multiPatternSearch";
 import { sanitizeBookMarkup } from "./sanitizeChapter";
+import { RAW_TEXT_ELEMENTS } from "./selfClosedRawText";
 
 /** The fields of a note that its marks use. */
 export interface MarkedNote {
@@ -95,19 +96,7 @@ const REFERENCES: Record<string, string> = {
   "\u00a0": "&nbsp;",
 };
 // Text here is written out unescaped, or stands where a mark would show as text.
-const UNMARKED_PARENTS = new Set([
-  "script",
-  "style",
-  "noscript",
-  "xmp",
-  "iframe",
-  "noembed",
-  "noframes",
-  "plaintext",
-  "textarea",
-  "title",
-  "option",
-]);
+const UNMARKED_PARENTS = new Set([...RAW_TEXT_ELEMENTS, "plaintext", "option"]);
 const NO_START = 1;
 const NO_END = 2;
 

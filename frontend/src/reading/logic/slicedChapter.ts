@@ -12,6 +12,7 @@
 import { InertParse } from "./inertParse";
 import { NoteMarker, markableTexts, type MarkedNote, type MarkedText } from "./noteMarks";
 import { sanitizeBookNodes } from "./sanitizeChapter";
+import { RAW_TEXT_ELEMENTS } from "./selfClosedRawText";
 
 /** From this many elements on, a chapter is built in slices. */
 export const LONG_CHAPTER_ELEMENTS = 8000;
@@ -61,21 +62,7 @@ const nextTask: Scheduler = (work) => {
 const HTML_NAMESPACE = "http://www.w3.org/1999/xhtml";
 // Never taken apart: forms (whose controls' names can stand for their own properties until
 // sanitised), elements whose content is not ordinary markup, and templates.
-const WHOLE_ELEMENTS = new Set([
-  "form",
-  "template",
-  "select",
-  "textarea",
-  "title",
-  "script",
-  "style",
-  "noscript",
-  "xmp",
-  "iframe",
-  "noembed",
-  "noframes",
-  "plaintext",
-]);
+const WHOLE_ELEMENTS = new Set(["form", "template", "select", "plaintext", ...RAW_TEXT_ELEMENTS]);
 
 // Read through the prototypes: unsanitised nodes may carry names that hide their properties
 // (a form's controls stand for its properties).

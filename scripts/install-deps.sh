@@ -16,6 +16,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox imagemagick fonts-wqy-microhei
   chromium time openssl strace
+  # real mouse clicks in the window (scripts/tests.d/42-window-hostile-book.sh)
+  xdotool
   # the fuzz runs (bench/fuzz.sh): clang with libFuzzer and its sanitizers
   clang libclang-rt-dev
 )

@@ -1,19 +1,11 @@
 // The reading view against the real core, on corpus books: the saved chapter and offset, the
 // percentage after going back, the GBK text, the Markdown book, a highlight made with the
-// mouse, the explanation popover without and with a (fake) language-model service, and a book
-// whose chapter tries to leave the application or to load from elsewhere.
+// mouse, and the explanation popover without and with a (fake) language-model service. Hostile
+// books are in hostile.spec.ts.
 import type { AIConfig, ChapterInfo, Note, ReadingProgress } from "../src/core/types";
 import { startFakeLanguageModel } from "./support/fakeLanguageModel";
 import { expect, test } from "./support/fixtures";
-import { makeHostileEpub } from "./support/hostileBook.mjs";
-import {
-  chapterArea,
-  chapterTitle,
-  closeContents,
-  openBook,
-  openLibrary,
-  selectPassage,
-} from "./support/reading";
+import { chapterArea, chapterTitle, openBook, openLibrary, selectPassage } from "./support/reading";
 
 test("an EPUB opens at the saved chapter and offset; going back shows the new percentage", async ({
   app,
@@ -158,41 +150,5 @@ test("Explain shows the core's failure without a configuration and the service's
     expect(service.requests[0].body).toContain(JSON.stringify(text).slice(1, -1));
   } finally {
     await service.close();
-  }
-});
-
-test("a chapter's links, form and remote addresses neither leave the application nor load", async ({
-  app,
-  core,
-}) => {
-  const listener = await startFakeLanguageModel("never asked");
-  try {
-    await core.importBook(makeHostileEpub(`http://127.0.0.1:${listener.port}`));
-    const page = await openLibrary(app);
-    await openBook(page, /Hostile Book/);
-    const html = page.getByTestId("chapter-html");
-    await expect(html).toContainText("Start of the chapter.");
-    await closeContents(page);
-    const address = page.url();
-    await page.evaluate(() => ((window as unknown as { marker: number }).marker = 42));
-
-    await html.locator("#to-file").click();
-    await html.locator("#to-web").click();
-    await html.locator("#send").click();
-    await html.locator("#to-far").click();
-    await expect
-      .poll(() => chapterArea(page).evaluate((area) => area.scrollTop))
-      .toBeGreaterThan(1000);
-    expect(page.url()).toBe(address);
-    expect(await page.evaluate(() => (window as unknown as { marker?: number }).marker)).toBe(42);
-
-    await expect(html.locator("#fake-mark")).not.toHaveAttribute("data-note-id");
-    await expect(html.locator("style, link")).toHaveCount(0);
-    await expect(html.locator("#remote-image")).not.toHaveAttribute("src");
-    await expect(html).toBeVisible();
-    await page.waitForTimeout(500);
-    expect(listener.requests).toEqual([]);
-  } finally {
-    await listener.close();
   }
 });

@@ -10,8 +10,16 @@
 //   });
 //
 // `page` is `app.open()` for tests that need nothing before the page loads. A test fails when
-// the page meets an uncaught error or the core answers one of its commands "not found".
-import { test as base, expect, type BrowserContext, type Page } from "@playwright/test";
+// the page meets an uncaught error, the core answers one of its commands "not found", the page
+// asks for anything not of its own origin, or its content-security policy refuses something
+// (a test that provokes a refusal on purpose takes it with `app.takePolicyViolations()`).
+import {
+  test as base,
+  expect,
+  type BrowserContext,
+  type Page,
+  type Request,
+} from "@playwright/test";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
@@ -43,7 +51,11 @@ export interface App {
   close(): Promise<void>;
   /** `close` then `open`. */
   restart(): Promise<Page>;
+  /** The refusals of the page's content-security policy so far ("directive address"). */
+  takePolicyViolations(): string[];
 }
+
+const VIOLATION = "quillspire-e2e policy violation: ";
 
 interface Fixtures {
   dataHome: string;
@@ -113,9 +125,35 @@ export const test = base.extend<Fixtures>({
     let context: BrowserContext | null = null;
     const faults: string[] = [];
     const pending: Promise<void>[] = [];
+    let violations: string[] = [];
+    const origin = new URL(bridge.url).origin;
+    const elsewhere = new Set<Request>();
 
-    const watch = (ctx: BrowserContext) => {
+    const watch = async (ctx: BrowserContext) => {
       ctx.on("weberror", (error) => faults.push(`uncaught error in the page: ${error.error()}`));
+      // A request the policy refused never left (and is a refusal, below).
+      ctx.on("request", (request) => {
+        const url = new URL(request.url());
+        if (url.origin !== origin && !["data:", "blob:", "about:"].includes(url.protocol)) {
+          elsewhere.add(request);
+        }
+      });
+      ctx.on("requestfailed", (request) => {
+        if (/^csp$|BLOCKED_BY_CSP/.test(request.failure()?.errorText ?? ""))
+          elsewhere.delete(request);
+      });
+      ctx.on("console", (message) => {
+        if (message.text().startsWith(VIOLATION)) {
+          violations.push(message.text().slice(VIOLATION.length));
+        }
+      });
+      await ctx.addInitScript((prefix) => {
+        window.addEventListener(
+          "securitypolicyviolation",
+          (event) => console.log(`${prefix}${event.effectiveDirective} ${event.blockedURI}`),
+          true,
+        );
+      }, VIOLATION);
       ctx.on("response", (response) => {
         if (!response.url().endsWith("/__ipc")) return;
         pending.push(
@@ -137,7 +175,7 @@ export const test = base.extend<Fixtures>({
             ...launchOptions,
             viewport: size ?? viewport,
           });
-          watch(context);
+          await watch(context);
         } else if (size) {
           await context.pages()[0]?.setViewportSize(size);
         }
@@ -155,11 +193,18 @@ export const test = base.extend<Fixtures>({
         await app.close();
         return app.open();
       },
+      takePolicyViolations() {
+        const taken = violations;
+        violations = [];
+        return taken;
+      },
     };
 
     await use(app);
     await app.close();
     await Promise.all(pending);
+    for (const request of elsewhere) faults.push(`the page asked for ${request.url()}`);
+    for (const violation of violations) faults.push(`the page's policy refused: ${violation}`);
     if (faults.length > 0 && testInfo.status === testInfo.expectedStatus) {
       throw new Error(faults.join("\n"));
     }

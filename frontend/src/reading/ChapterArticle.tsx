@@ -6,7 +6,9 @@ import { useTranslation } from "react-i18next";
 import type { Note, ReaderChapter } from "../core/types";
 import ChapterHtml from "./ChapterHtml";
 import { decorateChapterHtml } from "./logic/noteMarks";
+import { isLongChapter } from "./logic/slicedChapter";
 import MarkdownBlock from "./MarkdownBlock";
+import SlicedChapterHtml from "./SlicedChapterHtml";
 
 interface ChapterArticleProps {
   chapter: ReaderChapter;
@@ -20,9 +22,15 @@ export default function ChapterArticle({ chapter, notes, isDark, ...props }: Cha
   const isMarkdown = chapter.renderMode === "markdown";
   // The marks' tooltip follows the language, so a change of language rebuilds them too.
   const markTitle = t("reader.viewNote");
+  // A long chapter is built in slices instead (SlicedChapterHtml).
+  const isLong = useMemo(
+    () => !isMarkdown && isLongChapter(chapter.content),
+    [isMarkdown, chapter.content],
+  );
   const decorated = useMemo(
-    () => decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
-    [chapter.content, chapter.renderMode, notes, markTitle],
+    () =>
+      isLong ? "" : decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
+    [isLong, chapter.content, chapter.renderMode, notes, markTitle],
   );
 
   // A new click handler never redraws the chapter's markup.
@@ -44,7 +52,16 @@ export default function ChapterArticle({ chapter, notes, isDark, ...props }: Cha
         <MarkdownBlock content={chapter.content} />
       ) : (
         <div className="mx-auto max-w-[75ch]">
-          <ChapterHtml htmlContent={decorated} onNoteClick={onNoteClick} />
+          {isLong ? (
+            <SlicedChapterHtml
+              content={chapter.content}
+              notes={notes}
+              markTitle={markTitle}
+              onNoteClick={onNoteClick}
+            />
+          ) : (
+            <ChapterHtml htmlContent={decorated} onNoteClick={onNoteClick} />
+          )}
         </div>
       )}
     </article>

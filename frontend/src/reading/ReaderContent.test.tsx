@@ -1,8 +1,8 @@
 // The chapter view in the page: marks and their clicks, book links and forms, the selection
 // style element, the selection toolbar, the Markdown path and the scroll handle.
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createRef } from "react";
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, onTestFinished, vi } from "vitest";
 import type { Note, ReaderChapter } from "../core/types";
 import { installFakeCore } from "../test/fakeCore";
 import ReaderContent, { type ReaderContentProps } from "./ReaderContent";
@@ -84,7 +84,8 @@ describe("book content cannot take the application away", () => {
       ),
     });
     const area = screen.getByTestId("chapter-area");
-    const target = document.getElementById("notes")!;
+    // The book's ids live in its own namespace, and so do its links to them.
+    const target = document.getElementById("user-content-notes")!;
     target.getBoundingClientRect = () => ({ top: 640 }) as DOMRect;
     for (const name of ["next", "web", "notes"]) {
       const link = screen.getByText(name);
@@ -243,5 +244,40 @@ describe("chapter area", () => {
       />,
     );
     expect(screen.queryByRole("button", { name: "Next Chapter" })).toBeNull();
+  });
+});
+
+describe("a long chapter", () => {
+  const long = () =>
+    chapter(
+      Array.from(
+        { length: 200 },
+        (_, p) =>
+          `<p>${Array.from({ length: 40 }, (_, w) => `<span>w${p * 40 + w}</span>`).join(" ")}</p>`,
+      ).join("") + "<p>the last passage</p>",
+    );
+
+  it("is built in slices, then holds every mark, and a jump waits for its mark", async () => {
+    const onNoteClick = vi.fn();
+    const scrolled = vi.fn();
+    const scrollIntoView = Element.prototype.scrollIntoView;
+    Element.prototype.scrollIntoView = scrolled;
+    onTestFinished(() => {
+      Element.prototype.scrollIntoView = scrollIntoView;
+    });
+    show({ chapter: long(), notes: [note(7, "last passage")], onNoteClick, jumpToNoteId: 7 });
+    const html = screen.getByTestId("chapter-html");
+    expect(html).toHaveAttribute("data-chapter-building");
+    expect(html).toHaveTextContent(/^w0 w1/);
+    await waitFor(() => expect(html).not.toHaveAttribute("data-chapter-building"), {
+      timeout: 15_000,
+    });
+    expect(html.querySelectorAll("span")).toHaveLength(8001);
+    const mark = html.querySelector('[data-note-id="7"]')!;
+    expect(mark).toHaveTextContent("last passage");
+    await waitFor(() => expect(scrolled).toHaveBeenCalled());
+    expect(scrolled.mock.contexts[0]).toBe(mark);
+    fireEvent.click(mark);
+    expect(onNoteClick).toHaveBeenCalledWith(7);
   });
 });

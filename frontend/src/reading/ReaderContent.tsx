@@ -12,6 +12,7 @@ import { followChapterLink } from "./chapterLinks";
 import NextChapterButton from "./NextChapterButton";
 import { applySelectionColours, readerStyles } from "./readerStyles";
 import SelectionToolbar from "./SelectionToolbar";
+import { useChapterScroll } from "./useChapterScroll";
 import { useChapterSelection } from "./useChapterSelection";
 import { useNoteJump } from "./useNoteJump";
 import type { ReaderHandle } from "./useReader";
@@ -43,23 +44,19 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
   const column = useRef<HTMLDivElement | null>(null);
   const selection = useChapterSelection(column, isDark);
   const [popover, setPopover] = useState<{ text: string; anchor: Point } | null>(null);
+  const scroll = useChapterScroll(area, chapter.content);
 
   useImperativeHandle(
     ref,
-    () => ({
-      getScrollPosition: () => area.current?.scrollTop ?? 0,
-      setScrollPosition: (offset: number) => {
-        if (area.current) area.current.scrollTop = offset;
-      },
-    }),
-    [],
+    () => ({ getScrollPosition: scroll.get, setScrollPosition: scroll.set }),
+    [scroll],
   );
 
   useEffect(() => {
     applySelectionColours(isDark);
   }, [isDark]);
 
-  useNoteJump(column, props.jumpToNoteId);
+  useNoteJump(column, props.jumpToNoteId, scroll.forget);
 
   const { selectedText, anchor, clear } = selection;
   const annotate = (type: AnnotationType) => {

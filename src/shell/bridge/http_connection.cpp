@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "shell/common/asset_server.h"
+
 namespace quillspire_bridge {
 
 namespace {
@@ -101,10 +103,12 @@ bool write_all(int fd, std::string_view data) {
 }
 
 std::string http_answer(int status, std::string_view content_type, std::string_view body) {
-  std::string out = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason_of(status)) +
-                    "\r\nContent-Type: " + std::string(content_type) +
-                    "\r\nContent-Length: " + std::to_string(body.size()) +
-                    "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  std::string out =
+      "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason_of(status)) +
+      "\r\nContent-Type: " + std::string(content_type) +
+      "\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\nContent-Security-Policy: " + std::string(quillspire_lib::kPageSecurityPolicy) +
+      "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
   out.append(body);
   return out;
 }

@@ -22,7 +22,8 @@ std::optional<HttpRequest> read_request(int fd);
 // Writes everything or fails (a closed peer never raises SIGPIPE).
 bool write_all(int fd, std::string_view data);
 
-// A complete answer with the body and a Content-Length, closing the connection.
+// A complete answer with the body and a Content-Length, closing the connection. Every answer
+// carries the page's content-security policy, as the window's asset answers do.
 std::string http_answer(int status, std::string_view content_type, std::string_view body);
 
 }  // namespace quillspire_bridge

@@ -55,6 +55,12 @@ void answer_asset_request(WebKitURISchemeRequest* request, gpointer data) {
       webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   webkit_uri_scheme_response_set_content_type(response.get(), answer->media_type.c_str());
+  // These replace every header of the answer, so the media type is named here again.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", answer->media_type.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy",
+                              std::string(kPageSecurityPolicy).c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes them
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -19,9 +19,13 @@ function hashAt(text: string, at: number): number {
   return (hash ^ (hash >>> BUCKET_BITS)) & MASK;
 }
 
-/** Occurrences in order of their start; of one start, in the patterns' order. */
-export function findAllOccurrences(text: string, patterns: string[]): Occurrence[] {
-  const found: Occurrence[] = [];
+/** Patterns made ready once for many searches (a long chapter is searched piece by piece). */
+export interface PatternSet {
+  /** Occurrences in order of their start; of one start, in the patterns' order. */
+  findAll(text: string): Occurrence[];
+}
+
+export function compilePatterns(patterns: readonly string[]): PatternSet {
   // Buckets as linked lists of pattern indexes in typed arrays.
   const head = new Int32Array(MASK + 1).fill(-1);
   const next = new Int32Array(patterns.length).fill(-1);
@@ -37,18 +41,27 @@ export function findAllOccurrences(text: string, patterns: string[]): Occurrence
     next[index] = head[bucket];
     head[bucket] = index;
   }
+  return {
+    findAll(text) {
+      const found: Occurrence[] = [];
+      for (let at = 0; at + KEY <= text.length; at++) {
+        for (let index = head[hashAt(text, at)]; index !== -1; index = next[index]) {
+          if (text.startsWith(patterns[index], at)) found.push({ pattern: index, start: at });
+        }
+      }
+      for (const index of short) {
+        const pattern = patterns[index];
+        for (let at = text.indexOf(pattern); at !== -1; at = text.indexOf(pattern, at + 1)) {
+          found.push({ pattern: index, start: at });
+        }
+      }
+      if (short.length > 0) found.sort((a, b) => a.start - b.start || a.pattern - b.pattern);
+      return found;
+    },
+  };
+}
 
-  for (let at = 0; at + KEY <= text.length; at++) {
-    for (let index = head[hashAt(text, at)]; index !== -1; index = next[index]) {
-      if (text.startsWith(patterns[index], at)) found.push({ pattern: index, start: at });
-    }
-  }
-  for (const index of short) {
-    const pattern = patterns[index];
-    for (let at = text.indexOf(pattern); at !== -1; at = text.indexOf(pattern, at + 1)) {
-      found.push({ pattern: index, start: at });
-    }
-  }
-  if (short.length > 0) found.sort((a, b) => a.start - b.start || a.pattern - b.pattern);
-  return found;
+/** Occurrences in order of their start; of one start, in the patterns' order. */
+export function findAllOccurrences(text: string, patterns: string[]): Occurrence[] {
+  return compilePatterns(patterns).findAll(text);
 }

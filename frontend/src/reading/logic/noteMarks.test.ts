@@ -127,6 +127,16 @@ describe("note marks", () => {
     expect(mark.getAttribute("title")).toBe("View Note");
   });
 
+  it("leaves text in SVG or MathML unmarked and whole", () => {
+    const html = decorate(
+      "<p>word</p><svg><text>word in a drawing</text></svg><math><mi>word</mi></math>",
+      [note(1, "word")],
+    );
+    expect(marksOf(html)).toEqual(["1:word"]);
+    expect(parse(html).querySelector("text")?.textContent).toBe("word in a drawing");
+    expect(parse(html).querySelector("math")?.textContent).toBe("word");
+  });
+
   it("keeps a Markdown chapter as it is, without marks", () => {
     const source = "# Part One\n\nword <b>raw</b>";
     expect(decorateChapterHtml(source, "markdown", [note(1, "word")], "View Note")).toBe(source);
@@ -138,7 +148,13 @@ describe("note marks", () => {
       [note(7, "word")],
     );
     const body = parse(html);
-    expect(body.querySelector("h2")?.outerHTML).toBe('<h2 id="c1" class="title">A <i>b</i></h2>');
+    const heading = body.querySelector("h2")!;
+    // The book's names in its own namespace.
+    expect([heading.id, heading.className, heading.innerHTML]).toEqual([
+      "user-content-c1",
+      "user-content-title",
+      "A <i>b</i>",
+    ]);
     expect(body.querySelector("p")?.getAttribute("style")).toBe("color: red");
     expect(body.querySelector("p")?.textContent).toBe("x word y");
   });

@@ -11,10 +11,13 @@
 // end inside a character reference is not taken (it would break the reference).
 //
 // All notes are sought in one pass over the chapter's text, and the rules above then decide
-// which occurrences become marks, text node by text node. The book's markup is sanitised once
-// per chapter; the marked copy is sanitised once more before it is shown.
-import { findAllOccurrences } from "./multiPatternSearch";
-import { sanitizeBookMarkup, sanitizeDecorated } from "./sanitizeChapter";
+// which occurrences become marks, text node by text node (so any set of text nodes can be
+// marked on its own: a long chapter is marked piece by piece, `NoteMarker`). Text in SVG or
+// MathML, or where markup would stand as text, gets no marks. The book's markup is sanitised
+// once per chapter; the marks are elements of our own around its text, added to that tree.
+import { compilePatterns, type PatternSet } from "./multiPatternSearch";
+import { sanitizeBookMarkup } from "./sanitizeChapter";
+import { RAW_TEXT_ELEMENTS } from "./selfClosedRawText";
 
 /** The fields of a note that its marks use. */
 export interface MarkedNote {
@@ -64,10 +67,11 @@ function decorate(
 ): string {
   if (renderMode === "markdown") return content;
   const sanitized = sanitizedChapter(content);
-  if (!notes.some((note) => note.highlighted_text)) return sanitized.innerHTML;
+  const marker = NoteMarker.create(notes, markTitle);
+  if (!marker) return sanitized.innerHTML;
   const body = sanitized.cloneNode(true) as HTMLElement;
-  markNotes(body, notes, markTitle);
-  return sanitizeDecorated(body);
+  marker.mark(markableTexts(body));
+  return body.innerHTML;
 }
 
 // The chapter on display, sanitised once: a change of its notes (a new highlight) marks a copy.
@@ -92,19 +96,7 @@ const REFERENCES: Record<string, string> = {
   "\u00a0": "&nbsp;",
 };
 // Text here is written out unescaped, or stands where a mark would show as text.
-const UNMARKED_PARENTS = new Set([
-  "script",
-  "style",
-  "noscript",
-  "xmp",
-  "iframe",
-  "noembed",
-  "noframes",
-  "plaintext",
-  "textarea",
-  "title",
-  "option",
-]);
+const UNMARKED_PARENTS = new Set([...RAW_TEXT_ELEMENTS, "plaintext", "option"]);
 const NO_START = 1;
 const NO_END = 2;
 
@@ -167,63 +159,111 @@ interface Mark {
   end: number;
 }
 
-function markNotes(root: HTMLElement, notes: readonly MarkedNote[], markTitle: string): void {
-  // Longest passage first; equal lengths keep the list's order (the sort is stable).
-  const ordered = notes
-    .filter((note) => note.highlighted_text)
-    .sort((a, b) => b.highlighted_text!.length - a.highlighted_text!.length);
+/** Where a text node of the chapter stands once marked: the nodes that replaced it. */
+export interface MarkedText {
+  first: Node;
+  last: Node;
+}
 
-  // A passage holding < or > can never stand in the text between tags.
-  const patterns: string[] = [];
-  const patternOf = new Map<string, number>();
-  const ranksOf: number[][] = [];
-  ordered.forEach((note, rank) => {
-    const pattern = note.highlighted_text!.replace(/\s+/g, " ");
-    if (/[<>]/.test(pattern)) return;
-    let index = patternOf.get(pattern);
-    if (index === undefined) {
-      index = patterns.length;
-      patterns.push(pattern);
-      patternOf.set(pattern, index);
-      ranksOf.push([]);
-    }
-    ranksOf[index].push(rank);
-  });
-  if (patterns.length === 0) return;
+const HTML_NAMESPACE = "http://www.w3.org/1999/xhtml";
 
-  // The searched text: every text node in search form, "<" between two (no pattern holds it).
-  const segments: Segment[] = [];
-  const forms: string[] = [];
-  let length = 0;
-  const walker = root.ownerDocument.createTreeWalker(root, NodeFilter.SHOW_TEXT);
+/** Whether marks may stand in this element (an HTML element whose text is shown as text). */
+function allowsMarks(parent: Element | null): boolean {
+  return (
+    parent !== null &&
+    parent.namespaceURI === HTML_NAMESPACE &&
+    !UNMARKED_PARENTS.has(parent.localName.toLowerCase())
+  );
+}
+
+/** The text nodes under `root` (or `root` itself) that marks may go into, in document order. */
+export function markableTexts(root: Node): Text[] {
+  const texts: Text[] = [];
+  if (root.nodeType === Node.TEXT_NODE) {
+    const text = root as Text;
+    if (text.data !== "" && allowsMarks(text.parentElement)) texts.push(text);
+    return texts;
+  }
+  const walker = root.ownerDocument!.createTreeWalker(root, NodeFilter.SHOW_TEXT);
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     const text = node as Text;
-    const parent = text.parentElement?.localName.toLowerCase() ?? "";
-    if (UNMARKED_PARENTS.has(parent) || text.data === "") continue;
-    const { form, map } = searchForm(text.data);
-    segments.push({ node: text, start: length, map });
-    forms.push(form);
-    length += form.length + 1;
+    if (text.data !== "" && allowsMarks(text.parentElement)) texts.push(text);
   }
-  const searched = forms.join("<");
+  return texts;
+}
 
-  // Occurrences come in the order of their starts; each lies within one segment.
-  const candidates = new Map<number, Candidate[]>();
-  let segment = 0;
-  for (const { pattern, start } of findAllOccurrences(searched, patterns)) {
-    const end = start + patterns[pattern].length;
-    while (segment + 1 < segments.length && segments[segment + 1].start <= start) segment++;
-    let list = candidates.get(segment);
-    if (!list) candidates.set(segment, (list = []));
-    const offset = segments[segment].start;
-    for (const rank of ranksOf[pattern]) {
-      list.push({ rank, start: start - offset, end: end - offset });
+/** The marks of one list of notes, for any text nodes of the chapter. */
+export class NoteMarker {
+  private constructor(
+    private readonly ordered: readonly MarkedNote[],
+    private readonly patterns: readonly string[],
+    private readonly ranksOf: readonly number[][],
+    private readonly search: PatternSet,
+    private readonly markTitle: string,
+  ) {}
+
+  /** Nothing when no note has a passage to mark. */
+  static create(notes: readonly MarkedNote[], markTitle: string): NoteMarker | null {
+    // Longest passage first; equal lengths keep the list's order (the sort is stable).
+    const ordered = notes
+      .filter((note) => note.highlighted_text)
+      .sort((a, b) => b.highlighted_text!.length - a.highlighted_text!.length);
+    // A passage holding < or > can never stand in the text between tags.
+    const patterns: string[] = [];
+    const patternOf = new Map<string, number>();
+    const ranksOf: number[][] = [];
+    ordered.forEach((note, rank) => {
+      const pattern = note.highlighted_text!.replace(/\s+/g, " ");
+      if (/[<>]/.test(pattern)) return;
+      let index = patternOf.get(pattern);
+      if (index === undefined) {
+        index = patterns.length;
+        patterns.push(pattern);
+        patternOf.set(pattern, index);
+        ranksOf.push([]);
+      }
+      ranksOf[index].push(rank);
+    });
+    if (patterns.length === 0) return null;
+    return new NoteMarker(ordered, patterns, ranksOf, compilePatterns(patterns), markTitle);
+  }
+
+  /** Marks the passages in these text nodes; answers what each of them became. */
+  mark(texts: readonly Text[]): MarkedText[] {
+    // The searched text: every text node in search form, "<" between two (no pattern holds it).
+    const segments: Segment[] = [];
+    const forms: string[] = [];
+    let length = 0;
+    for (const text of texts) {
+      const { form, map } = searchForm(text.data);
+      segments.push({ node: text, start: length, map });
+      forms.push(form);
+      length += form.length + 1;
     }
-  }
+    const searched = forms.join("<");
 
-  for (const [index, list] of candidates) {
-    const marks = chooseMarks(segments[index], list);
-    if (marks.length > 0) replaceWithMarks(segments[index].node, marks, ordered, markTitle);
+    // Occurrences come in the order of their starts; each lies within one segment.
+    const candidates = new Map<number, Candidate[]>();
+    let segment = 0;
+    for (const { pattern, start } of this.search.findAll(searched)) {
+      const end = start + this.patterns[pattern].length;
+      while (segment + 1 < segments.length && segments[segment + 1].start <= start) segment++;
+      let list = candidates.get(segment);
+      if (!list) candidates.set(segment, (list = []));
+      const offset = segments[segment].start;
+      for (const rank of this.ranksOf[pattern]) {
+        list.push({ rank, start: start - offset, end: end - offset });
+      }
+    }
+
+    const marked: MarkedText[] = texts.map((text) => ({ first: text, last: text }));
+    for (const [index, list] of candidates) {
+      const marks = chooseMarks(segments[index], list);
+      if (marks.length > 0) {
+        marked[index] = replaceWithMarks(segments[index].node, marks, this.ordered, this.markTitle);
+      }
+    }
+    return marked;
   }
 }
 
@@ -273,7 +313,7 @@ function replaceWithMarks(
   marks: Mark[],
   ordered: readonly MarkedNote[],
   markTitle: string,
-): void {
+): MarkedText {
   const document = node.ownerDocument;
   const text = node.data;
   // Outer marks before the marks nested in them; of two on the same passage the earlier note
@@ -306,5 +346,7 @@ function replaceWithMarks(
     write(closing.element, closing.end);
   }
   write(fragment, text.length);
+  const placed = { first: fragment.firstChild!, last: fragment.lastChild! };
   node.replaceWith(fragment);
+  return placed;
 }

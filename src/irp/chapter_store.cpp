@@ -93,33 +93,7 @@ Result<std::string> block_runs_json(const std::vector<TextRun>& runs) {
   return runs_json;
 }
 
-Result<std::vector<db::Value>> block_values(int32_t chapter_id, int32_t block_index,
-                                            const std::string& block_type,
-                                            const std::vector<TextRun>& runs) {
-  QS_TRY(runs_json, block_runs_json(runs));
-  return std::vector<db::Value>{db::Value::of(chapter_id), db::Value::of(block_index),
-                                db::Value::of(block_type), db::Value::of(std::move(runs_json))};
-}
-
 }  // namespace
-
-Result<int64_t> create_chapter_with_html_and_level(db::Connection& conn, int32_t book_id,
-                                                   const std::string& title, int32_t chapter_index,
-                                                   const std::string& confidence_level,
-                                                   const std::optional<std::string>& raw_html,
-                                                   const std::string& render_mode,
-                                                   std::optional<int32_t> heading_level) {
-  QS_TRY(writer, ChapterWriter::prepare(conn));
-  return writer.create_chapter({book_id, title, chapter_index, confidence_level, raw_html,
-                                render_mode, heading_level, std::nullopt});
-}
-
-Result<int64_t> create_block(db::Connection& conn, int32_t chapter_id, int32_t block_index,
-                             const std::string& block_type, const std::vector<TextRun>& runs) {
-  QS_TRY(values, block_values(chapter_id, block_index, block_type, runs));
-  QS_TRY(statement, conn.prepare(kInsertBlock));
-  return insert(conn, statement, values);
-}
 
 Result<ChapterWriter> ChapterWriter::prepare(db::Connection& conn) {
   QS_TRY(chapter, conn.prepare(kInsertChapter));
@@ -197,12 +171,6 @@ Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id) {
                        {db::Value::of(chapter_id)}, read_chapter);
 }
 
-Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t book_id) {
-  return db::query_list(conn,
-                        std::string(kChapterColumns) + "WHERE book_id = ?1 ORDER BY chapter_index",
-                        {db::Value::of(book_id)}, read_chapter);
-}
-
 Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32_t book_id) {
   return db::query_list(
       conn,
@@ -212,7 +180,7 @@ Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32
         ChapterListing listing;
         QS_TRY(id, row.get_i32(0));
         QS_TRY(title, row.get_text(1));
-        QS_TRY_VOID(row.get_i32(2));  // fails the list as get_chapters_by_book does
+        QS_TRY_VOID(row.get_i32(2));  // fails the list as the whole row's reader does
         listing.id = id;
         listing.title = std::move(title);
         if (auto level = row.get_i32(3)) listing.heading_level = *level;

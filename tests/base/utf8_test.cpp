@@ -56,6 +56,20 @@ TEST(Utf8, TheFirstMalformedByteIsFoundWhereverItLies) {
   }
 }
 
+TEST(Utf8, ValidatesUtf8) {
+  const struct {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"plain", true},         {"中文\U0001F600", true},
+      {"caf\xE9", false},      {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+      {"\xE4\xB8", false},     {"", true},
+      {"\xEF\xBB\xBF#", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
 TEST(JsonString, EveryByteThatNeedsAnEscapeIsEscapedWhereverItLies) {
   std::string special;
   for (int c = 0; c < 0x20; ++c) special.push_back(static_cast<char>(c));

@@ -1,8 +1,11 @@
 // The compact JSON string writer.
 #include "base/json_string.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+
+#include "base/utf8.h"
 
 namespace quillspire_lib {
 
@@ -22,6 +25,7 @@ bool needs_escape(uint64_t word) {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
+  assert(is_valid_utf8(text) && "the library's own writer replaces malformed UTF-8");
   static constexpr char kHex[] = "0123456789abcdef";
   out.reserve(out.size() + text.size() + 2);
   out.push_back('"');

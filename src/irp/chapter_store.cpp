@@ -3,6 +3,8 @@
 // reads as none); every other column must hold exactly its type.
 #include "irp/chapter_store.h"
 
+#include <cassert>
+#include <numeric>
 #include <utility>
 
 #include "base/stored_values.h"
@@ -110,6 +112,7 @@ Result<int64_t> ChapterWriter::create_block(int32_t chapter_id, int32_t block_in
                                             const std::string& block_type,
                                             const std::vector<TextRun>& runs) {
   QS_TRY_VOID(flush_blocks());  // the held ones come first
+  assert(held_.empty() && held_bytes_ == 0);
   QS_TRY(runs_json, block_runs_json(runs));
   held_.push_back({chapter_id, block_index, block_type, std::move(runs_json)});
   auto inserted = insert_held(block_, 0, 1);
@@ -123,6 +126,8 @@ Result<void> ChapterWriter::add_block(int32_t chapter_id, int32_t block_index,
   QS_TRY(runs_json, block_runs_json(runs));
   held_bytes_ += runs_json.size();
   held_.push_back({chapter_id, block_index, block_type, std::move(runs_json)});
+  assert(held_bytes_ == counted_held_bytes() && held_.size() <= kBlocksPerInsert &&
+         "the held blocks are counted as they come and inserted once a statement's worth");
   if (held_bytes_ >= kMaxHeldBlockBytes) return flush_blocks();
   if (held_.size() < kBlocksPerInsert) return {};
   auto inserted = insert_held(blocks_, 0, held_.size());
@@ -130,6 +135,12 @@ Result<void> ChapterWriter::add_block(int32_t chapter_id, int32_t block_index,
   held_bytes_ = 0;
   if (!inserted) return inserted.take_error();
   return {};
+}
+
+std::size_t ChapterWriter::counted_held_bytes() const {
+  return std::accumulate(
+      held_.begin(), held_.end(), std::size_t{0},
+      [](std::size_t sum, const HeldBlock& b) { return sum + b.runs_json.size(); });
 }
 
 Result<void> ChapterWriter::flush_blocks() {

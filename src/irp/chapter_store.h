@@ -66,13 +66,15 @@ class ChapterWriter {
         block_(std::move(block)),
         blocks_(std::move(blocks)) {}
   Result<int64_t> insert_held(db::Statement& statement, std::size_t first, std::size_t count);
+  // The bytes of runs text the held blocks hold, which held_bytes_ keeps as they come.
+  std::size_t counted_held_bytes() const;
 
   db::Connection* conn_;
   db::Statement chapter_;
   db::Statement block_;
   db::Statement blocks_;  // kBlocksPerInsert rows at once
   std::vector<HeldBlock> held_;
-  std::size_t held_bytes_ = 0;
+  std::size_t held_bytes_ = 0;  // of runs text in held_
 };
 
 Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id);

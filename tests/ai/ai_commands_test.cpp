@@ -65,14 +65,7 @@ class AiCommandsTest : public quillspire_test::AiLibraryTest {
 };
 
 TEST_F(AiCommandsTest, ExplainTextAnswersTheModelsTextForEachFamily) {
-  struct Case {
-    std::string platform;
-    std::string base_path;
-    std::string target;
-    std::string body;
-    std::string answer;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<quillspire_test::FamilyCase> cases = {
       {"openai", "/v1", "/v1/chat/completions",
        R"({"model":"m-1","messages":[{"content":")" + kExplainSystem +
            R"(","role":"system"},{"content":")" + kExplainUser +
@@ -98,9 +91,7 @@ TEST_F(AiCommandsTest, ExplainTextAnswersTheModelsTextForEachFamily) {
     FakeProvider fake(Behaviour::answer(200, c.answer));
     activate(c.platform, fake.base_url() + c.base_path);
     EXPECT_EQ(ok("explain_text", explain_args("词")), "解释\n");
-    ASSERT_EQ(fake.requests().size(), 1u);
-    quillspire_test::expect_request(fake.requests()[0], fake.port(), c.target,
-                                    quillspire_test::family_headers(c.platform), c.body);
+    quillspire_test::expect_only_request(fake, c);
   }
 }
 
@@ -262,21 +253,15 @@ TEST_F(AiCommandsTest, ChatSendsTheChapterTextAndTheHistoryInOrder) {
                                     {{"role", "assistant"}, {"content", "a1"}},
                                     {{"role", "user"}, {"content", "q2"}}});
   const std::string system = kChatHead + "Hello W<orld" + kChatTail;
-  struct Case {
-    std::string platform;
-    std::string target;
-    std::string body;
-    std::string answer;
-  };
-  const std::vector<Case> cases = {
-      {"openai", "/chat/completions",
+  const std::vector<quillspire_test::FamilyCase> cases = {
+      {"openai", "", "/chat/completions",
        R"({"model":"m-1","messages":[{"content":")" + system +
            R"(","role":"system"},{"content":"q1","role":"user"},)"
            R"({"content":"a1","role":"assistant"},{"content":"q2","role":"user"},)"
            R"({"content":"q3","role":"user"}],"temperature":0.7,"max_tokens":2000})",
        quillspire_test::openai_answer("答")},
       // The chapter goes in the service's own system field; the turns keep their roles.
-      {"anthropic", "/v1/messages",
+      {"anthropic", "", "/v1/messages",
        R"({"model":"m-1","max_tokens":2000,"system":")" + system +
            R"(","messages":[{"role":"user","content":"q1"},{"role":"assistant","content":"a1"},)"
            R"({"role":"user","content":"q2"},{"role":"user","content":"q3"}],"temperature":0.7})",
@@ -285,15 +270,13 @@ TEST_F(AiCommandsTest, ChatSendsTheChapterTextAndTheHistoryInOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.platform);
     FakeProvider fake(Behaviour::answer(200, c.answer));
-    activate(c.platform, fake.base_url());
+    activate(c.platform, fake.base_url() + c.base_path);
     EXPECT_EQ(ok("chat_with_ai", {{"userMessage", "q3"},
                                   {"bookId", book},
                                   {"chapterIndex", 1},
                                   {"chatHistory", history}}),
               "答");
-    ASSERT_EQ(fake.requests().size(), 1u);
-    quillspire_test::expect_request(fake.requests()[0], fake.port(), c.target,
-                                    quillspire_test::family_headers(c.platform), c.body);
+    quillspire_test::expect_only_request(fake, c);
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <utility>
 
 #include "ai/note_assistant.h"
 #include "ai_test_helpers.h"
@@ -15,6 +18,7 @@
 namespace {
 
 using namespace quillspire_lib;
+using namespace std::chrono_literals;
 using quillspire_test::Behaviour;
 using quillspire_test::FakeProvider;
 
@@ -152,15 +156,41 @@ TEST_F(AiCommandsTest, ExplainTextRefusesWhatCannotBeReached) {
   EXPECT_TRUE(tls.requests().empty());
 }
 
-// SLOW (about 30 s): the only test that waits for the real total limit of a request.
-TEST_F(AiCommandsTest, SlowSilentServerRunsIntoTheRealThirtySecondLimit) {
+// Every command's request is bounded by the limits the application holds: a service that never
+// answers runs into them, here shortened from the client's own 30 s.
+TEST_F(AiCommandsTest, ASilentServiceRunsIntoTheRequestsTimeLimit) {
   FakeProvider fake(Behaviour::silence());
   activate("openai", fake.base_url());
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(error("explain_text", explain_args("x")), kTimeoutText);
-  const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(waited, std::chrono::seconds(29));
-  EXPECT_LT(waited, std::chrono::seconds(40));
+  const int32_t book = add_epub_book({"<html><body><p>Text</p></body></html>"});
+  const int32_t note = add_note("n", {{"content", "c"}});
+  app_.app().manage(std::make_shared<http::Limits>(http::Limits{1000ms, 200ms}));
+  const std::pair<const char*, Json> calls[] = {
+      {"explain_text", explain_args("x")},
+      {"chat_with_ai", {{"userMessage", "q"}, {"bookId", book}, {"chapterIndex", 0}}},
+      {"summarize_note", {{"noteId", note}}},
+      {"generate_questions", {{"noteId", note}}},
+      {"expand_note", {{"noteId", note}}},
+      {"get_ai_suggestion", {{"noteId", note}}},
+      {"call_ai_assistant",
+       {{"request", {{"note_content", "c"}, {"note_title", "t"}, {"action", "expand"}}}}},
+  };
+  for (const auto& [command, args] : calls) {
+    const std::size_t before = fake.requests().size();
+    EXPECT_EQ(error(command, args), kTimeoutText) << command;
+    EXPECT_EQ(fake.requests().size(), before + 1) << command;
+  }
+}
+
+TEST_F(AiCommandsTest, RequestsAreBoundedByTheClientsOwnLimitsUnlessTheApplicationHoldsOthers) {
+  const http::Limits defaults = commands::ai_request_limits(app_.app());
+  EXPECT_EQ(defaults.connect, std::chrono::milliseconds(10000));
+  EXPECT_EQ(defaults.total, std::chrono::milliseconds(30000));
+  EXPECT_EQ(defaults.max_body, 16u * 1024 * 1024);
+  app_.app().manage(std::make_shared<http::Limits>(http::Limits{1000ms, 200ms, 1024}));
+  const http::Limits held = commands::ai_request_limits(app_.app());
+  EXPECT_EQ(held.connect, std::chrono::milliseconds(1000));
+  EXPECT_EQ(held.total, std::chrono::milliseconds(200));
+  EXPECT_EQ(held.max_body, 1024u);
 }
 
 TEST_F(AiCommandsTest, ExplainTextWithAnEmptySelectionSendsTheHeadAlone) {

@@ -14,12 +14,7 @@ BUILD=${BUILD:-$ROOT/build}
 INVOKE=$BUILD/quillspire-invoke
 NOTES=${NOTES:-10000}
 export RUNS=${RUNS:-9}
-CORPUS=${QUILLSPIRE_CORPUS:-}
-if [ -z "$CORPUS" ]; then
-  for candidate in "$ROOT/../shared/corpus" "$ROOT/../../shared/corpus"; do
-    if [ -d "$candidate" ]; then CORPUS=$candidate; break; fi
-  done
-fi
+CORPUS=${QUILLSPIRE_CORPUS:-$ROOT/tests/fixtures/books}
 for tool in "$INVOKE" "$BUILD/quillspire-bridge"; do
   [ -x "$tool" ] || { echo "notes_bench: build $tool first" >&2; exit 2; }
 done

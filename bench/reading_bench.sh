@@ -8,8 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${RUNS:-5}
-corpus=${QUILLSPIRE_CORPUS:-$root/../../shared/corpus}
-[ -d "$corpus" ] || corpus=$root/../shared/corpus
+corpus=${QUILLSPIRE_CORPUS:-$root/tests/fixtures/books}
 source scripts/lib/window-run.sh
 rerun_under_xvfb 600 "$0" "$@"
 

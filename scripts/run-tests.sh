@@ -10,9 +10,11 @@
 # of each other run at once, a lane each, a lane's stages one after another:
 #   program   the program's build, then three lanes that wait for it: the unit tests, the 3x
 #             scripts, the 4x scripts;
-#   asan, tsan, front-end (formatting and the 2x scripts)
+#   asan, tsan
 #             at a lower priority, so that the program's build, which the longest lanes wait
-#             for, has the processors first.
+#             for, has the processors first;
+#   front-end (formatting and the 2x scripts) at the normal priority: its component tests have
+#             time limits of their own, which a lane starved by the builds runs into.
 # A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
 # failing stage's log is printed whole, and every stage's wall time at the end.
 set -euo pipefail
@@ -99,7 +101,6 @@ tsan_lane() {
 }
 
 front_end_lane() {
-  background
   stage format format_check && scripts 2
 }
 

@@ -18,7 +18,8 @@ build: deps
 run: build
 	bash scripts/run-desktop.sh
 
-test: build
+# The test script builds the front end and the program itself, the sanitizer builds beside them.
+test: deps
 	JOBS=$(JOBS) bash scripts/run-tests.sh
 
 format:

@@ -4,19 +4,14 @@
 # book with many headings. Beside them, the same work done by standard tools: pdftotext for
 # the PDF, iconv + wc for the plain text.
 #
-# Usage: bench/import_bench.sh [BUILD_DIR]   (default: build; the corpus is ../shared/corpus
-# beside the checkout, or $QUILLSPIRE_CORPUS)
+# Usage: bench/import_bench.sh [BUILD_DIR]   (default: build; the corpus is tests/fixtures/books,
+# or $QUILLSPIRE_CORPUS)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 INVOKE=$BUILD/quillspire-invoke
-CORPUS=${QUILLSPIRE_CORPUS:-}
-if [ -z "$CORPUS" ]; then
-  for candidate in "$ROOT/../shared/corpus" "$ROOT/../../shared/corpus"; do
-    if [ -d "$candidate" ]; then CORPUS=$candidate; break; fi
-  done
-fi
+CORPUS=${QUILLSPIRE_CORPUS:-$ROOT/tests/fixtures/books}
 [ -x "$INVOKE" ] || { echo "no $INVOKE: build first" >&2; exit 1; }
 [ -d "$CORPUS" ] || { echo "no corpus at $CORPUS" >&2; exit 1; }
 

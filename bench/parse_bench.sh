@@ -1,19 +1,15 @@
 #!/usr/bin/env bash
 # Parse times and peak memory of the book parsers on the corpus's largest files, beside the
 # time pdftotext takes on the same PDF. The goal: a PDF parse takes at most 1.5 x pdftotext.
-# Usage: bench/parse_bench.sh [CORPUS_DIR] [REPEAT]   (builds build/quillspire_parse_bench)
+# Usage: bench/parse_bench.sh [CORPUS_DIR] [REPEAT]   (builds build/quillspire_parse_bench; the
+# corpus is tests/fixtures/books, or $QUILLSPIRE_CORPUS)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-corpus="${1:-}"
+corpus="${1:-${QUILLSPIRE_CORPUS:-tests/fixtures/books}}"
 repeat="${2:-10}"
-if [ -z "$corpus" ]; then
-  for candidate in ../shared/corpus ../../shared/corpus; do
-    if [ -d "$candidate" ]; then corpus="$candidate"; break; fi
-  done
-fi
-if [ -z "$corpus" ] || [ ! -d "$corpus" ]; then
-  echo "no corpus folder (give it as the first argument)" >&2
+if [ ! -d "$corpus" ]; then
+  echo "no corpus folder at $corpus" >&2
   exit 2
 fi
 

@@ -1,39 +1,139 @@
 #!/usr/bin/env bash
-# Every test of the project: the formatting of the C++ and the front end, the unit tests,
-# the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the thread tests
-# under ThreadSanitizer, and the front end's tests when a front end exists.
+# Every test of the project: the formatting of the C++ and the front end; the program's build;
+# the unit tests; the unit tests again, asserts on, under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build/sanitize, Debug); the thread tests under ThreadSanitizer
+# (build/tsan); and scripts/tests.d/*.sh: 2x need only the front end's packages (its checks and
+# component tests), 3x and 4x need the program's build (the end-to-end tests; the bridge and
+# the real window).
+#
+# The front end's build comes first: every build embeds it. Then the stages that need nothing
+# of each other run at once, a lane each, a lane's stages one after another:
+#   program   the program's build, then three lanes that wait for it: the unit tests, the 3x
+#             scripts, the 4x scripts;
+#   asan, tsan
+#             at a lower priority, so that the program's build, which the longest lanes wait
+#             for, has the processors first;
+#   front-end (formatting and the 2x scripts) at the normal priority: its component tests have
+#             time limits of their own, which a lane starved by the builds runs into.
+# A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
+# failing stage's log is printed whole, and every stage's wall time at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
+logs=build/test-logs
+rm -rf "$logs"
+mkdir -p "$logs"
 
-echo "== formatting"
-find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
-if [ -f frontend/package.json ]; then
+# stage NAME COMMAND...: runs the command, its output in the stage's log. The command runs where
+# `set -e` does not hold (bash ignores it under `||`), so the functions below chain their steps.
+stage() {
+  local name=$1 begin=$SECONDS status=0
+  shift
+  echo "== $name"
+  "$@" >"$logs/$name.log" 2>&1 || status=$?
+  local took=$((SECONDS - begin))
+  printf '%-14s %5d s  %s\n' "$name" "$took" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)" \
+    >>"$logs/times"
+  if [ "$status" -ne 0 ]; then
+    echo "== $name FAILED after $took s (status $status); its log, $logs/$name.log:"
+    cat "$logs/$name.log"
+    return "$status"
+  fi
+  echo "== $name passed ($took s)"
+}
+
+# A lane of lower priority, which takes what the program's build leaves of the processors.
+background() {
+  renice -n 10 -p "$BASHPID" >/dev/null
+}
+
+# scripts NUMBER: the scripts of tests.d whose names start with NUMBER, in order.
+scripts() {
+  local script
+  for script in scripts/tests.d/"$1"*.sh; do
+    [ -e "$script" ] || continue
+    stage "$(basename "$script" .sh)" bash "$script" || return
+  done
+}
+
+format_check() {
+  find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 clang-format --dry-run -Werror || return
+  [ -f frontend/package.json ] || return 0
   (cd frontend && { [ -d node_modules ] || npm ci --no-audit --no-fund; } && npm run --silent format:check)
-fi
+}
 
-echo "== unit tests"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+# build_unit DIR TARGET... -- CMAKE_OPTION...: a core-only build of the targets.
+build_unit() {
+  local dir=$1 targets=()
+  shift
+  while [ "$1" != -- ]; do
+    targets+=("$1")
+    shift
+  done
+  shift
+  cmake -S . -B "$dir" -G Ninja -DQUILLSPIRE_UNIT_ONLY=ON "$@" &&
+    cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
+}
 
-echo "== unit tests under sanitizers"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_SANITIZE=ON \
-  -DQUILLSPIRE_UNIT_ONLY=ON >/dev/null
-cmake --build build/sanitize -j "$jobs" --target quillspire_unit_tests quillspire-invoke
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900
+unit_tests() {
+  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+}
+
+asan_lane() {
+  background
+  stage asan-build build_unit build/sanitize quillspire_unit_tests quillspire-invoke -- \
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_SANITIZE=ON &&
+    stage asan-unit env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+      UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900
+}
 
 # Only the tests where threads meet: the import queue, the import loop, the task runtime, the
 # command thread, the command channel, the key file, the kept note decryptions and the pool of
-# library connections. Debug, so
-# their assertions are on.
-echo "== thread tests under ThreadSanitizer"
-cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_TSAN=ON \
-  -DQUILLSPIRE_UNIT_ONLY=ON >/dev/null
-cmake --build build/tsan -j "$jobs" --target quillspire_thread_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build/tsan/tests/quillspire_thread_tests
+# library connections. Debug, so their assertions are on.
+tsan_lane() {
+  background
+  stage tsan-build build_unit build/tsan quillspire_thread_tests -- \
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_TSAN=ON &&
+    stage tsan-threads env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+      build/tsan/tests/quillspire_thread_tests
+}
 
-for extra in scripts/tests.d/*.sh; do
-  [ -e "$extra" ] || continue
-  echo "== $(basename "$extra" .sh)"
-  bash "$extra"
+front_end_lane() {
+  stage format format_check && scripts 2
+}
+
+program_build() {
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+    cmake --build build -j "$jobs"
+}
+
+program_lane() {
+  stage build program_build || return
+  local lanes=()
+  stage unit unit_tests &
+  lanes+=($!)
+  scripts 3 &
+  lanes+=($!)
+  scripts 4 &
+  lanes+=($!)
+  local lane status=0
+  for lane in "${lanes[@]}"; do wait "$lane" || status=1; done
+  return "$status"
+}
+
+begin=$SECONDS
+stage front-end-build bash scripts/build-frontend.sh
+lanes=()
+for lane in program_lane asan_lane tsan_lane front_end_lane; do
+  "$lane" &
+  lanes+=($!)
 done
+status=0
+for lane in "${lanes[@]}"; do wait "$lane" || status=1; done
+
+echo "== stage times (wall; the lanes ran at once)"
+sort -k2 -n -r "$logs/times"
+echo "== all stages: $((SECONDS - begin)) s, $([ "$status" -eq 0 ] && echo passed || echo FAILED)"
+exit "$status"

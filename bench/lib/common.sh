@@ -50,14 +50,11 @@ bench_books() {
   python3 "$BENCH_ROOT/bench/gen/make_books.py" "$BOOKS" "$@" >/dev/null
 }
 
-# The corpus of real books: $QUILLSPIRE_CORPUS, or shared/corpus beside the checkout.
+# The corpus of real books: $QUILLSPIRE_CORPUS, or the project's own (tests/fixtures/books).
 find_corpus() {
-  CORPUS=${QUILLSPIRE_CORPUS:-}
-  local candidate
-  for candidate in "$BENCH_ROOT/../shared/corpus" "$BENCH_ROOT/../../shared/corpus"; do
-    if [ -z "$CORPUS" ] && [ -d "$candidate" ]; then CORPUS=$(cd "$candidate" && pwd); fi
-  done
-  [ -d "$CORPUS" ] || { echo "$BENCH_NAME: no corpus (set QUILLSPIRE_CORPUS)" >&2; exit 2; }
+  CORPUS=${QUILLSPIRE_CORPUS:-$BENCH_ROOT/tests/fixtures/books}
+  [ -d "$CORPUS" ] || { echo "$BENCH_NAME: no corpus at $CORPUS" >&2; exit 2; }
+  CORPUS=$(cd "$CORPUS" && pwd)
 }
 
 # median: the median of the numbers on standard input, one a line.

@@ -1,5 +1,6 @@
-# Shared by the scripts that run the real window under Xvfb (the window smoke test and the
-# start-up benchmark). Source it; then call rerun_under_xvfb "$@" first thing.
+# Shared by the scripts that run the real window under Xvfb (the window tests, the screenshot
+# scripts and the window benchmarks). Source it; then call rerun_under_xvfb "$@" first thing,
+# or, in a window test, start_window_test.
 
 # Re-runs the calling script under a fresh virtual X server with a work directory as
 # `--inside DIR`, removes the directory afterwards and exits with the script's status.
@@ -30,4 +31,22 @@ wait_for_line() { # LOG PATTERN PID SECONDS
     sleep 0.1
     waited=$((waited + 1))
   done
+}
+
+# The start of a window test, called first thing with the script's time limit, "$0" and its
+# arguments: re-runs the script under its own virtual X server, then sets `work` (the work
+# directory) and a data directory of its own (XDG_DATA_HOME), and ends the processes the test
+# adds to `children` when it exits.
+start_window_test() { # SECONDS SCRIPT ARGS...
+  rerun_under_xvfb "$@"
+  work=$4
+  export XDG_DATA_HOME=$work/data
+  mkdir -p "$XDG_DATA_HOME"
+  children=()
+  trap end_children EXIT
+}
+
+end_children() {
+  local pid
+  for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
 }

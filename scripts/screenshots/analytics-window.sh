@@ -12,13 +12,7 @@ if [ "${1:-}" != "--inside" ]; then
   out=${1:-$root/build/screenshots/analytics}
   mkdir -p "$out"
   out=$(cd "$out" && pwd)
-  corpus=${QUILLSPIRE_CORPUS:-}
-  if [ -z "$corpus" ]; then
-    for dir in "$root" "$root/.." "$root/../.." "$root/../../.."; do
-      if [ -d "$dir/shared/corpus" ]; then corpus=$(cd "$dir/shared/corpus" && pwd); break; fi
-    done
-  fi
-  [ -n "$corpus" ] || { echo "no corpus found; set QUILLSPIRE_CORPUS" >&2; exit 1; }
+  corpus=$(cd "${QUILLSPIRE_CORPUS:-$root/tests/fixtures/books}" && pwd)
   for size in 1400x900 800x600; do
     work=$(mktemp -d)
     timeout 180 xvfb-run -a -s "-screen 0 ${size}x24" bash "$0" --inside "$work" "$out" "$corpus"

@@ -8,8 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 out=$root/frontend/test-results/window-screens
-corpus=${QUILLSPIRE_CORPUS:-$root/../../shared/corpus}
-[ -d "$corpus" ] || corpus=$root/../shared/corpus
+corpus=${QUILLSPIRE_CORPUS:-$root/tests/fixtures/books}
 
 if [ "${1:-}" != "--inside" ]; then
   mkdir -p "$out"

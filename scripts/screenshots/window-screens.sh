@@ -21,13 +21,9 @@ BOOKS=(
   txt_en_pride-and-prejudice.txt
 )
 
+# The books: QUILLSPIRE_CORPUS, else the project's own.
 corpus_dir() {
-  local dir=$root
-  while [ "$dir" != / ]; do
-    [ -d "$dir/shared/corpus" ] && { echo "$dir/shared/corpus"; return; }
-    dir=$(dirname "$dir")
-  done
-  echo "$root/../shared/corpus"
+  echo "${QUILLSPIRE_CORPUS:-$root/tests/fixtures/books}"
 }
 
 case "${1:-}" in

@@ -8,16 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 source scripts/lib/window-run.sh
-rerun_under_xvfb 90 "$0" "$@"
+start_window_test 90 "$0" "$@"
 
-work=$2
-export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_DATA_HOME"
 openbox >/dev/null 2>&1 &
-wm=$!
-children=("$wm")
-cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
+children+=($!)
 python3 bench/lib/x_map_watch.py >"$work/maps" &
 children+=($!)
 wait_for_line "$work/maps" READY "${children[-1]}" 10

@@ -7,15 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 source scripts/lib/window-run.sh
-rerun_under_xvfb 90 "$0" "$@"
+start_window_test 90 "$0" "$@"
 
-work=$2
 creates=${QS_CLOSE_CREATES:-200}
-export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_DATA_HOME"
-children=()
-cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
 
 openbox >/dev/null 2>&1 &
 children+=($!)

@@ -23,10 +23,15 @@ Result<std::string> assist_with_note(AppHandle& app, int32_t note_id, const char
   if (note.unreadable) return err(*note.unreadable);
   const AIRequest request{note.content.value_or(std::string{}), note.title, note.highlighted_text,
                           action};
-  return quillspire_lib::call_ai_assistant(app, request);
+  return quillspire_lib::call_ai_assistant(app, request, ai_request_limits(app));
 }
 
 }  // namespace
+
+http::Limits ai_request_limits(const AppHandle& app) {
+  const auto held = app.try_state<http::Limits>();
+  return held ? *held : http::Limits{};
+}
 
 Result<std::string> summarize_note(AppHandle& app, int32_t note_id) {
   return assist_with_note(app, note_id, "summarize");
@@ -42,7 +47,7 @@ Result<std::string> get_ai_suggestion(AppHandle& app, int32_t note_id) {
 }
 
 Result<std::string> call_ai_assistant(AppHandle& app, AIRequest request) {
-  return quillspire_lib::call_ai_assistant(app, request);
+  return quillspire_lib::call_ai_assistant(app, request, ai_request_limits(app));
 }
 
 // bookId and chapterIndex are taken (and so checked) by the dispatcher, not used here.
@@ -50,7 +55,7 @@ Result<std::string> explain_text(AppHandle& app, std::string selected_text, int3
   QS_TRY(connection, open_library(app));
   QS_TRY(key, get_encryption_key(app, connection));
   QS_TRY(config, get_active_ai_config(connection, key));
-  return call_llm_api(config, explain_messages(selected_text));
+  return call_llm_api(config, explain_messages(selected_text), ai_request_limits(app));
 }
 
 Result<std::string> chat_with_ai(AppHandle& app, std::string user_message, int32_t book_id,
@@ -63,8 +68,10 @@ Result<std::string> chat_with_ai(AppHandle& app, std::string user_message, int32
   auto chapter_text = get_chapter_plain_text(app, book_id, chapter_index);
   if (!chapter_text) return err("获取章节上下文失败: " + chapter_text.error());
   return call_llm_api(
-      config, chat_messages(chapter_text.value(), chat_history.value_or(std::vector<ChatMessage>{}),
-                            user_message));
+      config,
+      chat_messages(chapter_text.value(), chat_history.value_or(std::vector<ChatMessage>{}),
+                    user_message),
+      ai_request_limits(app));
 }
 
 }  // namespace quillspire_lib::commands

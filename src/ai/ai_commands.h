@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "ai/http_client.h"
 #include "base/app_handle.h"
 #include "base/records.h"
 #include "base/result.h"
 
 namespace quillspire_lib::commands {
+
+// The time and size limits of every AI command's request: the client's own (10 s to connect,
+// 30 s in all, 16 MiB of answer), or those the application holds as its state when it holds
+// some (shorter ones in tests).
+http::Limits ai_request_limits(const AppHandle& app);
 
 Result<std::string> summarize_note(AppHandle& app, int32_t note_id);
 Result<std::string> generate_questions(AppHandle& app, int32_t note_id);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "parser/text_util.h"
+#include "base/utf8.h"
 
 namespace quillspire_lib::async_import {
 
@@ -15,7 +15,7 @@ inline constexpr const char* kUnknownAuthor = "未知作者";
 // The path's file stem when it is valid UTF-8, else "未知书籍".
 inline std::string file_stem_title(const std::filesystem::path& path) {
   std::string stem = path.stem().string();
-  if (stem.empty() || !parser::is_valid_utf8(stem)) return kUnknownTitle;
+  if (stem.empty() || !is_valid_utf8(stem)) return kUnknownTitle;
   return stem;
 }
 

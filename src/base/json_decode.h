@@ -81,12 +81,15 @@ struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
-// One field of a received record: its JSON key and the member it fills.
-template <class Record, class Member>
+// One field of a record: its JSON key and its member. An optional field marked
+// `OmitWhenAbsent` is left out of a sent record while it holds nothing, instead of sent as null.
+template <class Record, class Member, bool OmitWhenAbsent = false>
 struct Field {
   std::string_view key;
   Member Record::*member;
   static constexpr bool required = !IsOptional<Member>::value;
+  static constexpr bool omit_when_absent = OmitWhenAbsent;
+  static_assert(!OmitWhenAbsent || IsOptional<Member>::value);
 };
 
 // A record decoder is declared by specialising RecordFields<R> with

@@ -1,8 +1,13 @@
 // The compact JSON string writer.
 #include "base/json_string.h"
 
+#include <cassert>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+
+#include "base/utf8.h"
 
 namespace quillspire_lib {
 
@@ -22,6 +27,7 @@ bool needs_escape(uint64_t word) {
 }  // namespace
 
 void append_json_string(std::string& out, std::string_view text) {
+  assert(is_valid_utf8(text) && "the library's own writer replaces malformed UTF-8");
   static constexpr char kHex[] = "0123456789abcdef";
   out.reserve(out.size() + text.size() + 2);
   out.push_back('"');
@@ -66,6 +72,73 @@ void append_json_string(std::string& out, std::string_view text) {
   }
   out.append(text.data() + plain, text.size() - plain);
   out.push_back('"');
+}
+
+namespace {
+
+template <class Integer>
+void append_decimal(std::string& out, Integer number) {
+  char digits[24];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  out.append(digits, written.ptr);
+}
+
+void append_text(std::string& out, const std::string& text) {
+  if (is_valid_utf8(text)) {
+    append_json_string(out, text);
+  } else {
+    out += to_text(OJson(text));
+  }
+}
+
+}  // namespace
+
+void append_json_value(std::string& out, const OJson& value) {
+  switch (value.type()) {
+    case OJson::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : value.items()) {
+        if (!first) out += ',';
+        first = false;
+        append_text(out, key);
+        out += ':';
+        append_json_value(out, item);
+      }
+      out += '}';
+      return;
+    }
+    case OJson::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& item : value) {
+        if (!first) out += ',';
+        first = false;
+        append_json_value(out, item);
+      }
+      out += ']';
+      return;
+    }
+    case OJson::value_t::string:
+      append_text(out, value.get_ref<const std::string&>());
+      return;
+    // The library's own forms of these, without a writer of its own for each (a list of
+    // notes holds thousands of ids and nulls).
+    case OJson::value_t::null:
+      out += "null";
+      return;
+    case OJson::value_t::boolean:
+      out += value.get<bool>() ? "true" : "false";
+      return;
+    case OJson::value_t::number_integer:
+      append_decimal(out, value.get<int64_t>());
+      return;
+    case OJson::value_t::number_unsigned:
+      append_decimal(out, value.get<uint64_t>());
+      return;
+    default:  // floating point: the library's shortest form, ".0" and null for no number
+      out += to_text(value);
+  }
 }
 
 }  // namespace quillspire_lib

@@ -1,9 +1,12 @@
-// A string written as the JSON library writes it in compact form, without building a JSON value
-// for it: for answers and stored texts large enough that the library's byte-by-byte writing shows.
+// A string, or a whole value, written as the JSON library writes it in compact form, into a
+// buffer the caller keeps: for answers and stored texts large enough that the library's
+// byte-by-byte writing shows.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "base/json.h"
 
 namespace quillspire_lib {
 
@@ -11,5 +14,10 @@ namespace quillspire_lib {
 // escaped (the short forms where there is one, else \u00xx) and every other byte as it is. Only
 // for well-formed UTF-8: the library replaces or refuses other bytes, so callers check first.
 void append_json_string(std::string& out, std::string_view text);
+
+// Appends the value's compact text, the same bytes as to_text: its well-formed strings (a
+// chapter's 1 MiB of markup) copied in runs by append_json_string; a string that is not
+// well-formed UTF-8 (its replacement characters) and the scalars written by the library.
+void append_json_value(std::string& out, const OJson& value);
 
 }  // namespace quillspire_lib

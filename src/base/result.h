@@ -3,6 +3,7 @@
 // module whose callers tell its failures apart (the cipher) names its own error type E.
 #pragma once
 
+#include <cassert>
 #include <concepts>
 #include <optional>
 #include <string>
@@ -35,9 +36,19 @@ class [[nodiscard]] Result {
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
 
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
+  // The value of a success: a caller checks first, as reading an error's value is a fault.
+  T& value() & {
+    assert(ok() && "value() of a failed Result");
+    return std::get<0>(state_);
+  }
+  const T& value() const& {
+    assert(ok() && "value() of a failed Result");
+    return std::get<0>(state_);
+  }
+  T&& value() && {
+    assert(ok() && "value() of a failed Result");
+    return std::get<0>(std::move(state_));
+  }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
   T& operator*() & { return value(); }
@@ -46,9 +57,15 @@ class [[nodiscard]] Result {
   // The error text; with an error type of its own, the error itself.
   const std::string& error() const requires std::same_as<E, Error> { return failure().message; }
   const E& error() const requires(!std::same_as<E, Error>) { return failure(); }
-  const E& failure() const { return std::get<1>(state_); }
+  const E& failure() const {
+    assert(!ok() && "the error of a successful Result");
+    return std::get<1>(state_);
+  }
   // The error as a value of another Result type, for passing a failure on unchanged.
-  E take_error() { return std::move(std::get<1>(state_)); }
+  E take_error() {
+    assert(!ok() && "the error of a successful Result");
+    return std::move(std::get<1>(state_));
+  }
 
  private:
   std::variant<T, E> state_;
@@ -62,10 +79,17 @@ class [[nodiscard]] Result<void, E> {
 
   bool ok() const { return !error_.has_value(); }
   explicit operator bool() const { return ok(); }
-  const std::string& error() const requires std::same_as<E, Error> { return error_->message; }
-  const E& error() const requires(!std::same_as<E, Error>) { return *error_; }
-  const E& failure() const { return *error_; }
-  E take_error() { return std::move(*error_); }
+  const std::string& error() const requires std::same_as<E, Error> { return failure().message; }
+  const E& error() const requires(!std::same_as<E, Error>) { return failure(); }
+  // Only of a failure: the error of a success does not exist.
+  const E& failure() const {
+    assert(!ok() && "the error of a successful Result");
+    return *error_;
+  }
+  E take_error() {
+    assert(!ok() && "the error of a successful Result");
+    return std::move(*error_);
+  }
 
  private:
   std::optional<E> error_;

@@ -9,4 +9,8 @@ namespace quillspire_lib {
 // The offset of the first byte that does not start a well-formed sequence, or npos.
 std::size_t first_invalid_utf8(std::string_view bytes);
 
+inline bool is_valid_utf8(std::string_view bytes) {
+  return first_invalid_utf8(bytes) == std::string_view::npos;
+}
+
 }  // namespace quillspire_lib

@@ -52,26 +52,11 @@ std::optional<std::vector<uint8_t>> decompress_brotli(std::span<const uint8_t> s
   return out;
 }
 
-EmbeddedAssets::EmbeddedAssets(std::span<const EmbeddedFile> files,
-                               std::vector<std::string> global_script_hashes,
-                               std::map<std::string, std::vector<std::string>> page_script_hashes)
-    : files_(files),
-      global_script_hashes_(std::move(global_script_hashes)),
-      page_script_hashes_(page_script_hashes.begin(), page_script_hashes.end()) {}
-
 std::optional<std::vector<uint8_t>> EmbeddedAssets::get(std::string_view key) const {
   auto it = std::find_if(files_.begin(), files_.end(),
                          [&](const EmbeddedFile& file) { return file.key == key; });
   if (it == files_.end()) return std::nullopt;
   return decompress_brotli(it->compressed, it->raw_size);
-}
-
-std::vector<std::string> EmbeddedAssets::script_hashes(std::string_view page_key) const {
-  std::vector<std::string> hashes = global_script_hashes_;
-  if (auto it = page_script_hashes_.find(page_key); it != page_script_hashes_.end()) {
-    hashes.insert(hashes.end(), it->second.begin(), it->second.end());
-  }
-  return hashes;
 }
 
 }  // namespace quillspire_lib

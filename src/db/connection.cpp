@@ -149,9 +149,6 @@ Result<Statement> Connection::prepare(std::string_view sql) {
 int64_t Connection::last_insert_rowid() const {
   return sqlite3_last_insert_rowid(handle_);
 }
-int64_t Connection::changes() const {
-  return sqlite3_changes64(handle_);
-}
 
 Result<int64_t> execute_with(Connection& conn, std::string_view sql,
                              const std::vector<Value>& params) {

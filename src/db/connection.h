@@ -50,7 +50,6 @@ class Connection {
   Result<void> execute(std::string_view sql);
   Result<Statement> prepare(std::string_view sql);
   int64_t last_insert_rowid() const;
-  int64_t changes() const;
 
   // State an operation set on this connection that the next user of a pooled connection must
   // not inherit (a function holding a key): `undo` runs when the connection is handed back.

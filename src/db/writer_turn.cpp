@@ -2,6 +2,7 @@
 // is served, so no thread can take the turn twice in a row past one already waiting.
 #include "db/writer_turn.h"
 
+#include <cassert>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -36,6 +37,7 @@ WriterTurn WriterTurn::take() {
   } else {
     const uint64_t ticket = s.next_ticket++;
     s.served.wait(lock, [&] { return s.now_serving == ticket; });
+    assert(s.depth == 0 && "a turn is served only once its holder let go");
     s.holder = self;
     s.depth = 1;
   }
@@ -59,6 +61,9 @@ void WriterTurn::release() {
   TurnState& s = state();
   {
     std::lock_guard lock(s.mutex);
+    // Re-entrant on its thread only: the thread that lets go of a turn is the one holding it.
+    assert(s.depth > 0 && s.holder == std::this_thread::get_id() &&
+           "a writer turn is let go by the thread that took it");
     if (--s.depth > 0) return;
     s.holder = std::thread::id();
     ++s.now_serving;

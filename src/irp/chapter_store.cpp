@@ -3,6 +3,8 @@
 // reads as none); every other column must hold exactly its type.
 #include "irp/chapter_store.h"
 
+#include <cassert>
+#include <numeric>
 #include <utility>
 
 #include "base/stored_values.h"
@@ -93,33 +95,7 @@ Result<std::string> block_runs_json(const std::vector<TextRun>& runs) {
   return runs_json;
 }
 
-Result<std::vector<db::Value>> block_values(int32_t chapter_id, int32_t block_index,
-                                            const std::string& block_type,
-                                            const std::vector<TextRun>& runs) {
-  QS_TRY(runs_json, block_runs_json(runs));
-  return std::vector<db::Value>{db::Value::of(chapter_id), db::Value::of(block_index),
-                                db::Value::of(block_type), db::Value::of(std::move(runs_json))};
-}
-
 }  // namespace
-
-Result<int64_t> create_chapter_with_html_and_level(db::Connection& conn, int32_t book_id,
-                                                   const std::string& title, int32_t chapter_index,
-                                                   const std::string& confidence_level,
-                                                   const std::optional<std::string>& raw_html,
-                                                   const std::string& render_mode,
-                                                   std::optional<int32_t> heading_level) {
-  QS_TRY(writer, ChapterWriter::prepare(conn));
-  return writer.create_chapter({book_id, title, chapter_index, confidence_level, raw_html,
-                                render_mode, heading_level, std::nullopt});
-}
-
-Result<int64_t> create_block(db::Connection& conn, int32_t chapter_id, int32_t block_index,
-                             const std::string& block_type, const std::vector<TextRun>& runs) {
-  QS_TRY(values, block_values(chapter_id, block_index, block_type, runs));
-  QS_TRY(statement, conn.prepare(kInsertBlock));
-  return insert(conn, statement, values);
-}
 
 Result<ChapterWriter> ChapterWriter::prepare(db::Connection& conn) {
   QS_TRY(chapter, conn.prepare(kInsertChapter));
@@ -136,6 +112,7 @@ Result<int64_t> ChapterWriter::create_block(int32_t chapter_id, int32_t block_in
                                             const std::string& block_type,
                                             const std::vector<TextRun>& runs) {
   QS_TRY_VOID(flush_blocks());  // the held ones come first
+  assert(held_.empty() && held_bytes_ == 0);
   QS_TRY(runs_json, block_runs_json(runs));
   held_.push_back({chapter_id, block_index, block_type, std::move(runs_json)});
   auto inserted = insert_held(block_, 0, 1);
@@ -149,6 +126,8 @@ Result<void> ChapterWriter::add_block(int32_t chapter_id, int32_t block_index,
   QS_TRY(runs_json, block_runs_json(runs));
   held_bytes_ += runs_json.size();
   held_.push_back({chapter_id, block_index, block_type, std::move(runs_json)});
+  assert(held_bytes_ == counted_held_bytes() && held_.size() <= kBlocksPerInsert &&
+         "the held blocks are counted as they come and inserted once a statement's worth");
   if (held_bytes_ >= kMaxHeldBlockBytes) return flush_blocks();
   if (held_.size() < kBlocksPerInsert) return {};
   auto inserted = insert_held(blocks_, 0, held_.size());
@@ -156,6 +135,12 @@ Result<void> ChapterWriter::add_block(int32_t chapter_id, int32_t block_index,
   held_bytes_ = 0;
   if (!inserted) return inserted.take_error();
   return {};
+}
+
+std::size_t ChapterWriter::counted_held_bytes() const {
+  return std::accumulate(
+      held_.begin(), held_.end(), std::size_t{0},
+      [](std::size_t sum, const HeldBlock& b) { return sum + b.runs_json.size(); });
 }
 
 Result<void> ChapterWriter::flush_blocks() {
@@ -197,12 +182,6 @@ Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id) {
                        {db::Value::of(chapter_id)}, read_chapter);
 }
 
-Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t book_id) {
-  return db::query_list(conn,
-                        std::string(kChapterColumns) + "WHERE book_id = ?1 ORDER BY chapter_index",
-                        {db::Value::of(book_id)}, read_chapter);
-}
-
 Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32_t book_id) {
   return db::query_list(
       conn,
@@ -212,7 +191,7 @@ Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32
         ChapterListing listing;
         QS_TRY(id, row.get_i32(0));
         QS_TRY(title, row.get_text(1));
-        QS_TRY_VOID(row.get_i32(2));  // fails the list as get_chapters_by_book does
+        QS_TRY_VOID(row.get_i32(2));  // fails the list as the whole row's reader does
         listing.id = id;
         listing.title = std::move(title);
         if (auto level = row.get_i32(3)) listing.heading_level = *level;

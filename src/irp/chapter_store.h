@@ -16,20 +16,8 @@
 
 namespace quillspire_lib::irp {
 
-// An absent raw_html or heading_level is stored as NULL (the column default does not apply).
-Result<int64_t> create_chapter_with_html_and_level(db::Connection& conn, int32_t book_id,
-                                                   const std::string& title, int32_t chapter_index,
-                                                   const std::string& confidence_level,
-                                                   const std::optional<std::string>& raw_html,
-                                                   const std::string& render_mode,
-                                                   std::optional<int32_t> heading_level);
-
-// Stores the runs in the runs_json form.
-Result<int64_t> create_block(db::Connection& conn, int32_t chapter_id, int32_t block_index,
-                             const std::string& block_type, const std::vector<TextRun>& runs);
-
 // A chapter row to insert. An absent raw_html, heading_level or markup_chapter_index is
-// stored as NULL.
+// stored as NULL (the column default does not apply).
 struct ChapterRow {
   int32_t book_id = 0;
   std::string title;
@@ -45,13 +33,14 @@ struct ChapterRow {
 // that no insert of them takes long: a block this large is inserted as it comes.
 inline constexpr std::size_t kMaxHeldBlockBytes = 256 * 1024;
 
-// The chapter and block inserts, prepared once and run for every row of a book; the same
-// rows and errors as the functions above.
+// The chapter and block inserts, prepared once and run for every row of a book. Each insert
+// returns the new row id or the database error.
 class ChapterWriter {
  public:
   static Result<ChapterWriter> prepare(db::Connection& conn);
 
   Result<int64_t> create_chapter(const ChapterRow& row);
+  // Stores the runs in the runs_json form.
   Result<int64_t> create_block(int32_t chapter_id, int32_t block_index,
                                const std::string& block_type, const std::vector<TextRun>& runs);
   // For blocks whose ids nobody asks for: they are held and inserted many rows to a statement
@@ -77,18 +66,18 @@ class ChapterWriter {
         block_(std::move(block)),
         blocks_(std::move(blocks)) {}
   Result<int64_t> insert_held(db::Statement& statement, std::size_t first, std::size_t count);
+  // The bytes of runs text the held blocks hold, which held_bytes_ keeps as they come.
+  std::size_t counted_held_bytes() const;
 
   db::Connection* conn_;
   db::Statement chapter_;
   db::Statement block_;
   db::Statement blocks_;  // kBlocksPerInsert rows at once
   std::vector<HeldBlock> held_;
-  std::size_t held_bytes_ = 0;
+  std::size_t held_bytes_ = 0;  // of runs text in held_
 };
 
 Result<Chapter> get_chapter_by_id(db::Connection& conn, int32_t chapter_id);
-// Ordered by chapter_index.
-Result<std::vector<Chapter>> get_chapters_by_book(db::Connection& conn, int32_t book_id);
 // A chapter as its book's chapter list shows it.
 struct ChapterListing {
   int32_t id = 0;
@@ -96,8 +85,9 @@ struct ChapterListing {
   std::optional<int32_t> heading_level;
 };
 
-// The same chapters' ids, titles and heading levels, read as get_chapters_by_book reads them,
-// from the index idx_chapters_list alone: no chapter's markup is read.
+// A book's chapters' ids, titles and heading levels, ordered by chapter_index (then id), read
+// as get_chapter_by_id reads them, from the index idx_chapters_list alone: no chapter's markup
+// is read.
 Result<std::vector<ChapterListing>> get_chapter_list(db::Connection& conn, int32_t book_id);
 // Ordered by block_index, with the runs parsed.
 Result<std::vector<Block>> get_blocks_by_chapter(db::Connection& conn, int32_t chapter_id);

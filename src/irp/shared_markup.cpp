@@ -2,20 +2,7 @@
 // (book_id, chapter_index).
 #include "irp/shared_markup.h"
 
-#include "irp/chapter_store.h"
-
 namespace quillspire_lib::irp {
-
-Result<int64_t> create_chapter_sharing_markup(db::Connection& conn, int32_t book_id,
-                                              const std::string& title, int32_t chapter_index,
-                                              const std::string& confidence_level,
-                                              const std::string& render_mode,
-                                              std::optional<int32_t> heading_level,
-                                              int32_t markup_chapter_index) {
-  QS_TRY(writer, ChapterWriter::prepare(conn));
-  return writer.create_chapter({book_id, title, chapter_index, confidence_level, std::nullopt,
-                                render_mode, heading_level, markup_chapter_index});
-}
 
 Result<std::optional<std::string>> chapter_markup(db::Connection& conn, const Chapter& chapter) {
   if (chapter.raw_html) return chapter.raw_html;

@@ -16,7 +16,6 @@
 #include "base/invocation.h"
 #include "base/json_decode.h"
 #include "base/records_json.h"
-#include "reading_unit/types.h"
 
 namespace quillspire_lib {
 
@@ -56,8 +55,6 @@ Result<T> take_argument(const Payload& payload, std::string_view command, std::s
 template <class T>
 Answer to_answer(Result<T> result) {
   if (!result) return result.take_error();
-  using quillspire_lib::to_json_value;
-  using quillspire_lib::reading_unit::to_json_value;
   return to_json_value(std::move(result).value());
 }
 

@@ -1,6 +1,8 @@
 // The kept decryptions: one map from note id to the two texts of the note, behind a mutex.
 #include "notes/decrypted_texts.h"
 
+#include <cassert>
+
 namespace quillspire_lib {
 
 namespace {
@@ -24,10 +26,12 @@ void DecryptedTexts::forget(int32_t note_id) {
   std::lock_guard lock(mutex_);
   const auto found = entries_.find(note_id);
   if (found == entries_.end()) return;
+  std::size_t cost = kEntryCost;
   for (const Slot& slot : found->second.slots) {
-    if (slot.known) bytes_ -= text_cost(slot.decryption);
+    if (slot.known) cost += text_cost(slot.decryption);
   }
-  bytes_ -= kEntryCost;
+  assert(cost <= bytes_ && "every kept entry was counted");
+  bytes_ -= cost;
   entries_.erase(found);
 }
 
@@ -68,6 +72,7 @@ void DecryptedTexts::keep(int32_t note_id, NoteField field, Slot slot) {
   if (bytes_ + text_cost(slot.decryption) > max_bytes_) return;
   bytes_ += text_cost(slot.decryption);
   kept = std::move(slot);
+  assert(bytes_ <= max_bytes_ && "the kept texts never pass their limit");
 }
 
 void DecryptedTexts::switch_key(const encryption::KeyFingerprint& fingerprint) {

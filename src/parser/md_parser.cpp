@@ -5,6 +5,7 @@
 #include "parser/md_parser.h"
 
 #include "base/stored_values.h"
+#include "base/utf8.h"
 #include "parser/book_file.h"
 #include "parser/text_util.h"
 

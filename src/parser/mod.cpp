@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "base/utf8.h"
 #include "parser/epub/epub_parser.h"
 #include "parser/md_parser.h"
 #include "parser/pdf_parser.h"

@@ -15,9 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/utf8.h"
 #include "parser/large_buffer.h"
 #include "parser/pieces.h"
-#include "parser/text_util.h"
 
 namespace quillspire_lib::parser {
 namespace {

@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "base/utf8.h"
-
 namespace quillspire_lib::parser {
 namespace {
 
@@ -58,10 +56,6 @@ std::string_view trim_white_space(std::string_view text) {
     end = previous;
   }
   return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-  return first_invalid_utf8(bytes) == std::string_view::npos;
 }
 
 std::string to_lower_unicode(std::string_view text) {

@@ -1,5 +1,5 @@
 // UTF-8 text helpers shared by the parsers and the import: trimming by the Unicode White_Space
-// property, validity, full Unicode lower-casing, scalar counting and line splitting.
+// property, full Unicode lower-casing, scalar counting and line splitting.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,6 @@ bool is_unicode_white_space(char32_t code_point);
 // The text without White_Space code points at either end. Bytes that are not valid UTF-8 count
 // as text, so trimming stops at them.
 std::string_view trim_white_space(std::string_view text);
-
-bool is_valid_utf8(std::string_view bytes);
 
 // Full Unicode lower-casing (one code point may become several), independent of any locale.
 // Input that is not valid UTF-8 has its bad sequences replaced by U+FFFD.

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <utility>
 
 #include "ai/note_assistant.h"
 #include "ai_test_helpers.h"
@@ -13,10 +16,12 @@
 #include "irp/chapter_store.h"
 #include "lib/setup.h"
 #include "parser/epub/epub_fixture.h"
+#include "support/chapter_rows.h"
 
 namespace {
 
 using namespace quillspire_lib;
+using namespace std::chrono_literals;
 using quillspire_test::Behaviour;
 using quillspire_test::FakeProvider;
 
@@ -66,9 +71,9 @@ class AiCommandsTest : public quillspire_test::AiLibraryTest {
     const int32_t book = add_book_row(write_epub_book(chapters));
     auto connection = db();
     for (std::size_t i = 0; i < chapters.size(); ++i) {
-      auto added =
-          irp::create_chapter_with_html_and_level(connection, book, "c", static_cast<int32_t>(i),
-                                                  "explicit", chapters[i], "html", std::nullopt);
+      auto added = quillspire_test::create_chapter_with_html_and_level(
+          connection, book, "c", static_cast<int32_t>(i), "explicit", chapters[i], "html",
+          std::nullopt);
       EXPECT_TRUE(added) << added.error();
     }
     return book;
@@ -97,14 +102,7 @@ class AiCommandsTest : public quillspire_test::AiLibraryTest {
 };
 
 TEST_F(AiCommandsTest, ExplainTextAnswersTheModelsTextForEachFamily) {
-  struct Case {
-    std::string platform;
-    std::string base_path;
-    std::string target;
-    std::string body;
-    std::string answer;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<quillspire_test::FamilyCase> cases = {
       {"openai", "/v1", "/v1/chat/completions",
        R"({"model":"m-1","messages":[{"content":")" + kExplainSystem +
            R"(","role":"system"},{"content":")" + kExplainUser +
@@ -130,9 +128,7 @@ TEST_F(AiCommandsTest, ExplainTextAnswersTheModelsTextForEachFamily) {
     FakeProvider fake(Behaviour::answer(200, c.answer));
     activate(c.platform, fake.base_url() + c.base_path);
     EXPECT_EQ(ok("explain_text", explain_args("词")), "解释\n");
-    ASSERT_EQ(fake.requests().size(), 1u);
-    quillspire_test::expect_request(fake.requests()[0], fake.port(), c.target,
-                                    quillspire_test::family_headers(c.platform), c.body);
+    quillspire_test::expect_only_request(fake, c);
   }
 }
 
@@ -193,15 +189,41 @@ TEST_F(AiCommandsTest, ExplainTextRefusesWhatCannotBeReached) {
   EXPECT_TRUE(tls.requests().empty());
 }
 
-// SLOW (about 30 s): the only test that waits for the real total limit of a request.
-TEST_F(AiCommandsTest, SlowSilentServerRunsIntoTheRealThirtySecondLimit) {
+// Every command's request is bounded by the limits the application holds: a service that never
+// answers runs into them, here shortened from the client's own 30 s.
+TEST_F(AiCommandsTest, ASilentServiceRunsIntoTheRequestsTimeLimit) {
   FakeProvider fake(Behaviour::silence());
   activate("openai", fake.base_url());
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(error("explain_text", explain_args("x")), kTimeoutText);
-  const auto waited = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(waited, std::chrono::seconds(29));
-  EXPECT_LT(waited, std::chrono::seconds(40));
+  const int32_t book = add_epub_book({"<html><body><p>Text</p></body></html>"});
+  const int32_t note = add_note("n", {{"content", "c"}});
+  app_.app().manage(std::make_shared<http::Limits>(http::Limits{1000ms, 200ms}));
+  const std::pair<const char*, Json> calls[] = {
+      {"explain_text", explain_args("x")},
+      {"chat_with_ai", {{"userMessage", "q"}, {"bookId", book}, {"chapterIndex", 0}}},
+      {"summarize_note", {{"noteId", note}}},
+      {"generate_questions", {{"noteId", note}}},
+      {"expand_note", {{"noteId", note}}},
+      {"get_ai_suggestion", {{"noteId", note}}},
+      {"call_ai_assistant",
+       {{"request", {{"note_content", "c"}, {"note_title", "t"}, {"action", "expand"}}}}},
+  };
+  for (const auto& [command, args] : calls) {
+    const std::size_t before = fake.requests().size();
+    EXPECT_EQ(error(command, args), kTimeoutText) << command;
+    EXPECT_EQ(fake.requests().size(), before + 1) << command;
+  }
+}
+
+TEST_F(AiCommandsTest, RequestsAreBoundedByTheClientsOwnLimitsUnlessTheApplicationHoldsOthers) {
+  const http::Limits defaults = commands::ai_request_limits(app_.app());
+  EXPECT_EQ(defaults.connect, std::chrono::milliseconds(10000));
+  EXPECT_EQ(defaults.total, std::chrono::milliseconds(30000));
+  EXPECT_EQ(defaults.max_body, 16u * 1024 * 1024);
+  app_.app().manage(std::make_shared<http::Limits>(http::Limits{1000ms, 200ms, 1024}));
+  const http::Limits held = commands::ai_request_limits(app_.app());
+  EXPECT_EQ(held.connect, std::chrono::milliseconds(1000));
+  EXPECT_EQ(held.total, std::chrono::milliseconds(200));
+  EXPECT_EQ(held.max_body, 1024u);
 }
 
 TEST_F(AiCommandsTest, ExplainTextWithAnEmptySelectionSendsTheHeadAlone) {
@@ -294,21 +316,15 @@ TEST_F(AiCommandsTest, ChatSendsTheChapterTextAndTheHistoryInOrder) {
                                     {{"role", "assistant"}, {"content", "a1"}},
                                     {{"role", "user"}, {"content", "q2"}}});
   const std::string system = kChatHead + "Hello W<orld" + kChatTail;
-  struct Case {
-    std::string platform;
-    std::string target;
-    std::string body;
-    std::string answer;
-  };
-  const std::vector<Case> cases = {
-      {"openai", "/chat/completions",
+  const std::vector<quillspire_test::FamilyCase> cases = {
+      {"openai", "", "/chat/completions",
        R"({"model":"m-1","messages":[{"content":")" + system +
            R"(","role":"system"},{"content":"q1","role":"user"},)"
            R"({"content":"a1","role":"assistant"},{"content":"q2","role":"user"},)"
            R"({"content":"q3","role":"user"}],"temperature":0.7,"max_tokens":2000})",
        quillspire_test::openai_answer("答")},
       // The chapter goes in the service's own system field; the turns keep their roles.
-      {"anthropic", "/v1/messages",
+      {"anthropic", "", "/v1/messages",
        R"({"model":"m-1","max_tokens":2000,"system":")" + system +
            R"(","messages":[{"role":"user","content":"q1"},{"role":"assistant","content":"a1"},)"
            R"({"role":"user","content":"q2"},{"role":"user","content":"q3"}],"temperature":0.7})",
@@ -317,15 +333,13 @@ TEST_F(AiCommandsTest, ChatSendsTheChapterTextAndTheHistoryInOrder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.platform);
     FakeProvider fake(Behaviour::answer(200, c.answer));
-    activate(c.platform, fake.base_url());
+    activate(c.platform, fake.base_url() + c.base_path);
     EXPECT_EQ(ok("chat_with_ai", {{"userMessage", "q3"},
                                   {"bookId", book},
                                   {"chapterIndex", 1},
                                   {"chatHistory", history}}),
               "答");
-    ASSERT_EQ(fake.requests().size(), 1u);
-    quillspire_test::expect_request(fake.requests()[0], fake.port(), c.target,
-                                    quillspire_test::family_headers(c.platform), c.body);
+    quillspire_test::expect_only_request(fake, c);
   }
 }
 

@@ -49,4 +49,22 @@ inline void expect_request(const RecordedRequest& request, uint16_t port, const 
   EXPECT_EQ(request.body, body);
 }
 
+// One row of a table of requests, a row per service family: the configuration names the
+// fake's address with `base_path` after it, the service must receive `target` and `body`, and
+// it answers `answer`.
+struct FamilyCase {
+  std::string platform;
+  std::string base_path;
+  std::string target;
+  std::string body;
+  std::string answer;
+};
+
+// The fake received one request, the one the row's family must send.
+inline void expect_only_request(const FakeProvider& fake, const FamilyCase& c) {
+  const auto requests = fake.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  expect_request(requests[0], fake.port(), c.target, family_headers(c.platform), c.body);
+}
+
 }  // namespace quillspire_test

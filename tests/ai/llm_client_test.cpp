@@ -18,7 +18,6 @@ using namespace std::chrono_literals;
 using quillspire_test::Behaviour;
 using quillspire_test::config_for;
 using quillspire_test::FakeProvider;
-using quillspire_test::family_headers;
 
 const Messages kConversation = {{{"role", "system"}, {"content", "S"}},
                                 {{"role", "user"}, {"content", "A"}},
@@ -42,14 +41,7 @@ TEST(LlmClientTest, SendsEachFamilyItsAddressHeadersAndBody) {
       R"({"model":"m-1","messages":[{"content":"S","role":"system"},{"content":"A","role":"user"},)"
       R"({"content":"X","role":"assistant"},{"content":"B","role":"user"}],)"
       R"("temperature":0.7,"max_tokens":2000})";
-  struct Case {
-    std::string platform;
-    std::string base_path;
-    std::string target;
-    std::string body;
-    std::string answer;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<quillspire_test::FamilyCase> cases = {
       {"openai", "/v1", "/v1/chat/completions", openai_body,
        quillspire_test::openai_answer(" 答案\n")},
       {"openai-cn", "/v1", "/v1/chat/completions", openai_body,
@@ -71,10 +63,7 @@ TEST(LlmClientTest, SendsEachFamilyItsAddressHeadersAndBody) {
         call_llm_api(config_for(c.platform, fake.base_url() + c.base_path), kConversation, kQuick);
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer.value(), " 答案\n");
-    const auto requests = fake.requests();
-    ASSERT_EQ(requests.size(), 1u);
-    quillspire_test::expect_request(requests[0], fake.port(), c.target, family_headers(c.platform),
-                                    c.body);
+    quillspire_test::expect_only_request(fake, c);
   }
 }
 

@@ -21,14 +21,7 @@ class NoteAssistantTest : public quillspire_test::AiLibraryTest {};
 TEST_F(NoteAssistantTest, SendsTheFamilysOwnMessagesAroundThePrompt) {
   const AIRequest request{"内容", "标题", std::nullopt, "summarize"};
   const std::string prompt = "请总结以下笔记的要点：\\n\\n标题：标题\\n\\n内容：内容\\n\\n";
-  struct Case {
-    std::string platform;
-    std::string base_path;
-    std::string target;
-    std::string body;
-    std::string answer;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<quillspire_test::FamilyCase> cases = {
       {"openai", "/v1", "/v1/chat/completions",
        R"({"model":"m-1","messages":[{"content":"你是一个专业的笔记分析助手，能够帮助用户理解和扩展笔记内容。","role":"system"},)"
        R"({"content":")" +
@@ -51,9 +44,7 @@ TEST_F(NoteAssistantTest, SendsTheFamilysOwnMessagesAroundThePrompt) {
     auto answer = call_ai_assistant(app_.app(), request);
     ASSERT_TRUE(answer) << answer.error();
     EXPECT_EQ(*answer, "总结");
-    ASSERT_EQ(fake.requests().size(), 1u);
-    quillspire_test::expect_request(fake.requests()[0], fake.port(), c.target,
-                                    quillspire_test::family_headers(c.platform), c.body);
+    quillspire_test::expect_only_request(fake, c);
   }
 }
 

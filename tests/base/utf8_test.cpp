@@ -1,7 +1,9 @@
-// UTF-8 well-formedness and the compact JSON string writer, at every position within the
-// eight-byte words they walk texts by.
+// UTF-8 well-formedness and the compact JSON writer: strings at every position within the
+// eight-byte words they walk texts by, and whole values.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,20 @@ TEST(Utf8, TheFirstMalformedByteIsFoundWhereverItLies) {
   }
 }
 
+TEST(Utf8, ValidatesUtf8) {
+  const struct {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"plain", true},         {"中文\U0001F600", true},
+      {"caf\xE9", false},      {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
+      {"\xE4\xB8", false},     {"", true},
+      {"\xEF\xBB\xBF#", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
 TEST(JsonString, EveryByteThatNeedsAnEscapeIsEscapedWhereverItLies) {
   std::string special;
   for (int c = 0; c < 0x20; ++c) special.push_back(static_cast<char>(c));
@@ -75,6 +91,38 @@ TEST(JsonString, EveryByteThatNeedsAnEscapeIsEscapedWhereverItLies) {
         EXPECT_EQ(out, "x" + OJson(text).dump()) << "byte " << int(c) << " at " << k;
       }
     }
+  }
+}
+
+// A whole value, scalars and malformed strings included, comes out as the library writes it.
+TEST(JsonString, AValueIsWrittenAsTheLibrarysCompactText) {
+  const OJson values[] = {
+      nullptr,
+      true,
+      false,
+      0,
+      -1,
+      int64_t{-9223372036854775807 - 1},
+      int64_t{9223372036854775807},
+      uint64_t{18446744073709551615u},
+      0.0,
+      -0.0,
+      2.5,
+      1e300,
+      0.1,
+      std::numeric_limits<double>::quiet_NaN(),
+      std::numeric_limits<double>::infinity(),
+      "plain",
+      "bad \xff lead",
+      OJson::array(),
+      OJson::object(),
+      OJson::parse(R"({"b":1,"a":[true,null,-7,{"c":"中"}]})"),
+      {{"bad key \xc0\xaf", "v"}, {"k", {1u, -2, 3.25, "x"}}},
+  };
+  for (const OJson& value : values) {
+    std::string out = "kept ";
+    append_json_value(out, value);
+    EXPECT_EQ(out, "kept " + to_text(value));
   }
 }
 

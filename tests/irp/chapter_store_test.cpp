@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "db/schema.h"
+#include "support/chapter_rows.h"
 #include "support/test_support.h"
 
 namespace {
 
 using namespace quillspire_lib;
 using namespace quillspire_lib::irp;
+using quillspire_test::create_block;
+using quillspire_test::create_chapter_with_html_and_level;
+using quillspire_test::get_chapters_by_book;
 
 class ChapterStore : public testing::Test {
  protected:

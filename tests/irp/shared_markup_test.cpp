@@ -6,12 +6,14 @@
 
 #include "db/schema.h"
 #include "irp/chapter_store.h"
+#include "support/chapter_rows.h"
 #include "support/test_support.h"
 
 namespace {
 
 using namespace quillspire_lib;
 using namespace quillspire_lib::irp;
+using quillspire_test::create_chapter_sharing_markup;
 
 std::optional<std::string> markup_of(db::Connection& conn, int32_t chapter_id) {
   auto chapter = get_chapter_by_id(conn, chapter_id);

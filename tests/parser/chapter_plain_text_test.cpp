@@ -10,6 +10,7 @@
 #include "irp/chapter_store.h"
 #include "irp/shared_markup.h"
 #include "parser/epub/epub_fixture.h"
+#include "support/chapter_rows.h"
 #include "support/test_support.h"
 
 namespace quillspire_test {
@@ -56,8 +57,8 @@ class ChapterPlainText : public testing::Test {
   // A chapter of `book` at `index` showing `markup` (or, with none, nothing of its own).
   void add_chapter(int32_t book, int32_t index, const std::optional<std::string>& markup) {
     auto connection = library();
-    auto added = irp::create_chapter_with_html_and_level(connection, book, "c", index, "explicit",
-                                                         markup, "html", std::nullopt);
+    auto added = quillspire_test::create_chapter_with_html_and_level(
+        connection, book, "c", index, "explicit", markup, "html", std::nullopt);
     ASSERT_TRUE(added) << added.error();
   }
 
@@ -111,8 +112,8 @@ TEST_F(ChapterPlainText, AddressesTheChapterByItsPlaceInTheChapterList) {
   add_chapter(book, 0, "<p>first</p><div><p>joined</p></div>");
   {
     auto connection = library();
-    auto shared = irp::create_chapter_sharing_markup(connection, book, "c#s", 1, "explicit", "html",
-                                                     std::nullopt, 0);
+    auto shared = quillspire_test::create_chapter_sharing_markup(
+        connection, book, "c#s", 1, "explicit", "html", std::nullopt, 0);
     ASSERT_TRUE(shared) << shared.error();
   }
   add_chapter(book, 2, "<p>second</p>");

@@ -1,5 +1,5 @@
-// The real-world book files beside the checkout: each parses into the chapters a reader sees, or
-// fails with the message for a PDF without text. Skipped when the corpus is not there.
+// The real-world book files of tests/fixtures/books (or of the folder QUILLSPIRE_CORPUS names):
+// each parses into the chapters a reader sees, or fails with the message for a PDF without text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,18 +14,14 @@
 namespace quillspire_lib::parser {
 namespace {
 
-// The shared folder sits beside the checkout, or beside the folder of work trees.
-std::optional<std::filesystem::path> corpus_dir() {
-  for (auto dir = quillspire_test::source_dir(); dir.has_relative_path(); dir = dir.parent_path()) {
-    const auto candidate = dir.parent_path() / "shared" / "corpus";
-    if (std::filesystem::is_directory(candidate)) return candidate;
-  }
-  return std::nullopt;
+// A book of the corpus; a test fails when it is not there.
+std::filesystem::path corpus_book(const std::string& file) {
+  const auto path = quillspire_test::corpus_dir() / file;
+  EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  return path;
 }
 
 TEST(Corpus, EveryBookParsesIntoChaptersOrIsExplained) {
-  const auto corpus = corpus_dir();
-  if (!corpus) GTEST_SKIP() << "no shared/corpus beside the checkout";
   const struct {
     std::string file;
     std::size_t chapters;
@@ -58,8 +54,7 @@ TEST(Corpus, EveryBookParsesIntoChaptersOrIsExplained) {
   ParserRouter router;
   db::Connection connection;
   for (const auto& c : cases) {
-    const auto path = *corpus / c.file;
-    if (!std::filesystem::exists(path)) continue;
+    const auto path = corpus_book(c.file);
     auto result = (*router.route(path))->parse(path, 1, connection);
     ASSERT_TRUE(result) << c.file << ": " << result.error();
     const auto titles = quillspire_test::chapter_titles(*result);
@@ -76,22 +71,20 @@ TEST(Corpus, EveryBookParsesIntoChaptersOrIsExplained) {
     EXPECT_EQ(blocks, result->total_blocks) << c.file << ": no block is lost";
   }
 
-  const auto scan = *corpus / "pdf_scan_imageonly_zh_maint-guide.pdf";
-  if (std::filesystem::exists(scan)) {
-    auto result = (*router.route(scan))->parse(scan, 1, connection);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), kPdfNoTextMessage);
-  }
+  const auto scan = corpus_book("pdf_scan_imageonly_zh_maint-guide.pdf");
+  auto result = (*router.route(scan))->parse(scan, 1, connection);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), kPdfNoTextMessage);
 }
 
 // Every spine file that holds text is shown by a chapter: its body stands in the markup of
 // one of them (the Debian policy's index, which no entry names, with the last chapter).
 TEST(Corpus, EveryEpubSpineFileWithTextIsShownByAChapter) {
-  const auto corpus = corpus_dir();
-  if (!corpus) GTEST_SKIP() << "no shared/corpus beside the checkout";
+  const auto corpus = quillspire_test::corpus_dir();
+  ASSERT_TRUE(std::filesystem::is_directory(corpus)) << corpus;
   ParserRouter router;
   db::Connection connection;
-  for (const auto& entry : std::filesystem::directory_iterator(*corpus)) {
+  for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".epub") continue;
     const auto path = entry.path();
     testing::internal::CaptureStderr();
@@ -118,8 +111,6 @@ TEST(Corpus, EveryEpubSpineFileWithTextIsShownByAChapter) {
 }
 
 TEST(Corpus, EpubBooksGiveTitleCreatorAndCover) {
-  const auto corpus = corpus_dir();
-  if (!corpus) GTEST_SKIP() << "no shared/corpus beside the checkout";
   const struct {
     std::string file;
     std::string title, creator;
@@ -130,9 +121,7 @@ TEST(Corpus, EpubBooksGiveTitleCreatorAndCover) {
       {"epub3_pandoc_pride-and-prejudice_cover.epub", "Pride and Prejudice", "Jane Austen", 80796},
   };
   for (const auto& c : cases) {
-    const auto path = *corpus / c.file;
-    if (!std::filesystem::exists(path)) continue;
-    auto metadata = read_epub_metadata(path);
+    auto metadata = read_epub_metadata(corpus_book(c.file));
     ASSERT_TRUE(metadata) << c.file << ": " << metadata.error();
     EXPECT_EQ(metadata->title, c.title);
     EXPECT_EQ(metadata->creator, c.creator);

@@ -1,4 +1,4 @@
-// Trimming by White_Space, UTF-8 validity, full lower-casing and line splitting.
+// Trimming by White_Space, full lower-casing and line splitting.
 #include "parser/text_util.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +21,6 @@ TEST(TextUtil, TrimsUnicodeWhiteSpaceOnly) {
       {" \xFF ", "\xFF"},  // a byte that is no UTF-8 stops trimming
   };
   for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.input), c.trimmed) << c.input;
-}
-
-TEST(TextUtil, ValidatesUtf8) {
-  const struct {
-    std::string bytes;
-    bool valid;
-  } cases[] = {
-      {"plain", true},         {"中文\U0001F600", true},
-      {"caf\xE9", false},      {"\xC0\xAF", false},
-      {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false},
-      {"\xE4\xB8", false},     {"", true},
-      {"\xEF\xBB\xBF#", true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
 }
 
 TEST(TextUtil, LowerCasesFullUnicode) {

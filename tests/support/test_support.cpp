@@ -131,4 +131,10 @@ fs::path source_dir() {
   return QUILLSPIRE_SOURCE_DIR;
 }
 
+fs::path corpus_dir() {
+  const char* named = std::getenv("QUILLSPIRE_CORPUS");
+  if (named != nullptr && *named != '\0') return named;
+  return source_dir() / "tests" / "fixtures" / "books";
+}
+
 }  // namespace quillspire_test

@@ -71,7 +71,11 @@ HarnessRun run_harness(const fs::path& xdg_data_home, const std::vector<std::str
                        const std::string& stdin_text = "",
                        const std::vector<std::pair<std::string, std::string>>& env = {});
 
-// The source tree, for fixtures and the corpus beside the checkout.
+// The source tree, for fixtures.
 fs::path source_dir();
+
+// The real-world books of the tests: the folder QUILLSPIRE_CORPUS names, else the project's own
+// (tests/fixtures/books).
+fs::path corpus_dir();
 
 }  // namespace quillspire_test

@@ -1,6 +1,6 @@
 // Where the end-to-end tests find the program's parts: the test bridge, Debian's chromium and
-// the shared corpus of books. Each can be pointed elsewhere through the environment.
-import { existsSync } from "node:fs";
+// the project's books (tests/fixtures/books). Each can be pointed elsewhere through the
+// environment.
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -22,14 +22,9 @@ export const CHROMIUM_FLAGS = [
   "--disable-sync",
 ];
 
-/** The shared corpus: QUILLSPIRE_CORPUS, else the first `shared/corpus` above the repository. */
+/** The books: QUILLSPIRE_CORPUS, else the project's own. */
 export function corpusDir(): string {
-  if (process.env.QUILLSPIRE_CORPUS) return process.env.QUILLSPIRE_CORPUS;
-  for (let dir = repoRoot; ; dir = dirname(dir)) {
-    const candidate = join(dir, "shared/corpus");
-    if (existsSync(candidate)) return candidate;
-    if (dirname(dir) === dir) return join(repoRoot, "../shared/corpus");
-  }
+  return process.env.QUILLSPIRE_CORPUS || join(repoRoot, "tests/fixtures/books");
 }
 
 /** A book of the corpus by its file name. */

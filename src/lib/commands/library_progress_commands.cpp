@@ -1,19 +1,10 @@
 // The library's reading states in one statement over books, chapters and reading_progress.
 #include "lib/commands/library_progress_commands.h"
 
-#include "base/records_json.h"
 #include "base/stored_values.h"
 #include "db/paths.h"
 
 namespace quillspire_lib::commands {
-
-OJson to_json_value(const BookReadingState& v) {
-  OJson o = OJson::object();
-  o["book_id"] = v.book_id;
-  o["chapter_count"] = v.chapter_count;
-  o["chapter_index"] = quillspire_lib::to_json_value(v.chapter_index);
-  return o;
-}
 
 Result<std::vector<BookReadingState>> get_library_progress(AppHandle& app) {
   QS_TRY(conn, open_library(app));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/app_handle.h"
-#include "base/json.h"
+#include "base/records_json.h"
 #include "base/result.h"
 
 namespace quillspire_lib::commands {
@@ -21,9 +21,21 @@ struct BookReadingState {
   std::optional<int32_t> chapter_index;
 };
 
-OJson to_json_value(const BookReadingState& v);
-
 // Every book, newest first (the order of get_books).
 Result<std::vector<BookReadingState>> get_library_progress(AppHandle& app);
 
 }  // namespace quillspire_lib::commands
+
+namespace quillspire_lib::json_decode {
+
+template <>
+struct RecordFields<commands::BookReadingState> {
+  using R = commands::BookReadingState;
+  static constexpr std::string_view name = "BookReadingState";
+  static constexpr auto fields =
+      std::make_tuple(Field<R, int32_t>{"book_id", &R::book_id},
+                      Field<R, int32_t>{"chapter_count", &R::chapter_count},
+                      Field<R, std::optional<int32_t>>{"chapter_index", &R::chapter_index});
+};
+
+}  // namespace quillspire_lib::json_decode

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "parser/epub/epub_href.h"
 #include "parser/epub/epub_xml.h"
 #include "parser/text_decoding.h"

@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "shell/common/asset_server.h"
+#include "shell/common/page_security_policy.h"
 
 namespace quillspire_bridge {
 

@@ -3,7 +3,6 @@
 
 #include "base/json_parse.h"
 #include "base/json_string.h"
-#include "base/utf8.h"
 #include "lib/dispatcher.h"
 
 namespace quillspire_lib {
@@ -62,62 +61,14 @@ void answer_page_call(PageCall call, const CallSource& source, ShellHost& host,
   if (!core(std::move(invocation))) unanswered(err(command_not_found_text(name)));
 }
 
-namespace {
-
-void append_text(std::string& out, const std::string& text) {
-  if (first_invalid_utf8(text) == std::string_view::npos) {
-    append_json_string(out, text);
-  } else {
-    out += to_text(OJson(text));
-  }
-}
-
-// Writes the value's compact text, the same bytes as to_text, into `out`; a string that is not
-// well-formed UTF-8 (its replacement characters) and the scalars are left to the library.
-void append_json(std::string& out, const OJson& value) {
-  switch (value.type()) {
-    case OJson::value_t::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, item] : value.items()) {
-        if (!first) out += ',';
-        first = false;
-        append_text(out, key);
-        out += ':';
-        append_json(out, item);
-      }
-      out += '}';
-      return;
-    }
-    case OJson::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const auto& item : value) {
-        if (!first) out += ',';
-        first = false;
-        append_json(out, item);
-      }
-      out += ']';
-      return;
-    }
-    case OJson::value_t::string:
-      append_text(out, value.get_ref<const std::string&>());
-      return;
-    default:
-      out += to_text(value);
-  }
-}
-
-}  // namespace
-
 std::string encode_answer(const Answer& answer) {
   std::string out;
   if (answer) {
     out = "{\"ok\":";
-    append_json(out, answer.value());
+    append_json_value(out, answer.value());
   } else {
     out = "{\"error\":";
-    append_text(out, answer.error());
+    append_json_value(out, OJson(answer.error()));
   }
   out += '}';
   return out;

@@ -138,7 +138,6 @@ class DesktopShellApp final : public ShellApp {
 
 class DesktopShellBuilder final : public ShellBuilder {
  public:
-  void plugin(std::string name) override { plugins_.push_back(std::move(name)); }
   void setup(SetupStep step) override { setup_ = std::move(step); }
   void invoke_handler(CommandHandler handler) override { core_ = std::move(handler); }
 
@@ -151,9 +150,6 @@ class DesktopShellBuilder final : public ShellBuilder {
   }
 
  private:
-  // The dialog plug-in is the shell's own file dialog (AppHandle::pick_file); the others
-  // are answered through the permission table and the shell's command table.
-  std::vector<std::string> plugins_;
   SetupStep setup_;
   CommandHandler core_;
 };

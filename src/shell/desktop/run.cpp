@@ -62,7 +62,6 @@ ApplicationContext build_context_on_thread() {
 }
 
 void run_with(ShellBuilder& builder) {
-  for (const char* name : kPluginNames) builder.plugin(name);
   builder.setup(&setup_app);
   builder.invoke_handler(&dispatch_command);
   ApplicationContext context = build_context_on_thread();

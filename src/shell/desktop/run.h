@@ -6,9 +6,6 @@
 
 namespace quillspire_lib {
 
-// The names of the four plug-ins, in the order they are registered.
-inline constexpr const char* kPluginNames[] = {"dialog", "http", "fs", "shell"};
-
 // Never returns: the process ends with the event loop's exit code, or 101 when the context
 // or the application cannot be built.
 [[noreturn]] void run();

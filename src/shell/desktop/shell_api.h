@@ -1,10 +1,11 @@
-// What start-up needs of a desktop shell: a builder that takes the plug-ins, the setup step
-// and the command handler, builds the application from the context and runs its event loop.
+// What start-up needs of a desktop shell: a builder that takes the setup step and the command
+// handler, builds the application from the context and runs its event loop. The shell's
+// plug-ins are its own: the file dialog (AppHandle::pick_file), and the permission table with
+// the shell's command table for the rest.
 #pragma once
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "base/app_handle.h"
 #include "base/invocation.h"
@@ -25,8 +26,6 @@ class ShellApp {
 class ShellBuilder {
  public:
   virtual ~ShellBuilder() = default;
-  // Plug-ins are initialised in the order they were registered.
-  virtual void plugin(std::string name) = 0;
   virtual void setup(SetupStep step) = 0;
   virtual void invoke_handler(CommandHandler handler) = 0;
   virtual Result<std::unique_ptr<ShellApp>> build(ApplicationContext context) = 0;

@@ -10,6 +10,7 @@
 
 #include "base/diagnostic.h"
 #include "base/json_parse.h"
+#include "base/json_string.h"
 #include "lib/dispatcher.h"
 #include "lib/setup.h"
 #include "shell/headless/headless_app.h"
@@ -18,17 +19,18 @@ namespace {
 
 using namespace quillspire_lib;
 
-// One line a write, whole, whatever thread writes it. The text is built in a buffer kept
-// between lines, so a large answer is neither copied once more nor laid out in fresh memory
-// each time; a buffer grown past kKeptBuffer is let go after its line.
+// One line a write, whole, whatever thread writes it: the line's compact text, malformed
+// UTF-8 replaced. The text is built in a buffer of kKeptBuffer kept between lines, so a large
+// answer is neither copied once more nor laid out in fresh memory each time (the system gives
+// the buffer's pages only as a line first reaches them); a buffer grown past it is let go
+// after its line.
 class LineWriter {
  public:
   void write(const OJson& line) {
     std::lock_guard lock(mutex_);
     buffer_.clear();
-    nlohmann::detail::serializer<OJson> text(nlohmann::detail::output_adapter<char>(buffer_), ' ',
-                                             OJson::error_handler_t::replace);
-    text.dump(line, false, false, 0);
+    buffer_.reserve(kKeptBuffer);
+    append_json_value(buffer_, line);
     buffer_ += '\n';
     std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
     std::fflush(stdout);

@@ -1,5 +1,5 @@
 // EpubParser over EPUB files written by the tests: table-of-contents order, target lookup,
-// warnings, spine titles, read bounds, and the corpus books beside the checkout.
+// warnings, spine titles and read bounds.
 #include "parser/epub/epub_parser.h"
 
 #include <gtest/gtest.h>

@@ -26,13 +26,6 @@ constexpr std::size_t kMaxIdle = 6;
 // A connection's page cache is about 2 MiB at its default size; one grown past this (a pragma
 // of a long write) is closed rather than kept with its memory.
 constexpr int kMaxKeptCacheBytes = 4 << 20;
-// Reads of the library file go through a mapping of it (its first 2 GiB, SQLite's largest), so
-// a page is not copied into the connection's page cache: a scan of a table larger than that
-// cache (the notes of a search) reads the system's own cache of the file in place, memory the
-// system shares and takes back, not memory this program writes. Set when the connection is
-// made and the same for every operation, so nothing is left from one to the next. Pages still
-// in the log are read from the log as before.
-constexpr const char* kMapReads = "PRAGMA mmap_size = 2147418112";
 
 struct FileIdentity {
   dev_t device = 0;
@@ -143,13 +136,14 @@ Result<Connection> ConnectionPool::open_library(const std::filesystem::path& pat
     if (found != nullptr) {
       Connection conn(found);
       conn.pooled_ = true;
-      // Another program may have removed one since this connection was last used.
+      // Another program may have taken the library to a newer layout, or removed a built-in
+      // row, since this connection was last used.
+      QS_TRY_VOID(refuse_newer_layout(conn));
       QS_TRY_VOID(restore_built_in_rows(conn));
       return conn;
     }
   }
   QS_TRY(conn, init_db(path));
-  QS_TRY_VOID(conn.execute(kMapReads));
   // The file exists now; a path that cannot be looked at gives a connection that is not kept.
   if (const std::optional<FileIdentity> file = identity_of(path)) {
     std::lock_guard lock(p.mutex);

@@ -57,4 +57,42 @@ void ImportFixture::add_book_row(int32_t book_id, const fs::path& path,
   ASSERT_TRUE(added.ok()) << added.error();
 }
 
+Result<void> ManualApp::emit(const std::string& event, const OJson& payload) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({event, payload});
+  return {};
+}
+
+void ManualApp::spawn(std::function<void()> task) {
+  std::lock_guard lock(mutex_);
+  tasks_.push_back(std::move(task));
+}
+
+void ManualApp::spawn_after(std::chrono::milliseconds, std::function<void()> task) {
+  spawn(std::move(task));
+}
+
+bool ManualApp::run_one() {
+  std::function<void()> task;
+  {
+    std::lock_guard lock(mutex_);
+    if (tasks_.empty()) return false;
+    task = std::move(tasks_.front());
+    tasks_.pop_front();
+  }
+  task();
+  return true;
+}
+
+int ManualApp::run_all() {
+  int run = 0;
+  while (run_one()) ++run;
+  return run;
+}
+
+std::vector<RecordedEvent> ManualApp::events() {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
 }  // namespace quillspire_test

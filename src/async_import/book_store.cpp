@@ -27,8 +27,9 @@ void log_saving_chapter(std::size_t index, const parser::ChapterData& chapter,
                         ", raw_html_len=" + std::to_string(shown ? shown->size() : 0));
 }
 
-// Rows removed by one statement: a few milliseconds' work, so the steps stay short.
-constexpr int kBlocksPerDelete = 2000;
+// Rows removed by one statement: a few milliseconds' work and a few hundred pages of the log,
+// so the steps stay short.
+constexpr int kBlocksPerDelete = 500;
 constexpr int kChaptersPerDelete = 200;
 
 // The chapters one store wrote: their ids run from the first to the last it inserted (ids
@@ -77,9 +78,16 @@ Result<void> discard_chapters(db::Connection& conn, int32_t book_id, const Chapt
   return write.finish();
 }
 
+// The text a block's row holds, about the bytes its insert writes.
+std::size_t text_bytes(const std::vector<irp::TextRun>& runs) {
+  std::size_t bytes = 0;
+  for (const irp::TextRun& run : runs) bytes += run.text.size();
+  return bytes;
+}
+
 Result<void> store_chapter(irp::ChapterWriter& writer, db::SteppedWrite& write, int32_t book_id,
                            int32_t index, const parser::ChapterData& chapter, ChapterIds& stored) {
-  QS_TRY_VOID(write.next());
+  QS_TRY_VOID(write.next(chapter.title.size() + (chapter.raw_html ? chapter.raw_html->size() : 0)));
   std::optional<int32_t> markup_of;
   if (chapter.markup_of) markup_of = static_cast<int32_t>(*chapter.markup_of);
   QS_TRY(wide_id, writer.create_chapter({book_id, chapter.title, index, chapter.confidence_level,
@@ -92,7 +100,7 @@ Result<void> store_chapter(irp::ChapterWriter& writer, db::SteppedWrite& write, 
   QS_TRY(chapter_id, narrow_row_id(wide_id, "章节"));
   for (std::size_t j = 0; j < chapter.blocks.size(); ++j) {
     const parser::BlockData& block = chapter.blocks[j];
-    QS_TRY_VOID(write.next());
+    QS_TRY_VOID(write.next(text_bytes(block.runs)));
     QS_TRY_VOID(
         writer.add_block(chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
   }

@@ -3,6 +3,7 @@
 
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <cstdio>
@@ -119,11 +120,11 @@ Result<void> SteppedWrite::between_steps() {
     log_pages_before_step_ = 0;
     log_pages_bound_ = kLogPagesBound;
   }
-  // The next step is taken to write about as much as the last one did.
-  const int step_pages = log_pages_ - log_pages_before_step_;
+  // The next step is taken to write as much as the largest step before it.
+  step_pages_most_ = std::max(step_pages_most_, log_pages_ - log_pages_before_step_);
   log_pages_before_step_ = log_pages_;
   const bool due = log_pages_ - log_pages_checkpointed_ >= kCheckpointPages;
-  const bool at_bound = log_pages_ + step_pages >= log_pages_bound_;
+  const bool at_bound = log_pages_ + step_pages_most_ >= log_pages_bound_;
   if (!due && !at_bound) return {};
   log_pages_checkpointed_ = log_pages_;
   if (!checkpointer_ && !checkpointer_failed_) {
@@ -146,9 +147,11 @@ Result<void> SteppedWrite::check_room() const {
   struct statvfs disk {};
   if (::statvfs(directory_.c_str(), &disk) != 0) return {};  // nothing known: go on
   const std::uintmax_t left = static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize;
-  // Copying the whole log into the library may make it grow by as much.
-  const std::uintmax_t needed =
-      static_cast<std::uintmax_t>(log_pages_) * (page_size_ + kFrameHeaderBytes) + kDiskMarginBytes;
+  // Copying the whole log into the library may make it grow by as much; the next step may
+  // lengthen the log and the library by what a step wrote at most.
+  const std::uintmax_t needed = static_cast<std::uintmax_t>(log_pages_ + 2 * step_pages_most_) *
+                                    (page_size_ + kFrameHeaderBytes) +
+                                kDiskMarginBytes;
   if (left >= needed) return {};
   return err(disk_full_text(left));
 }
@@ -169,10 +172,13 @@ Result<void> SteppedWrite::begin_step() {
   return {};
 }
 
-Result<void> SteppedWrite::next() {
+Result<void> SteppedWrite::next(std::size_t bytes) {
   assert(!last_ && "no step follows the last");
   if (!prepared_) QS_TRY_VOID(prepare());
-  if (step_ && Clock::now() - step_start_ < budget_) return {};
+  const bool spent = step_bytes_ > 0 && step_bytes_ + bytes > kWriteStepBytes;
+  step_bytes_ += bytes;
+  if (step_ && !spent && Clock::now() - step_start_ < budget_) return {};
+  step_bytes_ = bytes;
   if (step_) {
     QS_TRY_VOID(commit_step());
     QS_TRY_VOID(between_steps());

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,10 +30,13 @@ namespace quillspire_lib::db {
 
 // A writer that asks meanwhile waits for at most one step of each long write in progress.
 inline constexpr std::chrono::milliseconds kWriteStepBudget{10};
+// A step also ends once its statements have written this much text, so that what one step
+// adds to the log is bounded whatever the machine's speed.
+inline constexpr std::size_t kWriteStepBytes = 1u << 20;
 
 // The log is checkpointed each time it has grown by this many pages, and before a step would
-// take it past this length (a step is taken to write as much as the one before) the steps
-// wait until all of it is copied, so that the next step writes it from its start again.
+// take it past this length (a step is taken to write as much as the largest before it) the
+// steps wait until all of it is copied, so that the next step writes it from its start again.
 inline constexpr int kCheckpointPages = 256;
 inline constexpr int kLogPagesBound = 4 * kCheckpointPages;
 
@@ -56,10 +60,11 @@ class SteppedWrite {
   SteppedWrite(const SteppedWrite&) = delete;
   SteppedWrite& operator=(const SteppedWrite&) = delete;
 
-  // Before each statement: begins the first step, or commits a step whose time is spent and
-  // begins the next. A write that grows the library fails with disk_full_text before a step
-  // when the disk has less room left than the log's length and kDiskMarginBytes.
-  Result<void> next();
+  // Before each statement, with the bytes of text it writes: begins the first step, or
+  // commits a step whose time or bytes are spent and begins the next. A write that grows the
+  // library fails with disk_full_text before a step when the disk has less room left than
+  // copying the log and two more steps into the library could take, and kDiskMarginBytes.
+  Result<void> next(std::size_t bytes = 0);
   // Commits the step in progress and begins the last one at the library's own durability
   // level, so that its commit flushes every step before it to disk.
   Result<void> begin_last();
@@ -84,6 +89,7 @@ class SteppedWrite {
   std::chrono::milliseconds budget_;
   std::optional<Transaction> step_;
   Clock::time_point step_start_;
+  std::size_t step_bytes_ = 0;
   bool prepared_ = false;
   std::optional<int64_t> synchronous_;  // the connection's own; set in write-ahead-log mode
   bool lowered_ = false;                // the steps run below it
@@ -92,6 +98,7 @@ class SteppedWrite {
   std::filesystem::path directory_;  // where the library's files lie
   int log_pages_ = 0;
   int log_pages_before_step_ = 0;         // the log's length when the last step began
+  int step_pages_most_ = 0;               // the most a step has added to the log
   int log_pages_checkpointed_ = 0;        // the log's length at the last checkpoint asked for
   int log_pages_bound_ = kLogPagesBound;  // the log's length at which the steps wait for it
   std::unique_ptr<LogCheckpointer> checkpointer_;

@@ -113,25 +113,41 @@ TEST_F(ConnectionPoolTest, AReusedConnectionReadsALargeTableAndIsKept) {
 
 // A library cut short under a kept connection (another program, a failing disk), while its
 // log holds pages: reads past the file's new end answer an error, and the program goes on.
+// A connection that had read the whole of a small table before the cut does not answer from
+// what it read: the file is read anew.
 TEST_F(ConnectionPoolTest, ALibraryCutShortUnderAKeptConnectionIsAnErrorNotASignal) {
-  {
-    Connection conn = open();
-    ASSERT_TRUE(conn.execute(
-        "CREATE TABLE big (b BLOB); "
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
-        "INSERT INTO big SELECT randomblob(1000) FROM n; PRAGMA wal_checkpoint(TRUNCATE);"
-        "INSERT INTO big VALUES (x'00')"));
-  }
-  std::filesystem::resize_file(path_, 64 * 1024);
-  // The open (which reads its checks) or the read after it fails.
-  const auto read = [&]() -> Result<int64_t> {
-    QS_TRY(conn, ConnectionPool::open_library(path_));
-    return query_row(conn, "SELECT SUM(length(b)) FROM big", {},
-                     [](Statement& s) { return s.get_i64(0); });
+  const struct {
+    const char* name;
+    const char* rows;
+    std::uintmax_t cut_to;
+  } cases[] = {
+      {"large table", "randomblob(1000) FROM n", 64 * 1024},
+      {"table read before", "x'00' FROM n LIMIT 3", 4096},
   };
-  auto sum = read();
-  ASSERT_FALSE(sum.ok());
-  EXPECT_EQ(sum.error(), "database disk image is malformed");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectionPool::close_idle();
+    std::filesystem::remove(path_);
+    {
+      Connection conn = open();
+      ASSERT_TRUE(conn.execute(
+          std::string("CREATE TABLE big (b BLOB); "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "8000) INSERT INTO big SELECT ") +
+          c.rows + "; PRAGMA wal_checkpoint(TRUNCATE); INSERT INTO big VALUES (x'00')"));
+      EXPECT_GT(count(conn, "SELECT COUNT(*) FROM big"), 0);
+    }
+    std::filesystem::resize_file(path_, c.cut_to);
+    // The open (which reads its checks) or the read after it fails.
+    const auto read = [&]() -> Result<int64_t> {
+      QS_TRY(conn, ConnectionPool::open_library(path_));
+      return query_row(conn, "SELECT SUM(length(b)) FROM big", {},
+                       [](Statement& s) { return s.get_i64(0); });
+    };
+    auto sum = read();
+    ASSERT_FALSE(sum.ok()) << *sum;
+    EXPECT_EQ(sum.error(), "database disk image is malformed");
+  }
 }
 
 // A newer program took the library to a layout this one does not know while a connection was

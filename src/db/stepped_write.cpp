@@ -71,7 +71,9 @@ SteppedWrite::~SteppedWrite() {
   step_.reset();
   // A connection left below its level would commit later operations without a flush.
   if (!restore_level()) conn_.close_on_return();
-  copy_log();
+  // A write that did not end copies the log now, so that removing what it wrote finds the
+  // log starting again (on a full disk, it could not grow).
+  if (!finished_) copy_log();
   checkpointer_.reset();
   if (synchronous_) sqlite3_wal_autocheckpoint(conn_.handle(), kAutoCheckpointPages);
 }
@@ -208,6 +210,7 @@ Result<void> SteppedWrite::finish() {
   if (step_) committed = commit_step();
   Result<void> restored = restore_level();
   QS_TRY_VOID(committed);
+  finished_ = restored.ok();
   return restored;
 }
 

@@ -54,8 +54,9 @@ class SteppedWrite {
  public:
   explicit SteppedWrite(Connection& conn, Growth growth = Growth::Grows,
                         std::chrono::milliseconds budget = kWriteStepBudget);
-  // Rolls back the step in progress, gives the connection its own durability level back and
-  // copies the log into the library, so that the next writer starts it from its beginning.
+  // Rolls back the step in progress and gives the connection its own durability level back;
+  // a write that did not finish also copies the log into the library, so that the removal of
+  // what it wrote starts the log from its beginning.
   ~SteppedWrite();
   SteppedWrite(const SteppedWrite&) = delete;
   SteppedWrite& operator=(const SteppedWrite&) = delete;
@@ -94,6 +95,7 @@ class SteppedWrite {
   std::optional<int64_t> synchronous_;  // the connection's own; set in write-ahead-log mode
   bool lowered_ = false;                // the steps run below it
   bool last_ = false;                   // the step in progress is the last
+  bool finished_ = false;               // committed whole
   int64_t page_size_ = 4096;
   std::filesystem::path directory_;  // where the library's files lie
   int log_pages_ = 0;

@@ -105,9 +105,10 @@ book.write(path)
 h = Harness(invoke, home)
 book_id = h.call("import_book", {"filePath": path})["ok"]
 h.wait_for(lambda: book_id in h.import_outcomes(), 600)
-warnings = [e["payload"]["error"] for _, e in h.events if e["event"] == "import-error"]
 call_id = h.send("get_books")
 h.finish()
+# The warning follows the event that says "completed": read once the session has ended.
+warnings = [e["payload"]["error"] for _, e in h.events if e["event"] == "import-error"]
 answer = h.answers[call_id][1]
 size = len(json.dumps(answer, ensure_ascii=False).encode())
 status = query(home, "SELECT parse_status FROM books")[0][0]

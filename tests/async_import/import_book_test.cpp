@@ -360,11 +360,7 @@ TEST(ImportBook, AnEpubCompletesItsRowFromThePackage) {
     write_epub(path, "content.opf", package,
                {{"c1.xhtml", xhtml("<h1>One</h1><p>text</p>")},
                 {"cover.jpg", std::string("\xff\xd8\xff\xe0\x00", 5)}});
-    auto id = f.import(path.string());
-    ASSERT_TRUE(id.ok()) << id.error();
-    f.wait();
-    EXPECT_EQ(f.parse_status(id.value()), "completed");
-    auto books = call_command(f.app(), "get_books", Json::object());
+    auto books = f.import_completed_then_get_books(path);
     ASSERT_TRUE(books.ok()) << books.error();
     ASSERT_EQ(books.value().size(), 1u);
     const auto& book = books.value()[0];
@@ -517,11 +513,7 @@ TEST(ImportBook, ACoverLargerThanTheLimitIsDroppedWithAWarning) {
     const fs::path path = f.books() / "cover.epub";
     write_epub(path, "content.opf", package,
                {{"c1.xhtml", xhtml("<h1>One</h1><p>text</p>")}, {"cover.jpg", cover}});
-    auto id = f.import(path.string());
-    ASSERT_TRUE(id.ok()) << id.error();
-    f.wait();
-    EXPECT_EQ(f.parse_status(id.value()), "completed");
-    auto books = call_command(f.app(), "get_books", Json::object());
+    auto books = f.import_completed_then_get_books(path);
     ASSERT_TRUE(books.ok()) << books.error();
     const auto events = f.events();
     ASSERT_FALSE(events.empty());

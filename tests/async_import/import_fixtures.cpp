@@ -25,6 +25,16 @@ Answer ImportFixture::import(const std::string& path) {
   return call_command(app(), "import_book", Json{{"filePath", path}});
 }
 
+Answer ImportFixture::import_completed_then_get_books(const fs::path& path) {
+  auto id = import(path.string());
+  EXPECT_TRUE(id.ok()) << id.error();
+  wait();
+  if (id.ok()) {
+    EXPECT_EQ(parse_status(id.value()), "completed");
+  }
+  return call_command(app(), "get_books", Json::object());
+}
+
 db::Connection ImportFixture::library() {
   auto conn = open_library(test_.app());
   EXPECT_TRUE(conn.ok()) << conn.error();

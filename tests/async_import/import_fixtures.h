@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +31,8 @@ class ImportFixture {
   std::vector<RecordedEvent> events() { return test_.events(); }
 
   quillspire_lib::Answer import(const std::string& path);
+  // Imports the book, waits for its task, expects it completed, and answers get_books.
+  quillspire_lib::Answer import_completed_then_get_books(const fs::path& path);
   // Answers the next file dialogs with this path.
   void pick(const fs::path& path) { test_.set_picked_file(path); }
   // Waits until every book task and queue loop has ended.

@@ -4,7 +4,10 @@
 // once. A failure anywhere removes what the earlier steps stored.
 #include "async_import/book_store.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "base/diagnostic.h"
 #include "base/stored_values.h"
@@ -24,20 +27,40 @@ void log_saving_chapter(std::size_t index, const parser::ChapterData& chapter,
                         ", raw_html_len=" + std::to_string(shown ? shown->size() : 0));
 }
 
-// Rows removed by one statement: a few milliseconds' work, so the steps stay short.
-constexpr int kBlocksPerDelete = 2000;
+// Rows removed by one statement: a few milliseconds' work and a few hundred pages of the log,
+// so the steps stay short.
+constexpr int kBlocksPerDelete = 500;
 constexpr int kChaptersPerDelete = 200;
 
-Result<void> delete_book_rows(db::Connection& conn, db::SteppedWrite& write, int32_t book_id) {
-  const std::vector<db::Value> params{db::Value::of(book_id)};
+// The chapters one store wrote: their ids run from the first to the last it inserted (ids
+// are never given out again), all under its book.
+struct ChapterIds {
+  int64_t first = std::numeric_limits<int64_t>::max();
+  int64_t last = std::numeric_limits<int64_t>::min();
+  bool any() const { return first <= last; }
+  void add(int64_t id) {
+    first = std::min(first, id);
+    last = std::max(last, id);
+  }
+};
+
+constexpr ChapterIds kEveryChapter{std::numeric_limits<int64_t>::min(),
+                                   std::numeric_limits<int64_t>::max()};
+
+// Removes the book's chapters whose ids lie in `ids`, with their blocks.
+Result<void> delete_book_rows(db::Connection& conn, db::SteppedWrite& write, int32_t book_id,
+                              const ChapterIds& ids) {
+  const std::vector<db::Value> params{db::Value::of(book_id), db::Value::of(ids.first),
+                                      db::Value::of(ids.last)};
   // The blocks go first, in pieces; a chapter's delete would take all of its blocks with it
   // in one statement.
   static const std::string blocks =
       "DELETE FROM blocks WHERE id IN (SELECT b.id FROM chapters c JOIN blocks b ON "
-      "b.chapter_id = c.id WHERE c.book_id = ?1 LIMIT " +
+      "b.chapter_id = c.id WHERE c.book_id = ?1 AND c.id BETWEEN ?2 AND ?3 LIMIT " +
       std::to_string(kBlocksPerDelete) + ")";
   static const std::string chapters =
-      "DELETE FROM chapters WHERE id IN (SELECT id FROM chapters WHERE book_id = ?1 LIMIT " +
+      "DELETE FROM chapters WHERE id IN (SELECT id FROM chapters WHERE book_id = ?1 AND id "
+      "BETWEEN ?2 AND ?3 LIMIT " +
       std::to_string(kChaptersPerDelete) + ")";
   for (const std::string* sql : {&blocks, &chapters}) {
     while (true) {
@@ -49,55 +72,70 @@ Result<void> delete_book_rows(db::Connection& conn, db::SteppedWrite& write, int
   return {};
 }
 
+Result<void> discard_chapters(db::Connection& conn, int32_t book_id, const ChapterIds& ids) {
+  db::SteppedWrite write(conn, db::Growth::Shrinks);
+  QS_TRY_VOID(delete_book_rows(conn, write, book_id, ids));
+  return write.finish();
+}
+
+// The text a block's row holds, about the bytes its insert writes.
+std::size_t text_bytes(const std::vector<irp::TextRun>& runs) {
+  std::size_t bytes = 0;
+  for (const irp::TextRun& run : runs) bytes += run.text.size();
+  return bytes;
+}
+
 Result<void> store_chapter(irp::ChapterWriter& writer, db::SteppedWrite& write, int32_t book_id,
-                           int32_t index, const parser::ChapterData& chapter) {
-  QS_TRY_VOID(write.next());
+                           int32_t index, const parser::ChapterData& chapter, ChapterIds& stored) {
+  QS_TRY_VOID(write.next(chapter.title.size() + (chapter.raw_html ? chapter.raw_html->size() : 0)));
   std::optional<int32_t> markup_of;
   if (chapter.markup_of) markup_of = static_cast<int32_t>(*chapter.markup_of);
   QS_TRY(wide_id, writer.create_chapter({book_id, chapter.title, index, chapter.confidence_level,
                                          chapter.raw_html, chapter.render_mode,
                                          chapter.heading_level, markup_of}));
+  stored.add(wide_id);
   write_diagnostic_line("[DEBUG] Chapter saved with id: " + std::to_string(wide_id));
   if (from_text<RenderMode>(chapter.render_mode) != RenderMode::Irp)
     return {};  // other modes keep no blocks
   QS_TRY(chapter_id, narrow_row_id(wide_id, "章节"));
   for (std::size_t j = 0; j < chapter.blocks.size(); ++j) {
     const parser::BlockData& block = chapter.blocks[j];
-    QS_TRY_VOID(write.next());
+    QS_TRY_VOID(write.next(text_bytes(block.runs)));
     QS_TRY_VOID(
         writer.add_block(chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
   }
   return {};
 }
 
-Result<void> complete_row(db::Connection& conn, int32_t book_id, const parser::ParseResult& result,
+// Marks the row "completed" only while it is still this import's "parsing" row; false when
+// it is not (nothing is changed then).
+Result<bool> complete_row(db::Connection& conn, const ImportedRow& row,
+                          const parser::ParseResult& result,
                           const std::optional<BookMetadata>& metadata) {
-  const db::Value status = db::Value::of(to_text(ParseStatus::Completed));
-  const db::Value quality = db::Value::of(parser::parse_quality_name(result.quality));
-  const db::Value blocks = db::Value::of(static_cast<int64_t>(result.total_blocks));
-  const db::Value id = db::Value::of(book_id);
-  Result<int64_t> done = int64_t{0};
-  if (!metadata) {
-    done = db::execute_with(
-        conn,
-        "UPDATE books SET parse_status = ?1, parse_quality = ?2, total_blocks = ?3 WHERE id = ?4",
-        {status, quality, blocks, id});
-  } else if (metadata->cover_data_url) {
-    done =
-        db::execute_with(conn,
-                         "UPDATE books SET title = ?1, author = ?2, parse_status = ?3, "
-                         "parse_quality = ?4, total_blocks = ?5, cover_image = ?6 WHERE id = ?7",
-                         {db::Value::of(metadata->title), db::Value::of(metadata->author), status,
-                          quality, blocks, db::Value::of(*metadata->cover_data_url), id});
-  } else {
-    done = db::execute_with(conn,
-                            "UPDATE books SET title = ?1, author = ?2, parse_status = ?3, "
-                            "parse_quality = ?4, total_blocks = ?5 WHERE id = ?6",
-                            {db::Value::of(metadata->title), db::Value::of(metadata->author),
-                             status, quality, blocks, id});
+  std::vector<db::Value> params{db::Value::of(to_text(ParseStatus::Completed)),
+                                db::Value::of(parser::parse_quality_name(result.quality)),
+                                db::Value::of(static_cast<int64_t>(result.total_blocks))};
+  std::string columns = "parse_status = ?1, parse_quality = ?2, total_blocks = ?3";
+  const auto set = [&](const char* column, db::Value value) {
+    params.push_back(std::move(value));
+    columns += std::string(", ") + column + " = ?" + std::to_string(params.size());
+  };
+  if (metadata) {
+    set("title", db::Value::of(metadata->title));
+    set("author", db::Value::of(metadata->author));
+    if (metadata->cover_data_url) set("cover_image", db::Value::of(*metadata->cover_data_url));
   }
-  if (!done) return done.take_error();
-  return {};
+  const std::size_t n = params.size();
+  params.push_back(db::Value::of(row.book_id));
+  params.push_back(db::Value::of(row.file_path));
+  params.push_back(db::Value::of(to_text(ParseStatus::Parsing)));
+  QS_TRY(changed,
+         db::execute_with(conn,
+                          "UPDATE books SET " + columns + " WHERE id = ?" + std::to_string(n + 1) +
+                              " AND file_path = ?" + std::to_string(n + 2) +
+                              " AND parse_status = ?" + std::to_string(n + 3),
+                          params));
+  return changed == 1;
 }
 
 // The markup chapter i shows; a reference must name an earlier chapter with markup of its own.
@@ -112,22 +150,39 @@ Result<const std::optional<std::string>*> shown_markup(const parser::ParseResult
   return &result.chapters[holder].raw_html;
 }
 
-// Every step of the store; the caller removes what was stored when it fails.
-Result<void> write_book(db::Connection& conn, int32_t book_id, const parser::ParseResult& result,
-                        const std::optional<BookMetadata>& metadata) {
+// Whether the row is still the "parsing" row of this import; no when that cannot be read.
+bool is_this_imports_row(db::Connection& conn, const ImportedRow& row) {
+  auto found = db::query_row(
+      conn, "SELECT COUNT(*) FROM books WHERE id = ?1 AND file_path = ?2 AND parse_status = ?3",
+      {db::Value::of(row.book_id), db::Value::of(row.file_path),
+       db::Value::of(to_text(ParseStatus::Parsing))},
+      [](db::Statement& r) { return r.get_i64(0); });
+  return found && *found == 1;
+}
+
+// Every step of the store; the caller removes what was stored when it fails or the row is
+// not this import's.
+Result<StoreOutcome> write_book(db::Connection& conn, const ImportedRow& row,
+                                const parser::ParseResult& result,
+                                const std::optional<BookMetadata>& metadata, ChapterIds& stored) {
   QS_TRY(writer, irp::ChapterWriter::prepare(conn));
   db::SteppedWrite write(conn);
   // Chapters of an earlier, failed or abandoned attempt at this book go first.
-  QS_TRY_VOID(delete_book_rows(conn, write, book_id));
+  QS_TRY_VOID(delete_book_rows(conn, write, row.book_id, kEveryChapter));
   for (std::size_t i = 0; i < result.chapters.size(); ++i) {
     const parser::ChapterData& chapter = result.chapters[i];
     log_saving_chapter(i, chapter, *shown_markup(result, i).value());
-    QS_TRY_VOID(store_chapter(writer, write, book_id, static_cast<int32_t>(i), chapter));
+    QS_TRY_VOID(
+        store_chapter(writer, write, row.book_id, static_cast<int32_t>(i), chapter, stored));
   }
   QS_TRY_VOID(write.next());
   QS_TRY_VOID(writer.flush_blocks());
-  QS_TRY_VOID(complete_row(conn, book_id, result, metadata));
-  return write.finish();
+  QS_TRY_VOID(write.begin_last());
+  QS_TRY(completed, complete_row(conn, row, result, metadata));
+  // Dropping the write rolls the last step back.
+  if (!completed) return StoreOutcome::RowNotThisImports;
+  QS_TRY_VOID(write.finish());
+  return StoreOutcome::Completed;
 }
 
 }  // namespace
@@ -139,23 +194,32 @@ Result<int32_t> narrow_row_id(int64_t id, const char* what) {
   return static_cast<int32_t>(id);
 }
 
-Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
-                               const parser::ParseResult& result,
-                               const std::optional<BookMetadata>& metadata) {
+Result<StoreOutcome> store_parsed_book(db::Connection& conn, const ImportedRow& row,
+                                       const parser::ParseResult& result,
+                                       const std::optional<BookMetadata>& metadata) {
   if (result.chapters.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
     return err("章节数超出范围: " + std::to_string(result.chapters.size()));
   }
   // Every reference is checked before anything is written.
   for (std::size_t i = 0; i < result.chapters.size(); ++i) QS_TRY_VOID(shown_markup(result, i));
-  auto written = write_book(conn, book_id, result, metadata);
-  if (!written) (void)discard_book_rows(conn, book_id);  // else a retry or start-up does
+  ChapterIds stored;
+  auto written = write_book(conn, row, result, metadata, stored);
+  if (written && *written == StoreOutcome::Completed) return written;
+  // While the row is still this import's, every chapter of the book goes (an earlier
+  // attempt's too); otherwise only those this store wrote, since the id may be another
+  // book's by now. What cannot be removed now, a retry or the next start-up removes.
+  const ChapterIds discarded = is_this_imports_row(conn, row) ? kEveryChapter : stored;
+  if (discarded.any()) {
+    if (auto done = discard_chapters(conn, row.book_id, discarded); !done) {
+      write_diagnostic_line("[WARNING] chapters of book_id " + std::to_string(row.book_id) +
+                            " not removed: " + done.error());
+    }
+  }
   return written;
 }
 
 Result<void> discard_book_rows(db::Connection& conn, int32_t book_id) {
-  db::SteppedWrite write(conn);
-  QS_TRY_VOID(delete_book_rows(conn, write, book_id));
-  return write.finish();
+  return discard_chapters(conn, book_id, kEveryChapter);
 }
 
 }  // namespace quillspire_lib::async_import

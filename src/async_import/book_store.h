@@ -19,18 +19,34 @@ struct BookMetadata {
   std::string title;
   std::string author;
   std::optional<std::string> cover_data_url;
+  // What the package had that the row does not keep (a cover too large to keep).
+  std::optional<std::string> warning;
+};
+
+// The import a store belongs to: its book's row, by id and by the path it was accepted with.
+struct ImportedRow {
+  int32_t book_id;
+  std::string file_path;
+};
+
+enum class StoreOutcome {
+  Completed,
+  // The row no longer belonged to this import when the store ended (the book was removed,
+  // or another program failed the import): nothing of the store is left.
+  RowNotThisImports,
 };
 
 // Replaces whatever chapters an earlier attempt left for the book, stores the result's
-// chapters in parser order (blocks only for "irp" chapters) and marks the row "completed".
+// chapters in parser order (blocks only for "irp" chapters) and marks the row "completed",
+// in the same last step that checks the row is still this import's "parsing" row.
 // A Markdown book's text arrives in its first chapter only and is stored there once; reading
 // resolves it for the others (irp/markdown_text.h). An EPUB spine file's markup arrives in
 // the first chapter made from it, and the later ones are stored as references to that one
-// (irp/shared_markup.h). On a failure the chapters stored so far are removed again and the
-// row is left as it was.
-Result<void> store_parsed_book(db::Connection& conn, int32_t book_id,
-                               const parser::ParseResult& result,
-                               const std::optional<BookMetadata>& metadata);
+// (irp/shared_markup.h). On a failure, or when the row is not this import's, the chapters
+// this store wrote are removed again and the row is left as it is.
+Result<StoreOutcome> store_parsed_book(db::Connection& conn, const ImportedRow& row,
+                                       const parser::ParseResult& result,
+                                       const std::optional<BookMetadata>& metadata);
 
 // Removes every chapter of the book with its blocks, in short steps: what a failed or
 // interrupted store left behind.

@@ -2,7 +2,9 @@
 // always writes the failed status on a connection of its own, after the store has removed
 // what it stored. The failed status is retried until it is written (a book never stays
 // "parsing" while its program runs), and the book's claim is given up once its row no longer
-// says it is being imported.
+// says it is being imported. Every change of the row is made only while it is still this
+// import's row: a book removed, or failed by another program's start-up, ends its import
+// quietly, with no event and nothing left of its store.
 #include "async_import/book_task.h"
 
 #include <exception>
@@ -13,6 +15,7 @@
 
 #include "async_import/book_store.h"
 #include "async_import/epub_metadata.h"
+#include "async_import/import_book_async.h"
 #include "async_import/import_events.h"
 #include "async_import/import_owner.h"
 #include "base/diagnostic.h"
@@ -24,23 +27,48 @@ namespace quillspire_lib::async_import {
 
 namespace {
 
-Result<void> set_parse_status(db::Connection& conn, int32_t book_id, const std::string& status) {
-  auto done = db::execute_with(conn, "UPDATE books SET parse_status = ?1 WHERE id = ?2",
-                               {db::Value::of(status), db::Value::of(book_id)});
-  if (!done) return done.take_error();
-  return {};
+// Moves the row from `from` to `to` only while it is still this import's row (its id and
+// the path it was accepted with, in one of the states `from` names); false when it is not,
+// so that a book removed or failed by another program is left alone.
+Result<bool> move_own_row(db::Connection& conn, const import_queue::ImportTask& task,
+                          const std::string& from, const std::string& to) {
+  QS_TRY(changed, db::execute_with(conn,
+                                   "UPDATE books SET parse_status = ?1 WHERE id = ?2 AND "
+                                   "file_path = ?3 AND parse_status IN (" +
+                                       from + ")",
+                                   {db::Value::of(to), db::Value::of(task.book_id),
+                                    db::Value::of(task.file_path)}));
+  return changed == 1;
 }
 
-Result<void> write_failed_status(AppHandle& app, int32_t book_id, const std::string& error) {
-  QS_TRY(conn, open_library(app));
-  return set_parse_status(conn, book_id, failed_status_text(error));
+std::string quoted(ParseStatus status) {
+  return "'" + to_text(status) + "'";
 }
 
-void record_failure(AppHandle& app, int32_t book_id, const std::string& error) {
+// The import ends without a trace when its row is not its own any more: the book was
+// removed, or another program failed it.
+void end_quietly(AppHandle& app, const import_queue::ImportTask& task) {
+  write_diagnostic_line("[DEBUG] import of book_id " + std::to_string(task.book_id) +
+                        " ended: the book's row is no longer this import's");
+  release_claim(app, task.book_id);
+}
+
+void record_failure(AppHandle& app, const import_queue::ImportTask& task,
+                    const std::string& error) {
+  const int32_t book_id = task.book_id;
   write_diagnostic_line("导入任务失败 (book_id: " + std::to_string(book_id) + "): " + error);
-  const Result<void> written = retry_until_written(kFailureWriteAttempts, kFailureWritePause, [&] {
-    return write_failed_status(app, book_id, error);
-  });
+  bool own_row = true;
+  const Result<void> written =
+      retry_until_written(kFailureWriteAttempts, kFailureWritePause, [&]() -> Result<void> {
+        QS_TRY(conn, open_library(app));
+        QS_TRY(moved,
+               move_own_row(conn, task,
+                            quoted(ParseStatus::Pending) + ", " + quoted(ParseStatus::Parsing),
+                            failed_status_text(error)));
+        own_row = moved;
+        return {};
+      });
+  if (written && !own_row) return end_quietly(app, task);
   if (written) {
     release_claim(app, book_id);
   } else {
@@ -51,24 +79,39 @@ void record_failure(AppHandle& app, int32_t book_id, const std::string& error) {
   (void)emit_import_error(app, book_id, error);
 }
 
+// The first of the warnings there are, the others after it.
+std::optional<std::string> joined(std::optional<std::string> first,
+                                  const std::optional<std::string>& second) {
+  if (!first) return second;
+  if (second) *first += "; " + *second;
+  return first;
+}
+
 // Parses the book and stores it; the connection is closed when this returns. The value is
-// what was stored, with the parser's warning about content the book came without: the caller
-// lets it go only once the book is announced, since freeing a long book's blocks takes a
-// while.
-Result<parser::ParseResult> parse_and_store(AppHandle& app, const import_queue::ImportTask& task) {
+// what was stored, with the warning about content the book came without (the caller lets it
+// go only once the book is announced, since freeing a long book's blocks takes a while); no
+// value when the row is not this import's any more.
+Result<std::optional<parser::ParseResult>> parse_and_store(AppHandle& app,
+                                                           const import_queue::ImportTask& task) {
   const int32_t book_id = task.book_id;
   const std::filesystem::path path(task.file_path);
   QS_TRY(conn, open_library(app));
-  QS_TRY_VOID(set_parse_status(conn, book_id, to_text(ParseStatus::Parsing)));
+  QS_TRY(started,
+         move_own_row(conn, task, quoted(ParseStatus::Pending), to_text(ParseStatus::Parsing)));
+  if (!started) return std::optional<parser::ParseResult>();
   QS_TRY_VOID(emit_import_progress(app, book_id, kParsingStage));
+  // The file may have been replaced since it was accepted; a pipe would hang the parser.
+  QS_TRY_VOID(check_regular_file(path));
   const parser::ParserRouter router;
   QS_TRY(book_parser, router.route(path));
   QS_TRY(result, book_parser->parse(path, book_id, conn));
   QS_TRY_VOID(emit_import_progress(app, book_id, kSavingStage));
   // Read before the transaction starts, so the write lock is not held over file work.
   const std::optional<BookMetadata> metadata = read_epub_metadata(path);
-  QS_TRY_VOID(store_parsed_book(conn, book_id, result, metadata));
-  return result;
+  QS_TRY(outcome, store_parsed_book(conn, {book_id, task.file_path}, result, metadata));
+  if (outcome != StoreOutcome::Completed) return std::optional<parser::ParseResult>();
+  if (metadata) result.warning = joined(std::move(result.warning), metadata->warning);
+  return std::optional<parser::ParseResult>(std::move(result));
 }
 
 }  // namespace
@@ -93,7 +136,11 @@ void release_claim(AppHandle& app, int32_t book_id) {
 
 Result<void> process_single_import(AppHandle& app, const import_queue::ImportTask& task) {
   QS_TRY(stored, parse_and_store(app, task));
-  const std::optional<std::string>& warning = stored.warning;
+  if (!stored) {
+    end_quietly(app, task);
+    return {};
+  }
+  const std::optional<std::string>& warning = stored->warning;
   release_claim(app, task.book_id);
   // The book is stored and its row says "completed": a page that misses the last event still
   // finds the book on its next reload, so this failure is reported and nothing else.
@@ -119,7 +166,7 @@ void run_book_task(const App& app, const import_queue::ImportTask& task) {
   } catch (...) {
     done = err("unknown error");
   }
-  if (!done) record_failure(*app, task.book_id, done.error());
+  if (!done) record_failure(*app, task, done.error());
 }
 
 }  // namespace quillspire_lib::async_import

@@ -75,6 +75,7 @@ Result<int32_t> insert_row(db::Connection& conn, const std::string& path_text,
 
 Result<int32_t> admit(AppHandle& app, const ImportQueue& queue, const std::string& path_text,
                       const std::string& title) {
+  queue.wait_until_admitting();
   const auto admission = queue.lock_admission();
   QS_TRY(data_dir, ensure_app_data_dir(app));
   QS_TRY(owner, ImportOwner::of_this_process(data_dir));
@@ -82,9 +83,11 @@ Result<int32_t> admit(AppHandle& app, const ImportQueue& queue, const std::strin
   QS_TRY(transaction, db::Transaction::begin(conn));
   const std::optional<int32_t> again = abandoned_row(conn, queue, data_dir, path_text);
   QS_TRY(book_id, again ? reset_row(conn, *again, title) : insert_row(conn, path_text, title));
-  const bool claimed = owner->claim(book_id);
+  // Unclaimed, the book would look abandoned to another program's start-up; the transaction
+  // rolls back and the import is refused.
+  QS_TRY_VOID(owner->claim(book_id));
   if (auto committed = transaction.commit(); !committed) {
-    if (claimed) owner->release(book_id);
+    owner->release(book_id);
     return committed.take_error();
   }
   ImportTask task;
@@ -96,13 +99,32 @@ Result<int32_t> admit(AppHandle& app, const ImportQueue& queue, const std::strin
 
 }  // namespace
 
+Result<bool> book_being_imported(AppHandle& app, db::Connection& conn, int32_t book_id) {
+  auto status =
+      db::query_row(conn, "SELECT parse_status FROM books WHERE id = ?1", {db::Value::of(book_id)},
+                    [](db::Statement& row) { return row.get_opt_text(0); });
+  if (db::is_no_rows(status)) return false;
+  if (!status) return status.take_error();
+  const auto known = *status ? from_text<ParseStatus>(**status) : std::nullopt;
+  if (known != ParseStatus::Pending && known != ParseStatus::Parsing) return false;
+  if (auto queue = app.try_state<ImportQueue>(); queue && queue->holds(book_id)) return true;
+  QS_TRY(data_dir, ensure_app_data_dir(app));
+  return books_of_running_owners(data_dir).contains(book_id);
+}
+
+Result<void> check_regular_file(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (ec || !fs::exists(status)) return err(kFileMissingText);
+  if (!fs::is_regular_file(status)) return err(kNotARegularFileText);
+  return {};
+}
+
 Result<int32_t> import_book_async(const App& app, const std::string& path_text) {
   // A NUL would cut the path short in every system call and name another file.
   if (path_text.find('\0') != std::string::npos) return err(kFileMissingText);
   const fs::path path(path_text);
-  std::error_code ec;
-  (void)fs::status(path, ec);
-  if (ec) return err(kFileMissingText);
+  QS_TRY_VOID(check_regular_file(path));
 
   const std::string extension = parser::file_extension(path).value_or("");
   if (!parser::ParserRouter().supports(extension)) return err(kUnsupportedFormatText);

@@ -16,6 +16,8 @@
 #include <string>
 #include <system_error>
 
+#include "db/paths.h"
+
 namespace quillspire_lib::async_import {
 
 namespace {
@@ -53,7 +55,7 @@ Result<std::unique_ptr<ImportOwner>> ImportOwner::create(const fs::path& data_di
   std::error_code ec;
   fs::create_directories(root, ec);
   if (ec) return err("导入记录目录创建失败: " + ec.message());
-  fs::permissions(root, fs::perms::owner_all, fs::perm_options::replace, ec);
+  make_private_to_owner(root);
   const std::string name = unique_name();
   const fs::path staging = root / ("." + name);
   const fs::path dir = root / name;
@@ -88,12 +90,12 @@ ImportOwner::~ImportOwner() {
   ::close(fd_);
 }
 
-bool ImportOwner::claim(int32_t book_id) {
+Result<void> ImportOwner::claim(int32_t book_id) {
   const fs::path marker = dir_ / std::to_string(book_id);
   const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return err(kClaimFailedText + std::generic_category().message(errno));
   ::close(fd);
-  return true;
+  return {};
 }
 
 void ImportOwner::release(int32_t book_id) {

@@ -15,6 +15,9 @@
 
 namespace quillspire_lib::async_import {
 
+// The refusal of an import whose claim cannot be recorded, before the cause.
+inline constexpr const char* kClaimFailedText = "导入记录写入失败，未导入: ";
+
 class ImportOwner {
  public:
   // A new owner in `data_dir`, locked by this object until it is destroyed. A program has
@@ -28,8 +31,8 @@ class ImportOwner {
   ImportOwner(const ImportOwner&) = delete;
   ImportOwner& operator=(const ImportOwner&) = delete;
 
-  // Records that this owner imports the book; false when the file could not be made.
-  bool claim(int32_t book_id);
+  // Records that this owner imports the book; the error says why the record could not be made.
+  Result<void> claim(int32_t book_id);
   void release(int32_t book_id);
 
  private:

@@ -1,6 +1,7 @@
 // SQLite connection, statement and strict column reading.
 #include "db/connection.h"
 
+#include <cctype>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -88,16 +89,12 @@ void skip_memory_counts() {
 
 }  // namespace
 
-Result<Connection> Connection::open(const std::filesystem::path& path) {
-  const std::string& name = path.native();
-  if (name.find('\0') != std::string::npos) {
-    return err("path contains a NUL character: " + path.string());
-  }
+namespace {
+
+Result<Connection> open_with(const std::string& name, int flags) {
   skip_memory_counts();
   sqlite3* handle = nullptr;
-  const int flags =
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  const int rc = sqlite3_open_v2(name.c_str(), &handle, flags, nullptr);
+  const int rc = sqlite3_open_v2(name.c_str(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection conn(handle);
   if (rc != SQLITE_OK) {
     std::string message = handle != nullptr ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
@@ -110,7 +107,52 @@ Result<Connection> Connection::open(const std::filesystem::path& path) {
       enabled != 1) {
     return err(conn.last_error());
   }
+  // Never through a memory map of the file, whatever SQLite was built with: a library shrunk
+  // under the program (by another program, a failing disk) would end it with SIGBUS at the
+  // first mapped read past its new end, where a read(2) comes back short and SQLite answers
+  // "database disk image is malformed".
+  QS_TRY_VOID(conn.execute("PRAGMA mmap_size = 0"));
   return conn;
+}
+
+// A path as a URI file name: every byte but letters, digits, '/' and "-._~" percent-encoded.
+std::string file_uri(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+Result<std::string> checked_name(const std::filesystem::path& path) {
+  const std::string& name = path.native();
+  if (name.find('\0') != std::string::npos) {
+    return err("path contains a NUL character: " + path.string());
+  }
+  return name;
+}
+
+}  // namespace
+
+Result<Connection> Connection::open(const std::filesystem::path& path) {
+  QS_TRY(name, checked_name(path));
+  return open_with(name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
+}
+
+Result<Connection> Connection::open_as_it_stands(const std::filesystem::path& path) {
+  QS_TRY(name, checked_name(path));
+  return open_with(file_uri(name) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+bool Connection::read_only() const {
+  return handle_ != nullptr && sqlite3_db_readonly(handle_, "main") == 1;
 }
 
 std::string Connection::last_error() const {

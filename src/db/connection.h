@@ -39,8 +39,20 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // Opens read-write, creating the file, with URI names, extended result codes, a busy
-  // timeout of 5000 ms (looking again every 250 µs) and foreign-key enforcement.
+  // timeout of 5000 ms (looking again every 250 µs), foreign-key enforcement and reads that
+  // never go through a memory map of the file (so a shrunk file is an error, not a signal).
   static Result<Connection> open(const std::filesystem::path& path);
+  // Opens the file for reading only, as it stands in the file, without locks and without its
+  // log: for a library where no log can be made beside it (a read-only directory or mount),
+  // which nothing can write then either.
+  static Result<Connection> open_as_it_stands(const std::filesystem::path& path);
+
+  // True when the library cannot be written through this connection (SQLite opens a file it
+  // may not write for reading only); every write then fails with SQLite's read-only error.
+  bool read_only() const;
+  // Closed instead of handed back to the pool when dropped: for a connection left with state
+  // that could not be undone.
+  void close_on_return() { pooled_ = false; }
 
   sqlite3* handle() const { return handle_; }
   std::string last_error() const;

@@ -1,6 +1,9 @@
 // The pool: the idle handles, latest dropped last, and for every handle it made (idle or in
 // use) the path and file (device and inode) it was opened on, checked at every reuse. The open
-// file keeps its inode taken, so a file put in its place under the path has another one.
+// file keeps its inode taken, so a file put in its place under the path has another one. The
+// file's size when a handle was last given back is kept too: the program never makes the
+// library smaller, so a file found shorter was cut (by another program, a failing disk), and a
+// kept handle would answer from pages it read before; a new connection reads the file.
 #include "db/connection_pool.h"
 
 #include <sys/stat.h>
@@ -26,13 +29,6 @@ constexpr std::size_t kMaxIdle = 6;
 // A connection's page cache is about 2 MiB at its default size; one grown past this (a pragma
 // of a long write) is closed rather than kept with its memory.
 constexpr int kMaxKeptCacheBytes = 4 << 20;
-// Reads of the library file go through a mapping of it (its first 2 GiB, SQLite's largest), so
-// a page is not copied into the connection's page cache: a scan of a table larger than that
-// cache (the notes of a search) reads the system's own cache of the file in place, memory the
-// system shares and takes back, not memory this program writes. Set when the connection is
-// made and the same for every operation, so nothing is left from one to the next. Pages still
-// in the log are read from the log as before.
-constexpr const char* kMapReads = "PRAGMA mmap_size = 2147418112";
 
 struct FileIdentity {
   dev_t device = 0;
@@ -40,9 +36,14 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+struct FileState {
+  FileIdentity identity;
+  off_t size = 0;
+};
+
 struct Origin {
   std::string path;
-  FileIdentity file;
+  FileState file;
 };
 
 struct IdleHandle {
@@ -82,22 +83,22 @@ Pool& pool() {
   return *kept;
 }
 
-std::optional<FileIdentity> identity_of(const std::filesystem::path& path) {
+std::optional<FileState> state_of(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
+  return FileState{{info.st_dev, info.st_ino}, info.st_size};
 }
 
 // An idle handle of `file` at `path`, removed from the idle list; handles of the path that
-// name another file now are moved to `stale`.
-sqlite3* take_idle(Pool& p, const std::string& path, const FileIdentity& file,
+// name another file now, or a file cut shorter, are moved to `stale`.
+sqlite3* take_idle(Pool& p, const std::string& path, const FileState& file,
                    std::vector<sqlite3*>& stale) {
   const std::thread::id self = std::this_thread::get_id();
   std::optional<std::size_t> chosen;
   for (std::size_t i = p.idle.size(); i-- > 0;) {
     const Origin& origin = p.origins.at(p.idle[i].handle);
     if (origin.path != path) continue;
-    if (origin.file != file) {
+    if (origin.file.identity != file.identity || file.size < origin.file.size) {
       stale.push_back(p.idle[i].handle);
       continue;
     }
@@ -117,6 +118,9 @@ bool reusable(sqlite3* handle) {
   // A statement still alive belongs to someone; an open transaction (a failed rollback) is
   // rolled back here or the handle is not kept.
   if (sqlite3_next_stmt(handle, nullptr) != nullptr) return false;
+  // A library that could not be written when the connection was made may be writable again
+  // (its owner gave the permission back): the next operation opens it anew.
+  if (sqlite3_db_readonly(handle, "main") == 1) return false;
   if (sqlite3_get_autocommit(handle) == 0) {
     (void)sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
     if (sqlite3_get_autocommit(handle) == 0) return false;
@@ -132,7 +136,7 @@ bool reusable(sqlite3* handle) {
 Result<Connection> ConnectionPool::open_library(const std::filesystem::path& path) {
   Pool& p = pool();
   const std::string name = path.native();
-  if (const std::optional<FileIdentity> file = identity_of(path)) {
+  if (const std::optional<FileState> file = state_of(name)) {
     std::vector<sqlite3*> stale;
     sqlite3* found = nullptr;
     {
@@ -143,15 +147,16 @@ Result<Connection> ConnectionPool::open_library(const std::filesystem::path& pat
     if (found != nullptr) {
       Connection conn(found);
       conn.pooled_ = true;
-      // Another program may have removed one since this connection was last used.
+      // Another program may have taken the library to a newer layout, or removed a built-in
+      // row, since this connection was last used.
+      QS_TRY_VOID(refuse_newer_layout(conn));
       QS_TRY_VOID(restore_built_in_rows(conn));
       return conn;
     }
   }
   QS_TRY(conn, init_db(path));
-  QS_TRY_VOID(conn.execute(kMapReads));
   // The file exists now; a path that cannot be looked at gives a connection that is not kept.
-  if (const std::optional<FileIdentity> file = identity_of(path)) {
+  if (const std::optional<FileState> file = state_of(name)) {
     std::lock_guard lock(p.mutex);
     p.origins[conn.handle()] = Origin{name, *file};
     conn.pooled_ = true;
@@ -161,11 +166,17 @@ Result<Connection> ConnectionPool::open_library(const std::filesystem::path& pat
 
 void ConnectionPool::give_back(sqlite3* handle) {
   const bool keep = reusable(handle);
+  const char* name = sqlite3_db_filename(handle, "main");
+  const std::optional<FileState> now = name != nullptr ? state_of(name) : std::nullopt;
   std::vector<sqlite3*> closing;
   {
     Pool& p = pool();
     std::lock_guard lock(p.mutex);
-    if (keep && p.origins.contains(handle)) {
+    const auto origin = p.origins.find(handle);
+    if (origin != p.origins.end() && now && now->identity == origin->second.file.identity) {
+      origin->second.file.size = std::max(origin->second.file.size, now->size);
+    }
+    if (keep && origin != p.origins.end()) {
       p.idle.push_back({handle, std::this_thread::get_id()});
       if (p.idle.size() > kMaxIdle) {
         closing.push_back(p.idle.front().handle);

@@ -32,8 +32,8 @@ class ConnectionPool {
  private:
   friend class Connection;
   // Keeps a dropped connection idle, or closes it: when it still has statements, a
-  // transaction that does not roll back, a page cache grown past the default's size, or
-  // when enough are idle already.
+  // transaction that does not roll back, a page cache grown past the default's size, when it
+  // could only read its library, or when enough are idle already.
   static void give_back(sqlite3* handle);
 };
 

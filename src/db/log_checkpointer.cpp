@@ -5,6 +5,13 @@
 
 namespace quillspire_lib::db {
 
+Result<void> checkpoint_passively(sqlite3* handle) {
+  const int rc =
+      sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc == SQLITE_OK || rc == SQLITE_BUSY) return {};
+  return err(sqlite3_errmsg(handle));
+}
+
 Result<std::unique_ptr<LogCheckpointer>> LogCheckpointer::start(const Connection& conn) {
   const char* file = sqlite3_db_filename(conn.handle(), "main");
   if (file == nullptr || *file == '\0') return err("no database file to checkpoint");
@@ -19,8 +26,17 @@ void LogCheckpointer::request() {
   if (asked_.exchange(true)) return;
   thread_.post([this] {
     asked_ = false;  // a request from here on is run after this checkpoint
-    sqlite3_wal_checkpoint_v2(conn_.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    auto done = checkpoint_passively(conn_.handle());
+    if (done) return;
+    std::lock_guard lock(failure_mutex_);
+    if (!failure_) failure_ = done.error();
   });
+}
+
+Result<void> LogCheckpointer::failure() const {
+  std::lock_guard lock(failure_mutex_);
+  if (!failure_) return {};
+  return err(*failure_);
 }
 
 }  // namespace quillspire_lib::db

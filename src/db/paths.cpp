@@ -1,6 +1,8 @@
 // Data directory resolution and the library's open, through the pool of idle connections.
 #include "db/paths.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "db/connection_pool.h"
@@ -12,18 +14,20 @@ Result<std::filesystem::path> ensure_app_data_dir(AppHandle& app) {
   auto dir = app.app_data_dir();
   if (!dir) return err("failed to get app data dir: " + dir.error());
   std::error_code ec;
-  const fs::file_status status = fs::status(*dir, ec);
-  if (!fs::exists(status)) {
+  if (!fs::exists(fs::status(*dir, ec))) {
     fs::create_directories(*dir, ec);
     if (ec) return err("failed to create app data dir: " + ec.message());
   }
   // The directory holds the note key and the library: private to the user, also when it was
   // made before (by an earlier version, or by hand).
-  if (!fs::exists(status) ||
-      (fs::is_directory(status) && status.permissions() != fs::perms::owner_all)) {
-    fs::permissions(*dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-  }
+  make_private_to_owner(*dir);
   return *dir;
+}
+
+void make_private_to_owner(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return;
+  if ((info.st_mode & 077) != 0) ::chmod(path.c_str(), info.st_mode & 07700);
 }
 
 Result<std::filesystem::path> get_db_path(AppHandle& app) {

@@ -11,10 +11,14 @@
 
 namespace quillspire_lib {
 
-// The data directory, created with its parents when missing, and made mode 0700 whenever it
-// is not. Failures:
+// The data directory, created with its parents when missing, with no permission for group
+// and others (also when it existed before). Failures:
 // "failed to get app data dir: ..." and "failed to create app data dir: ...".
 Result<std::filesystem::path> ensure_app_data_dir(AppHandle& app);
+
+// Clears the group and other permission bits of `path`; the owner's
+// own bits are left as they are, so a file or directory its owner made read-only stays so.
+void make_private_to_owner(const std::filesystem::path& path);
 
 // The path of library.db in the data directory; the file itself is not touched.
 Result<std::filesystem::path> get_db_path(AppHandle& app);

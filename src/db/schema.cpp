@@ -3,10 +3,15 @@
 // open of a library connection around it.
 #include "db/schema.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 
+#include "db/paths.h"
 #include "db/writer_turn.h"
 
 namespace quillspire_lib::db {
@@ -227,17 +232,52 @@ namespace {
 // The library, its log and its index are the user's alone. SQLite makes the log and its
 // index with the mode of the database file, so the file itself is made private here, before
 // the first statement creates them (by its path: opening it here would drop SQLite's locks).
+// Only bits are taken away, never given: a library its owner made read-only stays read-only.
+// A log or index made while the library was read-only gets back the owner's read and write
+// bits the library has now, else a library made writable again could not be written.
 void make_private(const std::filesystem::path& path) {
-  for (const char* suffix : {"", "-wal", "-shm"}) {
+  make_private_to_owner(path);
+  struct stat library {};
+  if (::stat(path.c_str(), &library) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
     const std::string name = path.native() + suffix;
     struct stat info {};
     if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if ((info.st_mode & 0777) != 0600) ::chmod(name.c_str(), 0600);
+    const mode_t wanted = (info.st_mode | (library.st_mode & 0600)) & 07700;
+    if ((info.st_mode & 07777) != wanted) ::chmod(name.c_str(), wanted);
   }
 }
 
 Result<int64_t> user_version(Connection& conn) {
   return query_row(conn, "PRAGMA user_version", {}, [](Statement& row) { return row.get_i64(0); });
+}
+
+// The layout a library file's header records (its user_version: 4 bytes, big-endian, at
+// offset 60), read without SQLite; no value for a missing file or one that is no SQLite file.
+std::optional<int64_t> layout_in_header(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  unsigned char header[64];
+  const ssize_t got = ::pread(fd, header, sizeof header, 0);
+  ::close(fd);
+  static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+  if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kMagic, 16) != 0) {
+    return std::nullopt;
+  }
+  const uint32_t layout = (uint32_t{header[60]} << 24) | (uint32_t{header[61]} << 16) |
+                          (uint32_t{header[62]} << 8) | uint32_t{header[63]};
+  return static_cast<int32_t>(layout);
+}
+
+// A library that exists, has no log beside it and lies where no log can be made (a directory
+// the program may not write, a read-only mount) is read as it stands in its file: SQLite
+// could not open it otherwise, and without a log the file holds every commit.
+bool readable_only_as_it_stands(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::access((path.native() + "-wal").c_str(), F_OK) == 0) return false;
+  const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+  return ::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 // Runs the script unless another thread did while this one waited for the turn; the version
@@ -265,7 +305,23 @@ Result<void> bring_up_to_date(Connection& conn) {
 
 }  // namespace
 
+std::string newer_layout_text(int64_t layout) {
+  return "资料库的格式（第 " + std::to_string(layout) + " 版）比本程序所知的（第 " +
+         std::to_string(kSchemaVersion) + " 版）新，请用较新版本的程序打开；资料库未作任何改动";
+}
+
+Result<int64_t> refuse_newer_layout(Connection& conn) {
+  QS_TRY(version, user_version(conn));
+  if (version <= kSchemaVersion) return version;
+  // Not even the log of a newer program is copied into the file when this connection closes.
+  sqlite3_db_config(conn.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  conn.close_on_return();
+  return err(newer_layout_text(version));
+}
+
 Result<void> restore_built_in_rows(Connection& conn) {
+  // A library that cannot be written is read as it is.
+  if (conn.read_only()) return {};
   static const std::string count_missing =
       "SELECT (SELECT COUNT(*) FROM " + std::string(kMissingCategories) +
       ") + (SELECT COUNT(*) FROM " + std::string(kMissingAiConfigs) + ")";
@@ -277,13 +333,20 @@ Result<void> restore_built_in_rows(Connection& conn) {
 }
 
 Result<Connection> init_db(const std::filesystem::path& path) {
-  auto conn = Connection::open(path);
-  if (!conn) return conn.take_error();
+  // A newer program's library is refused before SQLite opens it, when its header says so; a
+  // newer layout still in the log is refused once read, without copying the log back.
+  if (const std::optional<int64_t> layout = layout_in_header(path);
+      layout && *layout > kSchemaVersion) {
+    return err(newer_layout_text(*layout));
+  }
+  QS_TRY(conn, readable_only_as_it_stands(path) ? Connection::open_as_it_stands(path)
+                                                : Connection::open(path));
   make_private(path);
-  QS_TRY(version, user_version(*conn));
-  if (version < kSchemaVersion) QS_TRY_VOID(bring_up_to_date(*conn));
-  QS_TRY_VOID(restore_built_in_rows(*conn));
-  return std::move(conn).value();
+  QS_TRY(version, refuse_newer_layout(conn));
+  // A library that cannot be written is read in the layout it has.
+  if (version < kSchemaVersion && !conn.read_only()) QS_TRY_VOID(bring_up_to_date(conn));
+  QS_TRY_VOID(restore_built_in_rows(conn));
+  return conn;
 }
 
 }  // namespace quillspire_lib::db

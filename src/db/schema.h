@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,13 +26,24 @@ inline constexpr int64_t kSchemaVersion = 2;
 const std::vector<SchemaStatement>& schema_script();
 
 // A new connection to the library at `path`, the schema brought up to date one statement at
-// a time when its version is older. On a failure the connection is closed and the error of
-// the failing statement returned.
+// a time when its version is older. A library of a newer layout is refused and left as it
+// is. A library the program may not write is opened for reading (every write then fails with
+// SQLite's read-only error) and read in the layout it has. On a failure the connection is
+// closed and the error of the failing statement returned.
 Result<Connection> init_db(const std::filesystem::path& path);
+
+// The refusal of a library whose layout is newer than kSchemaVersion (a newer program's).
+std::string newer_layout_text(int64_t layout);
+
+// Refuses a library whose recorded layout is newer than kSchemaVersion (init_db at every open,
+// the pool at every reuse, so a library a newer program took over is refused from then on);
+// the connection is then closed when dropped, without copying its log into the file. The
+// layout recorded otherwise.
+Result<int64_t> refuse_newer_layout(Connection& conn);
 
 // Puts the built-in categories and AI configurations back when one is missing (init_db does
 // it at every open; a reused connection at every reuse). A read finds out, so a library where
-// all are present is not written.
+// all are present is not written; a read-only library is left as it is.
 Result<void> restore_built_in_rows(Connection& conn);
 
 }  // namespace quillspire_lib::db

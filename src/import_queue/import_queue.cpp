@@ -115,4 +115,22 @@ std::unique_lock<std::mutex> ImportQueue::lock_admission() const {
   return std::unique_lock<std::mutex>(*admission_);
 }
 
+void ImportQueue::pause_admissions() const {
+  std::lock_guard lock(pause_->mutex);
+  pause_->paused = true;
+}
+
+void ImportQueue::resume_admissions() const {
+  {
+    std::lock_guard lock(pause_->mutex);
+    pause_->paused = false;
+  }
+  pause_->resumed.notify_all();
+}
+
+void ImportQueue::wait_until_admitting() const {
+  std::unique_lock lock(pause_->mutex);
+  pause_->resumed.wait(lock, [this] { return !pause_->paused; });
+}
+
 }  // namespace quillspire_lib::import_queue

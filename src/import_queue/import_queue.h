@@ -3,6 +3,7 @@
 // be active. It only orders and counts; it starts nothing and knows nothing of parsing.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -51,6 +52,14 @@ class ImportQueue {
   // `enqueue`, so that two admissions of one book cannot both pass.
   std::unique_lock<std::mutex> lock_admission() const;
 
+  // Admission paused: while the start-up's work on the library runs (the pass over imports
+  // an ended program left), acceptance waits, so it never races that work. Paused once, before
+  // any command runs, and resumed once that work has ended.
+  void pause_admissions() const;
+  void resume_admissions() const;
+  // Returns once admissions are not paused.
+  void wait_until_admitting() const;
+
  private:
   struct Waiting {
     std::mutex mutex;
@@ -64,7 +73,14 @@ class ImportQueue {
   // Shared so that copies of the queue object share both collections.
   std::shared_ptr<Waiting> queue_ = std::make_shared<Waiting>();
   std::shared_ptr<Active> active_ = std::make_shared<Active>();
+  struct Pause {
+    std::mutex mutex;
+    std::condition_variable resumed;
+    bool paused = false;
+  };
+
   std::shared_ptr<std::mutex> admission_ = std::make_shared<std::mutex>();
+  std::shared_ptr<Pause> pause_ = std::make_shared<Pause>();
   std::size_t max_concurrent_;
 };
 

@@ -1,6 +1,7 @@
 // The setup step, run once by the shell on its event-loop thread after the window exists:
-// it registers the import queue as the only managed state, fails the imports an ended program
-// left unfinished (async_import/abandoned_imports.h) and starts the trash purge; and its
+// it registers the import queue as the only managed state, starts the pass that fails the
+// imports an ended program left unfinished (async_import/abandoned_imports.h) on the task
+// runtime, with admissions paused until it ends, and starts the trash purge; and its
 // counterpart at the end of the program.
 #pragma once
 

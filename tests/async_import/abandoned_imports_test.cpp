@@ -1,13 +1,20 @@
 // The start-up pass over books left "pending" or "parsing": an ended program's books are
 // marked failed and what their stores had written removed, a running program's are left
-// alone, and the program's own claims are given up once its books end.
+// alone, and the program's own claims are given up once its books end. The pass runs on the
+// task runtime, and imports wait for it.
 #include "async_import/abandoned_imports.h"
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
+#include "async_import/import_book_async.h"
 #include "async_import/import_fixtures.h"
 #include "async_import/import_owner.h"
 #include "db/paths.h"
+#include "db/schema.h"
+#include "lib/setup.h"
 
 namespace quillspire_test {
 namespace {
@@ -86,6 +93,59 @@ TEST(AbandonedImports, AnImportHoldsItsClaimUntilItsBookEnds) {
   EXPECT_EQ(f.parse_status(1), "completed");
   EXPECT_TRUE(f.parse_status(2)->starts_with("failed: "));
   EXPECT_TRUE(books_of_running_owners(*data_dir).empty());
+}
+
+}  // namespace
+}  // namespace quillspire_test
+
+namespace quillspire_test {
+namespace {
+
+using namespace quillspire_lib;
+
+// The setup step only starts the pass, on the task runtime: the window's thread is not held
+// while a long book cut short is removed. An import accepted meanwhile waits for the pass, so
+// the pass never removes what a new import of the same book stores.
+TEST(AbandonedImports, ThePassRunsOnTheRuntimeAndAdmissionsWaitForIt) {
+  TempDir dir, books;
+  const fs::path data_dir = dir.path() / "data";
+  const fs::path book = books.path() / "book.txt";
+  write_file(book, "Chapter 1\n\nSome text.\n");
+  {
+    auto conn = db::init_db((fs::create_directories(data_dir), data_dir / "library.db"));
+    ASSERT_TRUE(conn) << conn.error();
+    ASSERT_TRUE(db::execute_with(*conn,
+                                 "INSERT INTO books (id, title, author, file_path, parse_status) "
+                                 "VALUES (4, 'book', '未知作者', ?1, 'parsing')",
+                                 {db::Value::of(book.string())}));
+    ASSERT_TRUE(
+        conn->execute("INSERT INTO chapters (book_id, title, chapter_index) "
+                      "VALUES (4, 'left over', 0)"));
+  }
+  auto app = std::make_shared<ManualApp>(data_dir);
+  ASSERT_TRUE(setup_app(*app));
+  auto status = [&] {
+    auto conn = open_library(*app);
+    auto value = db::query_row(*conn, "SELECT parse_status FROM books WHERE id = 4", {},
+                               [](db::Statement& row) { return row.get_text(0); });
+    return value ? *value : value.error();
+  };
+  EXPECT_EQ(status(), "parsing");  // not run by the setup step
+
+  std::promise<Result<int32_t>> accepted;
+  std::thread importer(
+      [&] { accepted.set_value(async_import::import_book_async(app, book.string())); });
+  ASSERT_TRUE(app->run_one());  // the pass: fails the book, removes its chapter
+  importer.join();
+  auto id = accepted.get_future().get();
+  ASSERT_TRUE(id) << id.error();
+  EXPECT_EQ(*id, 4);
+  app->run_all();
+  EXPECT_EQ(status(), "completed");
+  auto conn = open_library(*app);
+  auto titles = db::query_list(*conn, "SELECT title FROM chapters", {},
+                               [](db::Statement& row) { return row.get_text(0); });
+  EXPECT_EQ(*titles, std::vector<std::string>{"Chapter 1"});
 }
 
 }  // namespace

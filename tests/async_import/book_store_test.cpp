@@ -20,8 +20,12 @@ using namespace quillspire_lib;
 using async_import::BookMetadata;
 using async_import::narrow_row_id;
 using async_import::store_parsed_book;
+using async_import::StoreOutcome;
 using parser::ChapterData;
 using parser::ParseResult;
+
+// The row the fixture's book task would import.
+const async_import::ImportedRow kRow{7, "/b/stem.txt"};
 
 class BookStore : public ::testing::Test {
  protected:
@@ -71,7 +75,7 @@ TEST_F(BookStore, StoresChaptersInOrderAndBlocksOnlyForIrpChapters) {
                      chapter("三", "irp", {"c"})};
   result.total_blocks = 3;
   result.quality = parser::ParseQuality::Light;
-  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  ASSERT_TRUE(store_parsed_book(conn_, kRow, result, std::nullopt).ok());
 
   EXPECT_EQ(column<std::string>("SELECT title FROM chapters ORDER BY chapter_index"),
             (std::vector<std::string>{"一", "二", "三"}));
@@ -97,10 +101,13 @@ TEST_F(BookStore, EpubMetadataCompletesTheRow) {
        "Emma|Jane Austen|completed|Native|data:image/png;base64,AAAA"},
   };
   for (const auto& c : cases) {
+    // As each import finds its row.
+    ASSERT_TRUE(conn_.execute("UPDATE books SET parse_status = 'parsing'"));
     ParseResult result;
     result.chapters = {chapter("一", "html", {}, "<p/>")};
-    ASSERT_TRUE(
-        store_parsed_book(conn_, 7, result, BookMetadata{"Emma", "Jane Austen", c.cover}).ok());
+    ASSERT_TRUE(store_parsed_book(conn_, kRow, result,
+                                  BookMetadata{"Emma", "Jane Austen", c.cover, std::nullopt})
+                    .ok());
     EXPECT_EQ(column<std::string>("SELECT title || '|' || author || '|' || parse_status || '|' || "
                                   "parse_quality || '|' || IFNULL(cover_image, 'NULL') FROM books"),
               std::vector<std::string>{c.row});
@@ -113,7 +120,7 @@ TEST_F(BookStore, AMarkdownBookKeepsItsTextOnce) {
   ParseResult result;
   result.chapters = {chapter("A", "markdown", {}, text), chapter("B", "markdown", {}),
                      chapter("C", "markdown", {})};
-  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  ASSERT_TRUE(store_parsed_book(conn_, kRow, result, std::nullopt).ok());
   EXPECT_EQ(column<std::string>("SELECT IFNULL(raw_html, 'NULL') FROM chapters ORDER BY id"),
             (std::vector<std::string>{text, "NULL", "NULL"}));
 }
@@ -126,7 +133,7 @@ TEST_F(BookStore, AnEpubFileIsStoredOnceForAllItsChapters) {
                      chapter("2", "html", {}, "<p>b</p>"), chapter("1.2", "html", {})};
   result.chapters[1].markup_of = 0;
   result.chapters[3].markup_of = 0;
-  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  ASSERT_TRUE(store_parsed_book(conn_, kRow, result, std::nullopt).ok());
   EXPECT_EQ(column<std::string>("SELECT IFNULL(raw_html, 'NULL') || '|' || "
                                 "IFNULL(markup_chapter_index, 'NULL') FROM chapters "
                                 "ORDER BY chapter_index"),
@@ -156,7 +163,7 @@ TEST_F(BookStore, AReferenceToNoEarlierMarkupStoresNothing) {
     if (c.first_has_markup) result.chapters[0].raw_html = "<p/>";
     result.chapters[1].markup_of = c.refers_to;
     if (c.own_markup) result.chapters[1].raw_html = "<p/>";
-    auto stored = store_parsed_book(conn_, 7, result, std::nullopt);
+    auto stored = store_parsed_book(conn_, kRow, result, std::nullopt);
     ASSERT_FALSE(stored.ok());
     EXPECT_EQ(stored.error(), c.error);
     EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM chapters"), std::vector<int64_t>{0});
@@ -178,7 +185,7 @@ TEST_F(BookStore, AFailureHalfWayLeavesNothingOfTheBook) {
                   .ok());
   ParseResult result;
   result.chapters = {chapter("一", "irp", {"a", "b"}), chapter("二", "irp", {"c", "d"})};
-  auto stored = store_parsed_book(conn_, 7, result, std::nullopt);
+  auto stored = store_parsed_book(conn_, kRow, result, std::nullopt);
   ASSERT_FALSE(stored.ok());
   EXPECT_EQ(stored.error(), "database or disk is full");
   EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM chapters"), std::vector<int64_t>{0});
@@ -187,7 +194,7 @@ TEST_F(BookStore, AFailureHalfWayLeavesNothingOfTheBook) {
             std::vector<std::string>{"parsing"});
 
   ASSERT_TRUE(conn_.execute("DROP TRIGGER full").ok());
-  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  ASSERT_TRUE(store_parsed_book(conn_, kRow, result, std::nullopt).ok());
   EXPECT_EQ(column<std::string>("SELECT title FROM chapters ORDER BY chapter_index"),
             (std::vector<std::string>{"一", "二"}));
 }
@@ -203,7 +210,7 @@ TEST_F(BookStore, ManyBlocksKeepTheirOrderAndChapters) {
   ParseResult result;
   result.chapters = {chapter("一", "irp", texts[0]), chapter("二", "irp", texts[1]),
                      chapter("三", "irp", texts[2])};
-  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  ASSERT_TRUE(store_parsed_book(conn_, kRow, result, std::nullopt).ok());
 
   std::vector<std::string> expected;
   int64_t id = 0;
@@ -253,7 +260,7 @@ TEST_F(BookStore, ABookStoredInStepsIsCompletedOnlyByItsLastStep) {
   const auto large = [](char c) { return std::string(irp::kMaxHeldBlockBytes, c); };
   result.chapters = {chapter("一", "irp", {large('a'), large('b')}),
                      chapter("二", "irp", {large('c'), large('d')})};
-  ASSERT_TRUE(store_parsed_book(conn_, 7, result, std::nullopt).ok());
+  ASSERT_TRUE(store_parsed_book(conn_, kRow, result, std::nullopt).ok());
   // Every block before was committed in a step of its own, under a row still "parsing".
   EXPECT_EQ(observer.seen,
             (std::vector<std::string>{"parsing:0", "parsing:1", "parsing:2", "parsing:3"}));
@@ -269,6 +276,86 @@ TEST(NarrowRowId, RefusesIdsBeyondThirtyTwoBits) {
   EXPECT_EQ(*narrow_row_id(kMin, "书籍"), kMin);
   EXPECT_EQ(narrow_row_id(kMax + 1, "书籍").error(), "书籍 ID 超出范围: 2147483648");
   EXPECT_EQ(narrow_row_id(kMin - 1, "章节").error(), "章节 ID 超出范围: -2147483649");
+}
+
+}  // namespace
+
+namespace {
+
+// The level of `PRAGMA synchronous` on the storing connection at the moment the completing
+// update runs, read by a trigger through a function on the same connection.
+struct LevelProbe {
+  sqlite3* db = nullptr;
+  std::vector<int64_t> seen;
+
+  static void probe(sqlite3_context* context, int, sqlite3_value**) {
+    auto* self = static_cast<LevelProbe*>(sqlite3_user_data(context));
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(self->db, "PRAGMA synchronous", -1, &stmt, nullptr);
+    if (sqlite3_step(stmt) == SQLITE_ROW) self->seen.push_back(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+  }
+};
+
+// The steps before the last are written without a flush; the last one, which makes the book
+// whole, is written at the library's own level, so it flushes them all.
+TEST_F(BookStore, TheCompletingStepIsWrittenAtTheLibrarysOwnLevel) {
+  ASSERT_TRUE(conn_.execute("PRAGMA synchronous = FULL"));
+  LevelProbe probe{conn_.handle(), {}};
+  ASSERT_EQ(sqlite3_create_function(conn_.handle(), "probe", 0, SQLITE_UTF8, &probe,
+                                    &LevelProbe::probe, nullptr, nullptr),
+            SQLITE_OK);
+  ASSERT_TRUE(conn_.execute(
+      "CREATE TEMP TRIGGER chapter_level AFTER INSERT ON chapters BEGIN SELECT probe(); END;"
+      "CREATE TEMP TRIGGER completed_level AFTER UPDATE OF parse_status ON books "
+      "WHEN NEW.parse_status = 'completed' BEGIN SELECT probe(); END"));
+  ParseResult result;
+  result.chapters = {chapter("一", "irp", {"a"})};
+  ASSERT_TRUE(store_parsed_book(conn_, kRow, result, std::nullopt).ok());
+  // FULL is 2, NORMAL 1.
+  EXPECT_EQ(probe.seen, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(column<int64_t>("PRAGMA synchronous"), std::vector<int64_t>{2});
+}
+
+// Another program's start-up failed the import, or the book was removed and its id given to
+// another book, while the chapters were being stored: the store completes nothing and leaves
+// nothing of its own, and the row it found is left as it is.
+TEST_F(BookStore, ARowNoLongerThisImportsIsLeftAsItIs) {
+  const struct {
+    const char* name;
+    const char* change;
+    const char* row_after;
+  } cases[] = {
+      {"failed by another program",
+       "UPDATE books SET parse_status = 'failed: 导入中断: 程序在导入完成前退出' WHERE id = 7",
+       "stem|/b/stem.txt|failed: 导入中断: 程序在导入完成前退出"},
+      // As a row removed and its id given to another book being imported looks.
+      {"id given to another book",
+       "UPDATE books SET title = 'other', file_path = '/b/other.txt' WHERE id = 7",
+       "other|/b/other.txt|parsing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(
+        conn_.execute("DELETE FROM books; INSERT INTO books (id, title, author, "
+                      "file_path, parse_status) VALUES (7, 'stem', '未知作者', "
+                      "'/b/stem.txt', 'parsing')"));
+    // The change happens once the store has written its first chapter.
+    ASSERT_TRUE(conn_.execute(std::string("CREATE TEMP TRIGGER change AFTER INSERT ON chapters "
+                                          "WHEN NEW.chapter_index = 1 BEGIN ") +
+                              c.change + "; END"));
+    ParseResult result;
+    result.chapters = {chapter("一", "irp", {"a", "b"}), chapter("二", "irp", {"c"})};
+    auto stored = store_parsed_book(conn_, kRow, result, std::nullopt);
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    EXPECT_EQ(*stored, StoreOutcome::RowNotThisImports);
+    ASSERT_TRUE(conn_.execute("DROP TRIGGER change"));
+    EXPECT_EQ(column<std::string>("SELECT title || '|' || file_path || '|' || parse_status "
+                                  "FROM books"),
+              std::vector<std::string>{c.row_after});
+    EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM chapters"), std::vector<int64_t>{0});
+    EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM blocks"), std::vector<int64_t>{0});
+  }
 }
 
 }  // namespace

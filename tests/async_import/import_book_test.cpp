@@ -1,11 +1,21 @@
-// Acceptance and the book task through the import_book command: the refusals, the PDF text
-// layer threshold, imports again after a failure, the final event, and the id range.
+// Acceptance and the book task through the import_book command: the refusals (what is no
+// regular file, an import that cannot be claimed), the PDF text layer threshold, imports again
+// after a failure, the final event, the id range, removal only once an import has ended, an
+// import whose row went away, and the cover's limit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <future>
+#include <random>
 #include <thread>
 
+#include "async_import/epub_metadata.h"
+#include "async_import/import_book_async.h"
 #include "async_import/import_fixtures.h"
+#include "async_import/import_owner.h"
+#include "db/paths.h"
+#include "lib/commands/book_removal_commands.h"
 #include "lib/setup.h"
 #include "parser/epub/epub_fixture.h"
 
@@ -350,11 +360,7 @@ TEST(ImportBook, AnEpubCompletesItsRowFromThePackage) {
     write_epub(path, "content.opf", package,
                {{"c1.xhtml", xhtml("<h1>One</h1><p>text</p>")},
                 {"cover.jpg", std::string("\xff\xd8\xff\xe0\x00", 5)}});
-    auto id = f.import(path.string());
-    ASSERT_TRUE(id.ok()) << id.error();
-    f.wait();
-    EXPECT_EQ(f.parse_status(id.value()), "completed");
-    auto books = call_command(f.app(), "get_books", Json::object());
+    auto books = f.import_completed_then_get_books(path);
     ASSERT_TRUE(books.ok()) << books.error();
     ASSERT_EQ(books.value().size(), 1u);
     const auto& book = books.value()[0];
@@ -366,6 +372,161 @@ TEST(ImportBook, AnEpubCompletesItsRowFromThePackage) {
       EXPECT_TRUE(book["cover_image"].is_null());
     }
     EXPECT_EQ(f.count("SELECT COUNT(*) FROM chapters"), 1);
+  }
+}
+
+}  // namespace
+}  // namespace quillspire_test
+
+namespace quillspire_test {
+namespace {
+
+// Only regular files are imported: a pipe would hang the book task (and the program's exit)
+// waiting for a writer, a directory is no book. A link is what it names.
+TEST(ImportBook, AnythingButARegularFileIsRefused) {
+  ImportFixture f;
+  const fs::path pipe = f.books() / "x.txt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directory(f.books() / "folder.txt");
+  write_file(f.books() / "real.txt", "Chapter 1\n\ntext\n");
+  fs::create_symlink(f.books() / "real.txt", f.books() / "link.txt");
+  for (const char* name : {"x.txt", "folder.txt"}) {
+    auto answer = f.import((f.books() / name).string());
+    ASSERT_FALSE(answer.ok()) << name;
+    EXPECT_EQ(answer.error(), async_import::kNotARegularFileText) << name;
+  }
+  f.pick(pipe);
+  auto picked = call_command(f.app(), "upload_epub_file", Json::object());
+  ASSERT_FALSE(picked.ok());
+  EXPECT_EQ(picked.error(), async_import::kNotARegularFileText);
+  auto link = f.import((f.books() / "link.txt").string());
+  ASSERT_TRUE(link.ok()) << link.error();
+  f.wait();
+  EXPECT_EQ(f.parse_status(link.value().get<int32_t>()), "completed");
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM books"), 1);
+}
+
+// The import is claimed for this program in the transaction that writes its row; a claim that
+// cannot be written refuses the import, so no book is left that another program's start-up
+// would take for abandoned while this one stores it.
+TEST(ImportBook, AnImportThatCannotBeClaimedIsRefused) {
+  ImportFixture f;
+  auto data_dir = ensure_app_data_dir(f.handle());
+  ASSERT_TRUE(data_dir) << data_dir.error();
+  ASSERT_TRUE(async_import::ImportOwner::of_this_process(*data_dir));
+  int owners = 0;
+  for (const auto& owner : fs::directory_iterator(*data_dir / "import-owners")) {
+    // A directory where the claim of book 1 would be made.
+    fs::create_directory(owner.path() / "1");
+    ++owners;
+  }
+  ASSERT_EQ(owners, 1);
+  write_file(f.books() / "book.txt", "Chapter 1\n\ntext\n");
+  auto answer = f.import((f.books() / "book.txt").string());
+  ASSERT_FALSE(answer.ok());
+  EXPECT_TRUE(answer.error().starts_with(async_import::kClaimFailedText)) << answer.error();
+  f.wait();
+  EXPECT_EQ(f.count("SELECT COUNT(*) FROM books"), 0);
+  EXPECT_TRUE(f.events().empty());
+}
+
+// A program whose tasks run when the test says, after its setup step and start-up pass.
+struct ManualLibrary {
+  TempDir dir, books;
+  std::shared_ptr<ManualApp> app = std::make_shared<ManualApp>(dir.path() / "data");
+
+  ManualLibrary() {
+    EXPECT_TRUE(setup_app(*app));
+    app->run_all();
+  }
+  std::string scalar(const std::string& sql) {
+    auto conn = open_library(*app);
+    auto value = db::query_row(*conn, sql, {}, [](db::Statement& row) -> Result<std::string> {
+      const auto* text = sqlite3_column_text(row.handle(), 0);
+      return std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "NULL");
+    });
+    EXPECT_TRUE(value.ok()) << value.error();
+    return value.ok() ? *value : value.error();
+  }
+  int32_t accept(const std::string& name, const std::string& text) {
+    write_file(books.path() / name, text);
+    auto id = async_import::import_book_async(app, (books.path() / name).string());
+    EXPECT_TRUE(id.ok()) << id.error();
+    return id.ok() ? *id : -1;
+  }
+};
+
+// A book is not removed while it is queued or imported: its id would be given to the next
+// book while its import still stores chapters under it. Once the import has ended it goes,
+// and the next book, which gets its id again, holds only its own chapters.
+TEST(ImportBook, ABookIsRemovedOnlyOnceItsImportHasEnded) {
+  ManualLibrary lib;
+  const int32_t id = lib.accept("first.txt", "Chapter 1\n\none\n\nChapter 2\n\ntwo\n");
+  // Taken by the loop, its book task not run yet.
+  auto removed = commands::remove_book(*lib.app, id);
+  ASSERT_FALSE(removed.ok());
+  EXPECT_EQ(removed.error(), commands::kBookBeingImportedText);
+  EXPECT_EQ(lib.scalar("SELECT COUNT(*) FROM books"), "1");
+  lib.app->run_all();
+  EXPECT_EQ(lib.scalar("SELECT parse_status FROM books"), "completed");
+  ASSERT_TRUE(commands::remove_book(*lib.app, id).ok());
+  EXPECT_EQ(lib.scalar("SELECT COUNT(*) FROM chapters"), "0");
+
+  const int32_t next = lib.accept("second.txt", "Chapter 1\n\nonly\n");
+  EXPECT_EQ(next, id);
+  lib.app->run_all();
+  EXPECT_EQ(lib.scalar("SELECT parse_status FROM books"), "completed");
+  EXPECT_EQ(lib.scalar("SELECT group_concat(title) FROM chapters"), "Chapter 1");
+  for (const auto& event : lib.app->events()) EXPECT_NE(event.name, "import-error");
+}
+
+// A row that another program (or an older version of this one) removed while the book waited
+// ends the import without a trace: nothing stored, no event, no claim left.
+TEST(ImportBook, AnImportWhoseRowWasRemovedEndsQuietly) {
+  ManualLibrary lib;
+  const int32_t id = lib.accept("book.txt", "Chapter 1\n\ntext\n");
+  {
+    auto conn = open_library(*lib.app);
+    ASSERT_TRUE(db::execute_with(*conn, "DELETE FROM books WHERE id = ?1", {db::Value::of(id)}));
+  }
+  lib.app->run_all();
+  EXPECT_EQ(lib.scalar("SELECT COUNT(*) FROM books"), "0");
+  EXPECT_EQ(lib.scalar("SELECT COUNT(*) FROM chapters"), "0");
+  EXPECT_TRUE(lib.app->events().empty());
+  EXPECT_TRUE(async_import::books_of_running_owners(lib.dir.path() / "data").empty());
+}
+
+// A cover is kept up to kMaxCoverBytes; a larger one is dropped, and the page is told through
+// the import's warning event after the book is completed.
+TEST(ImportBook, ACoverLargerThanTheLimitIsDroppedWithAWarning) {
+  const std::size_t limit = async_import::kMaxCoverBytes;
+  for (const std::size_t size : {limit, limit + 1}) {
+    SCOPED_TRACE(size);
+    ImportFixture f;
+    std::mt19937 random(7);
+    std::string cover(size, '\0');
+    for (char& byte : cover) byte = static_cast<char>(random());
+    PackageDocument package;
+    package.metadata = "<dc:title>Cover</dc:title>";
+    package.manifest = {{"c1", "c1.xhtml"}, {"cov", "cover.jpg", "image/jpeg", "cover-image"}};
+    package.spine = {"c1"};
+    const fs::path path = f.books() / "cover.epub";
+    write_epub(path, "content.opf", package,
+               {{"c1.xhtml", xhtml("<h1>One</h1><p>text</p>")}, {"cover.jpg", cover}});
+    auto books = f.import_completed_then_get_books(path);
+    ASSERT_TRUE(books.ok()) << books.error();
+    const auto events = f.events();
+    ASSERT_FALSE(events.empty());
+    if (size == limit) {
+      EXPECT_EQ(books.value()[0]["cover_image"].get<std::string>().size(),
+                async_import::max_cover_data_url_length());
+      EXPECT_EQ(events.back().name, "import-progress");
+    } else {
+      EXPECT_TRUE(books.value()[0]["cover_image"].is_null());
+      EXPECT_EQ(events.back().name, "import-error");
+      EXPECT_EQ(events.back().payload["error"],
+                "封面图片过大（2097153 字节，最多 2097152 字节），未保存");
+    }
   }
 }
 

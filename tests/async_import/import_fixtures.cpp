@@ -25,6 +25,16 @@ Answer ImportFixture::import(const std::string& path) {
   return call_command(app(), "import_book", Json{{"filePath", path}});
 }
 
+Answer ImportFixture::import_completed_then_get_books(const fs::path& path) {
+  auto id = import(path.string());
+  EXPECT_TRUE(id.ok()) << id.error();
+  wait();
+  if (id.ok()) {
+    EXPECT_EQ(parse_status(id.value()), "completed");
+  }
+  return call_command(app(), "get_books", Json::object());
+}
+
 db::Connection ImportFixture::library() {
   auto conn = open_library(test_.app());
   EXPECT_TRUE(conn.ok()) << conn.error();
@@ -55,6 +65,44 @@ void ImportFixture::add_book_row(int32_t book_id, const fs::path& path,
                                 {db::Value::of(book_id), db::Value::of(path.stem().string()),
                                  db::Value::of(path.string()), db::Value::of(parse_status)});
   ASSERT_TRUE(added.ok()) << added.error();
+}
+
+Result<void> ManualApp::emit(const std::string& event, const OJson& payload) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({event, payload});
+  return {};
+}
+
+void ManualApp::spawn(std::function<void()> task) {
+  std::lock_guard lock(mutex_);
+  tasks_.push_back(std::move(task));
+}
+
+void ManualApp::spawn_after(std::chrono::milliseconds, std::function<void()> task) {
+  spawn(std::move(task));
+}
+
+bool ManualApp::run_one() {
+  std::function<void()> task;
+  {
+    std::lock_guard lock(mutex_);
+    if (tasks_.empty()) return false;
+    task = std::move(tasks_.front());
+    tasks_.pop_front();
+  }
+  task();
+  return true;
+}
+
+int ManualApp::run_all() {
+  int run = 0;
+  while (run_one()) ++run;
+  return run;
+}
+
+std::vector<RecordedEvent> ManualApp::events() {
+  std::lock_guard lock(mutex_);
+  return events_;
 }
 
 }  // namespace quillspire_test

@@ -1,7 +1,7 @@
 // The pool of library connections on real files: reuse of a dropped connection, what another
-// connection wrote seen through a reused one, a large table read without filling its page
-// cache, a file replaced under the same path, nothing of one operation left for the next, and
-// threads never sharing a connection.
+// connection wrote seen through a reused one, a large table read through a kept connection, a
+// file cut short under one, a file replaced under the same path, a library taken to a newer
+// layout, nothing of one operation left for the next, and threads never sharing a connection.
 #include "db/connection_pool.h"
 
 #include <gtest/gtest.h>
@@ -92,9 +92,9 @@ TEST_F(ConnectionPoolTest, AReusedConnectionSeesWhatOthersWrote) {
 }
 
 // A table of about 8 MiB, four times the default page cache, written by another connection and
-// moved from the log into the file (which grows under the kept connection's mapping), then read
-// whole twice through the kept connection: every row as written, and its page cache stays small.
-TEST_F(ConnectionPoolTest, AReusedConnectionReadsALargeTableWithoutCopyingItsPages) {
+// moved from the log into the file (which grows under the kept connection), then read whole
+// twice through the kept connection: every row as written, and the connection is still kept.
+TEST_F(ConnectionPoolTest, AReusedConnectionReadsALargeTableAndIsKept) {
   { Connection warm = open(); }
   {
     auto other = Connection::open(path_);
@@ -107,12 +107,61 @@ TEST_F(ConnectionPoolTest, AReusedConnectionReadsALargeTableWithoutCopyingItsPag
   for (int pass = 0; pass < 2; ++pass) {
     Connection conn = open();
     EXPECT_EQ(count(conn, "SELECT SUM(length(hex(b))) FROM big"), 16000000);
-    int used = 0, highest = 0;
-    ASSERT_EQ(sqlite3_db_status(conn.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0),
-              SQLITE_OK);
-    EXPECT_LT(used, 1 << 20);
   }
   EXPECT_EQ(ConnectionPool::idle_count(), 1u);
+}
+
+// A library cut short under a kept connection (another program, a failing disk), while its
+// log holds pages: reads past the file's new end answer an error, and the program goes on.
+// A connection that had read the whole of a small table before the cut does not answer from
+// what it read: the file is read anew.
+TEST_F(ConnectionPoolTest, ALibraryCutShortUnderAKeptConnectionIsAnErrorNotASignal) {
+  const struct {
+    const char* name;
+    const char* rows;
+    std::uintmax_t cut_to;
+  } cases[] = {
+      {"large table", "randomblob(1000) FROM n", 64 * 1024},
+      {"table read before", "x'00' FROM n LIMIT 3", 4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConnectionPool::close_idle();
+    std::filesystem::remove(path_);
+    {
+      Connection conn = open();
+      ASSERT_TRUE(conn.execute(
+          std::string("CREATE TABLE big (b BLOB); "
+                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                      "8000) INSERT INTO big SELECT ") +
+          c.rows + "; PRAGMA wal_checkpoint(TRUNCATE); INSERT INTO big VALUES (x'00')"));
+      EXPECT_GT(count(conn, "SELECT COUNT(*) FROM big"), 0);
+    }
+    std::filesystem::resize_file(path_, c.cut_to);
+    // The open (which reads its checks) or the read after it fails.
+    const auto read = [&]() -> Result<int64_t> {
+      QS_TRY(conn, ConnectionPool::open_library(path_));
+      return query_row(conn, "SELECT SUM(length(b)) FROM big", {},
+                       [](Statement& s) { return s.get_i64(0); });
+    };
+    auto sum = read();
+    ASSERT_FALSE(sum.ok()) << *sum;
+    EXPECT_EQ(sum.error(), "database disk image is malformed");
+  }
+}
+
+// A newer program took the library to a layout this one does not know while a connection was
+// kept: the next open is refused.
+TEST_F(ConnectionPoolTest, ALibraryTakenToANewerLayoutIsRefusedOnReuse) {
+  { Connection kept = open(); }
+  {
+    auto newer = Connection::open(path_);
+    ASSERT_TRUE(newer) << newer.error();
+    ASSERT_TRUE(newer->execute("PRAGMA user_version = " + std::to_string(kSchemaVersion + 1)));
+  }
+  auto refused = ConnectionPool::open_library(path_);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), newer_layout_text(kSchemaVersion + 1));
 }
 
 TEST_F(ConnectionPoolTest, AFileReplacedUnderThePathIsOpenedAnew) {

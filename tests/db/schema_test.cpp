@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <map>
 
+#include "db/connection_pool.h"
 #include "db/paths.h"
 #include "db/schema.h"
 #include "support/test_support.h"
@@ -168,6 +171,49 @@ TEST(Schema, AVersionOneLibraryIsUpgradedOnOpen) {
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM chapters WHERE title = 'c'"), 1);
 }
 
+std::string contents_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file of a directory with its bytes; the log's index is left out, since a reader
+// marks in it what it reads.
+std::map<std::string, std::string> files_of(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with("-shm")) files[name] = contents_of(entry.path());
+  }
+  return files;
+}
+
+// A newer program's library is refused and left byte for byte as it was, whether its header
+// says so or the newer layout is still in its log (the newer program ended without copying it).
+TEST(Schema, ALibraryOfANewerLayoutIsRefusedAndLeftAsItIs) {
+  for (const bool in_log : {false, true}) {
+    TempDir dir;
+    const auto path = dir.path() / "library.db";
+    {
+      auto newer = init_db(path);
+      ASSERT_TRUE(newer) << newer.error();
+      if (in_log) {
+        ASSERT_EQ(sqlite3_db_config(newer->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr),
+                  SQLITE_OK);
+      }
+      ASSERT_TRUE(newer->execute("INSERT INTO tags (name) VALUES ('kept'); PRAGMA user_version = " +
+                                 std::to_string(kSchemaVersion + 1)));
+    }
+    const auto before = files_of(dir.path());
+    ASSERT_EQ(before.contains("library.db-wal"), in_log);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      auto refused = init_db(path);
+      ASSERT_FALSE(refused) << in_log;
+      EXPECT_EQ(refused.error(), newer_layout_text(kSchemaVersion + 1));
+    }
+    EXPECT_TRUE(files_of(dir.path()) == before) << in_log;
+  }
+}
+
 TEST(Schema, DeletedBuiltInRowsComeBackUnderNewIds) {
   TempDir dir;
   const auto path = dir.path() / "library.db";
@@ -219,6 +265,51 @@ TEST(Paths, LibraryFilesAndDataDirectoryArePrivate) {
       ASSERT_TRUE(fs::exists(t.data_dir() / name)) << name;
       EXPECT_EQ(mode_of(t.data_dir() / name), fs::perms(0600)) << name << " " << made_before;
     }
+  }
+}
+
+// Group and other bits are cleared, but the owner's own are never added: a library or data
+// directory the owner made read-only stays read-only. A log or index made while the library
+// was read-only gets the owner's bits of the library back once it is writable again.
+TEST(Paths, TheOwnersOwnPermissionsAreNeverAdded) {
+  namespace fs = std::filesystem;
+  const struct {
+    fs::perms dir, library, log, dir_after, library_after, log_after;
+  } cases[] = {
+      {fs::perms(0750), fs::perms(0640), fs::perms(0640), fs::perms(0700), fs::perms(0600),
+       fs::perms(0600)},
+      {fs::perms(0500), fs::perms(0444), fs::perms(0444), fs::perms(0500), fs::perms(0400),
+       fs::perms(0400)},
+      {fs::perms(0700), fs::perms(0600), fs::perms(0400), fs::perms(0700), fs::perms(0600),
+       fs::perms(0600)},
+  };
+  for (const auto& c : cases) {
+    TestApp t;
+    fs::create_directories(t.data_dir());
+    {
+      auto made = init_db(t.data_dir() / "library.db");
+      ASSERT_TRUE(made) << made.error();
+      ASSERT_EQ(sqlite3_db_config(made->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr),
+                SQLITE_OK);
+      ASSERT_TRUE(made->execute("INSERT INTO tags (name) VALUES ('t')"));
+    }
+    fs::permissions(t.data_dir() / "library.db", c.library, fs::perm_options::replace);
+    for (const char* name : {"library.db-wal", "library.db-shm"}) {
+      fs::permissions(t.data_dir() / name, c.log, fs::perm_options::replace);
+    }
+    fs::permissions(t.data_dir(), c.dir, fs::perm_options::replace);
+    {
+      auto conn = open_library(t.app());
+      ASSERT_TRUE(conn) << conn.error();
+      EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM tags"), 1);
+      EXPECT_EQ(mode_of(t.data_dir()), c.dir_after);
+      EXPECT_EQ(mode_of(t.data_dir() / "library.db"), c.library_after);
+      for (const char* name : {"library.db-wal", "library.db-shm"}) {
+        EXPECT_EQ(mode_of(t.data_dir() / name), c.log_after) << name;
+      }
+    }
+    ConnectionPool::close_idle();
+    fs::permissions(t.data_dir(), fs::perms(0700), fs::perm_options::replace);
   }
 }
 

@@ -65,7 +65,7 @@ TEST_F(SteppedWriteTest, ALongWriteKeepsTheLogShortAndStoresEveryRow) {
   // About 24,000 pages; without copying the log along the way it would hold them all.
   constexpr int kRows = 24000;
   {
-    SteppedWrite write(conn_, std::chrono::milliseconds(1));
+    SteppedWrite write(conn_, Growth::Grows, std::chrono::milliseconds(1));
     auto insert = conn_.prepare("INSERT INTO rows (body) VALUES (randomblob(400))");
     ASSERT_TRUE(insert) << insert.error();
     for (int i = 0; i < kRows; ++i) {
@@ -74,9 +74,47 @@ TEST_F(SteppedWriteTest, ALongWriteKeepsTheLogShortAndStoresEveryRow) {
     }
     ASSERT_TRUE(write.finish());
   }
-  EXPECT_LT(size_of("-wal"), 10000u * (kPageSize + 24));
+  // The bound, give or take the step whose length was guessed wrong.
+  EXPECT_LT(size_of("-wal"), 2u * kLogPagesBound * (kPageSize + 24));
   EXPECT_EQ(count_in_a_new_connection("SELECT count(*) FROM rows"), kRows);
   EXPECT_GE(size_of(""), kRows * 400u);
+}
+
+int64_t level_of(Connection& conn) {
+  auto level = query_row(conn, "PRAGMA synchronous", {}, [](Statement& s) { return s.get_i64(0); });
+  EXPECT_TRUE(level) << level.error();
+  return level ? *level : -1;
+}
+
+// FULL is 2, NORMAL 1: the steps are written without a flush, the last one at the
+// connection's own level; a write that ends without a last step, or fails, leaves the
+// connection at its own level too.
+TEST_F(SteppedWriteTest, OnlyTheLastStepIsWrittenAtTheConnectionsOwnLevel) {
+  ASSERT_TRUE(conn_.execute("PRAGMA synchronous = FULL"));
+  {
+    SteppedWrite write(conn_);
+    ASSERT_TRUE(write.next());
+    EXPECT_EQ(level_of(conn_), 1);
+    ASSERT_TRUE(write.begin_last());
+    EXPECT_EQ(level_of(conn_), 2);
+    ASSERT_TRUE(conn_.execute("INSERT INTO rows (body) VALUES (x'00')"));
+    ASSERT_TRUE(write.finish());
+  }
+  EXPECT_EQ(level_of(conn_), 2);
+  EXPECT_EQ(count_in_a_new_connection("SELECT count(*) FROM rows"), 1);
+  // Dropped unfinished, a write is rolled back; finished, committed.
+  for (const bool finished : {false, true}) {
+    {
+      SteppedWrite removal(conn_, Growth::Shrinks);
+      ASSERT_TRUE(removal.next());
+      ASSERT_TRUE(conn_.execute("DELETE FROM rows"));
+      if (finished) {
+        ASSERT_TRUE(removal.finish());
+      }
+    }
+    EXPECT_EQ(level_of(conn_), 2) << finished;
+    EXPECT_EQ(count_in_a_new_connection("SELECT count(*) FROM rows"), finished ? 0 : 1);
+  }
 }
 
 }  // namespace

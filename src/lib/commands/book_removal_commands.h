@@ -12,6 +12,9 @@
 
 namespace quillspire_lib::commands {
 
+// The refusal of a book whose import is under way.
+inline constexpr const char* kBookBeingImportedText = "书籍正在导入，导入结束后才能删除";
+
 Result<void> remove_book(AppHandle& app, int32_t id);
 Result<uint32_t> cleanup_orphaned_assets(AppHandle& app);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "async_import/epub_metadata.h"
 #include "base/diagnostic.h"
 #include "base/stored_values.h"
 #include "db/paths.h"
@@ -36,9 +37,13 @@ int32_t reading_percentage(int32_t chapter_index, int32_t chapter_count) {
 
 // Each book with the number of its chapters and its saved chapter. Only a completed book's
 // chapters count: a book being stored in steps has some already, which nothing shows yet.
+// A cover larger than the import keeps (stored by an earlier version) is left out, so that
+// one book cannot make the list large; it stays stored.
 const std::string& book_list() {
   static const std::string sql =
-      "SELECT b.id, b.title, b.author, b.cover_image, "
+      "SELECT b.id, b.title, b.author, CASE WHEN length(b.cover_image) <= " +
+      std::to_string(async_import::max_cover_data_url_length()) +
+      " THEN b.cover_image END, "
       "CASE WHEN b.parse_status = '" +
       to_text(ParseStatus::Completed) +
       "' THEN (SELECT COUNT(*) FROM chapters c WHERE c.book_id = b.id) ELSE 0 END, "

@@ -1,6 +1,7 @@
 // The library and reading commands through the harness, on rows seeded with SQL.
 #include <gtest/gtest.h>
 
+#include "async_import/epub_metadata.h"
 #include "lib/commands/seeded_library.h"
 
 namespace {
@@ -87,6 +88,24 @@ TEST(GetBooks, ProgressOfSavedPositions) {
   EXPECT_EQ(
       books[0],
       Json::parse(R"({"id":15,"title":"Book 15","author":"A","cover_image":null,"progress":0})"));
+}
+
+// A cover larger than an import keeps (an earlier version stored any) is answered as none, so
+// one book cannot make the list large; the stored value is left as it is.
+TEST(GetBooks, ACoverLargerThanAnImportKeepsIsLeftOut) {
+  SeededLibrary lib;
+  const std::size_t longest = quillspire_lib::async_import::max_cover_data_url_length();
+  const std::string prefix = "data:image/png;base64,";
+  const std::string kept = prefix + std::string(longest - prefix.size(), 'A');
+  const std::string large = kept + "AAAA";
+  lib.exec(book_sql(1) + book_sql(2) + "UPDATE books SET cover_image = " + quoted(kept) +
+           " WHERE id = 1; UPDATE books SET cover_image = " + quoted(large) + " WHERE id = 2;");
+  const Json books = lib.call("get_books")["ok"];
+  ASSERT_EQ(books.size(), 2u);
+  EXPECT_TRUE(books[0]["cover_image"].is_null());
+  EXPECT_EQ(books[1]["cover_image"], kept);
+  EXPECT_EQ(lib.scalar("SELECT length(cover_image) FROM books WHERE id = 2"),
+            std::to_string(large.size()));
 }
 
 TEST(GetBooks, UnreadableAuthorFailsTheList) {

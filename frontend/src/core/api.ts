@@ -1,6 +1,7 @@
 // The page API: the one way from the page to the core. Commands go out through the shell's
 // script-message handler (the real window) or the test bridge's HTTP endpoint; events come
 // back through window.__QUILLSPIRE_DELIVER__ or the bridge's event stream.
+import { isPageLeaving } from "./pageLeave";
 
 export interface CoreEvent<T> {
   event: string;
@@ -57,6 +58,8 @@ function bridgeTransport(): Transport {
         method: "POST",
         headers: { "Content-Type": "application/json" },
         body: JSON.stringify({ cmd, args }),
+        // A save sent while the page goes away must reach the core after the page is gone.
+        keepalive: isPageLeaving(),
       });
       return settle(await response.text());
     },

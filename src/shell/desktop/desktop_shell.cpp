@@ -162,8 +162,6 @@ class DesktopShellBuilder final : public ShellBuilder {
 
   Result<std::unique_ptr<ShellApp>> build(ApplicationContext context) override {
     if (context.config.windows.empty()) return err("the configuration has no window");
-    // Classic scroll bars, which the page styles (the chapter's themed bar with its track);
-    // GTK's overlay indicators would be drawn instead, whatever the page asks.
     if (!gtk_init_check(nullptr, nullptr)) return err("cannot open the display");
     if (!setup_ || !core_) return err("the setup step and the command handler must be given");
     return std::unique_ptr<ShellApp>(

@@ -14,7 +14,7 @@ packages=(
   # desktop shell; the page's emoji (the hint's 💡) need a colour emoji font
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver fonts-noto-color-emoji
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox imagemagick fonts-wqy-microhei
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox imagemagick xdotool fonts-wqy-microhei
   chromium time openssl strace
   # real mouse clicks in the window (scripts/tests.d/42-window-hostile-book.sh)
   xdotool

@@ -4,8 +4,10 @@ import { createRoot } from "react-dom/client";
 import "./index.css";
 import { setupTranslations } from "./i18n/setup";
 import App from "./app/App";
+import { installPageLeave } from "./core/pageLeave";
 
 setupTranslations();
+installPageLeave();
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

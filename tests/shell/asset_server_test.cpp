@@ -52,6 +52,10 @@ TEST(AssetServer, AnswersEachRequestPathWithTheFileItFallsBackTo) {
       {"/pixel.dat", "/pixel.dat", "image/png"},
       {"/noise.bin", "/noise.bin", "application/octet-stream"},
       {"/library/book/3", "/index.html", "text/html"},
+      {"/library/some/path", "/index.html", "text/html"},
+      {"/library/some/assets/app-x1.js", "/assets/app-x1.js", "text/javascript"},
+      {"/library/some/assets/style-x1.css", "/assets/style-x1.css", "text/css"},
+      {"/library/some/assets/missing.js", "/index.html", "text/html"},
       {"/assets/missing.js", "/index.html", "text/html"},
       {"/%zz", "/index.html", "text/html"},
   };

@@ -3,6 +3,7 @@
 // back through window.__QUILLSPIRE_DELIVER__ or the bridge's event stream. Components call
 // their feature's api.ts, which calls `invoke`; only this module touches the transport.
 import type { AnswerOf, ArgList, ArgsOf, CommandName, CoreEvents, EventName } from "./commands";
+import { isPageLeaving } from "./pageLeave";
 
 export interface CoreEvent<T> {
   event: string;
@@ -66,6 +67,8 @@ function bridgeTransport(): Transport {
         method: "POST",
         headers: { "Content-Type": "application/json" },
         body: JSON.stringify({ cmd, args }),
+        // A save sent while the page goes away must reach the core after the page is gone.
+        keepalive: isPageLeaving(),
       });
       return settle(await response.text());
     },

@@ -51,7 +51,7 @@ export function readerStyles(): string {
 .text-underline:hover { text-decoration-color: #3B82F6; text-decoration-thickness: 3px !important; }
 @keyframes successPulse { 0%, 100% { transform: scale(1); box-shadow: none; } 50% { transform: scale(1.1); box-shadow: 0 0 0 3px rgba(251, 191, 36, 0.6); } }
 .annotation-success { animation: successPulse 0.3s ease-in-out; }
-.custom-scrollbar { scrollbar-width: thin; scrollbar-color: ${c.thumb} ${c.track}; }
+@supports not selector(::-webkit-scrollbar) { .custom-scrollbar { scrollbar-width: thin; scrollbar-color: ${c.thumb} ${c.track}; } }
 .custom-scrollbar::-webkit-scrollbar { width: 12px; }
 .custom-scrollbar::-webkit-scrollbar-track { background: ${c.track}; border-radius: 6px; }
 .custom-scrollbar::-webkit-scrollbar-thumb { background: ${c.thumb}; border-radius: 6px; }

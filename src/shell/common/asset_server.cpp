@@ -121,8 +121,12 @@ std::string media_type_of(std::string_view key, std::span<const uint8_t> bytes) 
 
 std::optional<AssetAnswer> serve_asset(const EmbeddedAssets& assets, std::string_view path) {
   const std::string key = key_of(path);
+  // A file under assets/ asked for below an in-app address (a page whose addresses are
+  // relative, reloaded there) is that file, not the page.
+  const std::size_t assets_at = key.rfind("/assets/");
+  const std::string asset = assets_at == std::string::npos ? key : key.substr(assets_at);
   for (const std::string& candidate :
-       {key, key + ".html", key + "/index.html", std::string("/index.html")}) {
+       {key, key + ".html", key + "/index.html", asset, std::string("/index.html")}) {
     if (auto bytes = assets.get(candidate)) {
       std::string media_type = media_type_of(candidate, *bytes);
       return AssetAnswer{candidate, std::move(*bytes), std::move(media_type)};

@@ -1,8 +1,9 @@
 // The desktop shell's builder and application: GTK is initialised when the application is
 // built; at the event loop's first event the window "main" and its page are created from the
 // context and the setup step runs, then the loop runs until the window is closed (by the
-// user, or by SIGTERM or SIGINT, which close it the same way). Commands the page sent before
-// still finish before the process ends.
+// user, or by SIGTERM, SIGINT or SIGHUP, which close it the same way). A close first lets the
+// page finish its leave work (for at most kLeaveBound); commands the page sent before still
+// finish before the process ends.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
@@ -33,6 +34,8 @@ constexpr const char* kTestHookVariable = "QUILLSPIRE_TEST_HOOK";
 
 // The window is shown even if its page has said nothing by then.
 constexpr std::chrono::milliseconds kShowAtTheLatest{20000};
+// How long a close waits for the page's leave work (each of its handlers has 2 s).
+constexpr std::chrono::milliseconds kLeaveBound{3000};
 
 std::optional<std::string> read_test_hook() {
   const char* path = std::getenv(kTestHookVariable);
@@ -54,7 +57,8 @@ class DesktopShellApp final : public ShellApp {
     g_idle_add_full(G_PRIORITY_HIGH, &DesktopShellApp::first_event, this, nullptr);
     const guint stop_sources[] = {
         g_unix_signal_add(SIGTERM, &DesktopShellApp::on_stop_signal, this),
-        g_unix_signal_add(SIGINT, &DesktopShellApp::on_stop_signal, this)};
+        g_unix_signal_add(SIGINT, &DesktopShellApp::on_stop_signal, this),
+        g_unix_signal_add(SIGHUP, &DesktopShellApp::on_stop_signal, this)};
     gtk_main();
     // A second signal ends the process at once from here on.
     for (guint source : stop_sources) g_source_remove(source);
@@ -72,16 +76,28 @@ class DesktopShellApp final : public ShellApp {
   static gboolean on_stop_signal(gpointer self_pointer) {
     auto* self = static_cast<DesktopShellApp*>(self_pointer);
     if (self->window_ != nullptr && !self->closed_) {
-      // A window not shown yet has nobody to ask: it goes at once.
-      if (self->shown_) {
-        gtk_window_close(self->window_->gtk());
-      } else {
-        gtk_widget_destroy(GTK_WIDGET(self->window_->gtk()));
-      }
+      // As the window manager's close, also for a window not shown yet (its page may hold
+      // work already), which gtk_window_close would not reach.
+      self->close_after_leave();
     } else {
       gtk_main_quit();
     }
     return G_SOURCE_CONTINUE;
+  }
+
+  // The close request (the window's close button, a key of the window manager, or a stop
+  // signal): the window goes once the page has finished its leave work or the bound passed.
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<DesktopShellApp*>(self)->close_after_leave();
+    return TRUE;
+  }
+
+  void close_after_leave() {
+    if (leaving_) return;
+    leaving_ = true;
+    page_->leave(kLeaveBound, [this] {
+      if (!closed_) gtk_widget_destroy(GTK_WIDGET(window_->gtk()));
+    });
   }
 
   static void on_window_destroyed(GtkWidget*, gpointer self_pointer) {
@@ -97,6 +113,7 @@ class DesktopShellApp final : public ShellApp {
     auto data_dir = app_->app_data_dir();
     if (!data_dir) return fail("no application data directory: " + data_dir.error());
     window_ = std::make_unique<MainWindow>(config, context.default_window_icon);
+    g_signal_connect(window_->gtk(), "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_->gtk(), "destroy", G_CALLBACK(on_window_destroyed), this);
     page_ = std::make_unique<PageView>(*app_, core_, config,
                                        PageOptions{*data_dir / "webview", read_test_hook()});
@@ -132,6 +149,7 @@ class DesktopShellApp final : public ShellApp {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<PageView> page_;
   bool shown_ = false;
+  bool leaving_ = false;  // a close waits for the page's leave work
   bool closed_ = false;
   int exit_code_ = 0;
 };

@@ -8,6 +8,8 @@
 #include "shell/common/asset_server.h"
 #include "shell/common/page_channel.h"
 #include "shell/desktop/gtk_thread.h"
+#include "shell/desktop/page_leave.h"
+#include "shell/desktop/script_dialog.h"
 
 namespace quillspire_lib::desktop {
 
@@ -148,6 +150,10 @@ PageView::PageView(DesktopApp& app, CommandHandler core, const WindowConfig& win
   g_signal_connect(manager.get(), "script-message-received::quillspire_painted",
                    G_CALLBACK(on_painted), this);
   webkit_user_content_manager_register_script_message_handler(manager.get(), kPaintedChannelName);
+  add_user_script(manager.get(), kPageLanguageScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  g_signal_connect(manager.get(), "script-message-received::quillspire_lang",
+                   G_CALLBACK(on_language), this);
+  webkit_user_content_manager_register_script_message_handler(manager.get(), kPageLanguageChannel);
   if (options.test_hook_script) {
     add_user_script(manager.get(), *options.test_hook_script,
                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
@@ -175,6 +181,28 @@ PageView::PageView(DesktopApp& app, CommandHandler core, const WindowConfig& win
   g_signal_connect(view_, "load-failed", G_CALLBACK(on_load_failed), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(on_script_dialog), this);
+}
+
+void PageView::leave(std::chrono::milliseconds bound, std::function<void()> done) {
+  ask_page_to_leave(view_, bound, std::move(done));
+}
+
+void PageView::on_language(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                           gpointer self) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  gchar* language = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  static_cast<PageView*>(self)->language_ = language != nullptr ? language : "";
+  g_free(language);
+}
+
+gboolean PageView::on_script_dialog(WebKitWebView* view, WebKitScriptDialog* dialog,
+                                    gpointer self_pointer) {
+  auto* self = static_cast<PageView*>(self_pointer);
+  GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+  GtkWindow* parent = gtk_widget_is_toplevel(top) ? GTK_WINDOW(top) : nullptr;
+  return show_script_dialog(parent, dialog, self->app_.context().config.product_name,
+                            self->language_);
 }
 
 void PageView::load(const std::string& url, std::function<void()> painted) {

@@ -6,6 +6,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ class PageView {
   void load(const std::string& url, std::function<void()> painted);
   // GTK thread only.
   void run_script(const std::string& script);
+  // GTK thread only: asks the page to finish its leave work; `done` runs once it has, or
+  // `bound` later (see ask_page_to_leave).
+  void leave(std::chrono::milliseconds bound, std::function<void()> done);
   // GTK thread only: the view is being destroyed; answers still on their way are dropped.
   void close() { *open_ = false; }
 
@@ -44,6 +48,8 @@ class PageView {
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
   static void on_painted(WebKitUserContentManager*, JSCValue*, gpointer self);
+  static void on_language(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
@@ -57,6 +63,7 @@ class PageView {
   std::string label_;
   WebKitWebView* view_;
   std::function<void()> painted_;
+  std::string language_;  // the page's <html lang>, as it last reported it
   // Shared with the answers on their way to the page; read and written on the GTK thread.
   std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
 };

@@ -24,8 +24,11 @@ const Messages kConversation = {{{"role", "system"}, {"content", "S"}},
                                 {{"role", "assistant"}, {"content", "X"}},
                                 {{"role", "user"}, {"content", "B"}}};
 
-// Short limits keep the failing cases fast; one command test keeps the real ones.
+// A short time limit keeps the case of a silent service fast; every other call has room to
+// finish on a busy machine (a TLS handshake under the sanitizers can take seconds), so only
+// the silent service ever meets a limit.
 const http::Limits kQuick{2000ms, 2500ms, 16 * 1024 * 1024};
+const http::Limits kRoomy{30000ms, 60000ms, 16 * 1024 * 1024};
 
 const std::string kTimeoutText = "请求超时：API 响应时间过长（超过30秒），请检查网络连接或稍后重试";
 const std::string kConnectText = "连接失败：无法连接到 API 服务器，请检查网络连接和 Base URL 配置";
@@ -60,7 +63,7 @@ TEST(LlmClientTest, SendsEachFamilyItsAddressHeadersAndBody) {
     SCOPED_TRACE(c.platform);
     FakeProvider fake(Behaviour::answer(200, c.answer));
     auto answer =
-        call_llm_api(config_for(c.platform, fake.base_url() + c.base_path), kConversation, kQuick);
+        call_llm_api(config_for(c.platform, fake.base_url() + c.base_path), kConversation, kRoomy);
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(answer.value(), " 答案\n");
     quillspire_test::expect_only_request(fake, c);
@@ -80,7 +83,7 @@ TEST(LlmClientTest, GooglePromptJoinsSystemThenUserTextsAndTrims) {
   };
   for (const auto& c : cases) {
     FakeProvider fake(Behaviour::answer(200, quillspire_test::google_answer("ok")));
-    ASSERT_TRUE(call_llm_api(config_for("google", fake.base_url()), c.messages, kQuick).ok());
+    ASSERT_TRUE(call_llm_api(config_for("google", fake.base_url()), c.messages, kRoomy).ok());
     ASSERT_EQ(fake.requests().size(), 1u);
     EXPECT_EQ(fake.requests()[0].body,
               R"({"contents":[{"parts":[{"text":")" + c.text +
@@ -176,7 +179,7 @@ TEST(LlmClientTest, EveryFailureAnswersItsText) {
     FakeProvider fake(c.behaviour);
     AIConfig config = config_for(c.platform, std::nullopt);
     c.setup(config, fake.base_url());
-    auto answer = call_llm_api(config, kConversation, kQuick);
+    auto answer = call_llm_api(config, kConversation, c.expected == kTimeoutText ? kQuick : kRoomy);
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(), c.expected);
     EXPECT_EQ(fake.requests().size(), c.reaches_service ? 1u : 0u);
@@ -187,7 +190,7 @@ TEST(LlmClientTest, RefusedPortIsAConnectionFailure) {
   quillspire_test::RefusedPort refused;
   auto answer =
       call_llm_api(config_for("openai", "http://127.0.0.1:" + std::to_string(refused.port())),
-                   kConversation, kQuick);
+                   kConversation, kRoomy);
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), kConnectText);
 }
@@ -196,7 +199,7 @@ TEST(LlmClientTest, SelfSignedCertificateIsRefusedBeforeAnythingIsSent) {
   FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer("a")),
                     quillspire_test::make_self_signed_identity());
   ASSERT_EQ(fake.base_url().substr(0, 8), "https://");
-  auto answer = call_llm_api(config_for("openai", fake.base_url()), kConversation, kQuick);
+  auto answer = call_llm_api(config_for("openai", fake.base_url()), kConversation, kRoomy);
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), kConnectText);
   EXPECT_EQ(fake.connections(), 1);
@@ -206,7 +209,7 @@ TEST(LlmClientTest, SelfSignedCertificateIsRefusedBeforeAnythingIsSent) {
 TEST(LlmClientTest, AnswerBodyOverTheCapIsADecodingFailure) {
   const std::string answer_text(4096, 'a');
   FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer(answer_text)));
-  http::Limits small = kQuick;
+  http::Limits small = kRoomy;
   small.max_body = 4096;
   auto over = call_llm_api(config_for("openai", fake.base_url()), kConversation, small);
   ASSERT_FALSE(over.ok());
@@ -242,7 +245,7 @@ TEST(LlmClientTest, ErrorBodyIsDecodedByItsDeclaredCharset) {
   };
   for (const auto& c : cases) {
     FakeProvider fake(Behaviour::answer(400, c.body, {{"Content-Type", c.content_type}}));
-    auto answer = call_llm_api(config_for("openai", fake.base_url()), kConversation, kQuick);
+    auto answer = call_llm_api(config_for("openai", fake.base_url()), kConversation, kRoomy);
     ASSERT_FALSE(answer.ok());
     EXPECT_EQ(answer.error(), api_error("400 Bad Request", c.text));
   }
@@ -251,7 +254,7 @@ TEST(LlmClientTest, ErrorBodyIsDecodedByItsDeclaredCharset) {
 TEST(LlmClientTest, BaseAddressIsJoinedAsStored) {
   FakeProvider fake(Behaviour::answer(200, quillspire_test::openai_answer("a")));
   ASSERT_TRUE(
-      call_llm_api(config_for("openai", fake.base_url() + "/v1/"), kConversation, kQuick).ok());
+      call_llm_api(config_for("openai", fake.base_url() + "/v1/"), kConversation, kRoomy).ok());
   ASSERT_EQ(fake.requests().size(), 1u);
   EXPECT_EQ(fake.requests()[0].target, "/v1//chat/completions");
 }
@@ -275,13 +278,13 @@ TEST(LlmClientTest, BaseAddressIsTrimmedOfWhiteSpace) {
     SCOPED_TRACE(c.platform);
     FakeProvider fake(Behaviour::answer(200, c.answer));
     auto answer = call_llm_api(config_for(c.platform, c.before + fake.base_url() + c.path_after),
-                               kConversation, kQuick);
+                               kConversation, kRoomy);
     ASSERT_TRUE(answer.ok()) << answer.error();
     ASSERT_EQ(fake.requests().size(), 1u);
     EXPECT_EQ(fake.requests()[0].target, c.target);
   }
   // Blanks alone are an empty address, which is not absolute.
-  auto blank = call_llm_api(config_for("openai", " \t "), kConversation, kQuick);
+  auto blank = call_llm_api(config_for("openai", " \t "), kConversation, kRoomy);
   ASSERT_FALSE(blank.ok());
   EXPECT_EQ(blank.error(), kBuilderText);
 }
@@ -299,7 +302,7 @@ TEST(LlmClientTest, GoogleModelNameStaysOnePathSegment) {
     FakeProvider fake(Behaviour::answer(200, quillspire_test::google_answer("ok")));
     AIConfig config = config_for("google", fake.base_url());
     config.model = model;
-    ASSERT_TRUE(call_llm_api(config, kConversation, kQuick).ok());
+    ASSERT_TRUE(call_llm_api(config, kConversation, kRoomy).ok());
     ASSERT_EQ(fake.requests().size(), 1u);
     EXPECT_EQ(fake.requests()[0].target,
               "/v1beta/models/" + segment + ":generateContent?key=sk-test");

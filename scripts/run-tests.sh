@@ -8,13 +8,13 @@
 #
 # The front end's build comes first: every build embeds it. Then the stages that need nothing
 # of each other run at once, a lane each, a lane's stages one after another:
-#   program   the program's build, then three lanes that wait for it: the unit tests, the 3x
-#             scripts, the 4x scripts;
 #   asan, tsan
-#             at a lower priority, so that the program's build, which the longest lanes wait
-#             for, has the processors first;
-#   front-end (formatting and the 2x scripts) at the normal priority: its component tests have
-#             time limits of their own, which a lane starved by the builds runs into.
+#             at a lower priority all along, so they take what the other lanes leave;
+#   front-end (formatting and the 2x scripts) first, beside only those two: its component tests
+#             have time limits of their own, which a lane starved by a build at the normal
+#             priority runs into;
+#   program   once the front end's lane is done: the program's build, then three lanes that
+#             wait for it: the unit tests, the 3x scripts, the 4x scripts.
 # A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
 # failing stage's log is printed whole, and every stage's wall time at the end.
 set -euo pipefail
@@ -126,11 +126,13 @@ program_lane() {
 begin=$SECONDS
 stage front-end-build bash scripts/build-frontend.sh
 lanes=()
-for lane in program_lane asan_lane tsan_lane front_end_lane; do
+for lane in asan_lane tsan_lane; do
   "$lane" &
   lanes+=($!)
 done
 status=0
+front_end_lane || status=1
+program_lane || status=1
 for lane in "${lanes[@]}"; do wait "$lane" || status=1; done
 
 echo "== stage times (wall; the lanes ran at once)"

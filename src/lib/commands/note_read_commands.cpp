@@ -16,7 +16,7 @@ Result<Note> get_note(AppHandle& app, int32_t id) {
 }
 
 Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> category_id,
-                                    std::optional<int32_t> tag_id) {
+                                    std::optional<int32_t> tag_id, std::optional<int32_t> book_id) {
   QS_TRY(connection, open_library(app));
   std::string sql = "SELECT " + std::string(kNoteColumns) + "WHERE n.deleted_at IS NULL";
   std::vector<db::Value> params;
@@ -27,6 +27,10 @@ Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> categ
   if (tag_id) {
     sql += " AND n.id IN (SELECT note_id FROM note_tags WHERE tag_id = ?)";
     params.push_back(db::Value::of(*tag_id));
+  }
+  if (book_id) {
+    sql += " AND n.book_id = ?";
+    params.push_back(db::Value::of(*book_id));
   }
   sql += " ORDER BY n.created_at DESC";
   QS_TRY(statement, connection.prepare(sql));

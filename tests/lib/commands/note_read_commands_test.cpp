@@ -63,6 +63,35 @@ TEST_F(NoteReadTest, GetNotesFiltersByCategoryAndTagNewestFirst) {
   }
 }
 
+TEST_F(NoteReadTest, GetNotesNarrowsToOneBookAfterTheOtherFilters) {
+  exec(
+      "INSERT INTO books (id, title, file_path) VALUES (1, 'one', '/b/1.epub'), "
+      "(2, 'two', '/b/2.epub')");
+  const int32_t tag = add_tag("t");
+  add_note("a", {{"book_id", 1}, {"category_id", 1}, {"tag_ids", {tag}}});
+  add_note("b", {{"book_id", 2}, {"category_id", 1}});
+  add_note("c", {{"book_id", 1}, {"category_id", 2}});
+  add_note("loose", {{"category_id", 1}, {"tag_ids", {tag}}});
+  const int32_t trashed = add_note("trashed", {{"book_id", 1}});
+  ok("delete_note", {{"id", trashed}});
+  exec("UPDATE notes SET created_at = '2024-01-0' || id || ' 10:00:00'");
+  const std::pair<Json, std::vector<std::string>> cases[] = {
+      {{{"bookId", 1}}, {"c", "a"}},
+      {{{"bookId", 2}}, {"b"}},
+      {{{"bookId", nullptr}}, {"loose", "c", "b", "a"}},
+      {{{"bookId", 1}, {"categoryId", 1}}, {"a"}},
+      {{{"bookId", 1}, {"tagId", tag}}, {"a"}},
+      {{{"bookId", 2}, {"tagId", tag}}, {}},
+      {{{"bookId", 99}}, {}},
+  };
+  for (const auto& [args, expected] : cases) {
+    EXPECT_EQ(titles(ok("get_notes", args)), expected) << args.dump();
+  }
+  EXPECT_EQ(error("get_notes", {{"bookId", "1"}})
+                .rfind("invalid args `bookId` for command `get_notes`", 0),
+            0u);
+}
+
 TEST_F(NoteReadTest, TrashListsLastDeletedFirstAndRestoredNotesLeaveIt) {
   const int32_t first = add_note("first");
   const int32_t second = add_note("second", {{"content", "secret"}});

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "lib/commands/library_fixture.h"
+#include "notes/note_store.h"
 
 namespace quillspire_test {
 namespace {
@@ -90,6 +91,32 @@ TEST_F(NoteReadTest, GetNotesNarrowsToOneBookAfterTheOtherFilters) {
   EXPECT_EQ(error("get_notes", {{"bookId", "1"}})
                 .rfind("invalid args `bookId` for command `get_notes`", 0),
             0u);
+}
+
+// The live notes newest first, whole or narrowed, and the trash are read in an index's order:
+// no sort of every note at each call, even on a library the planner knows to be large.
+TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
+  auto connection = db();
+  ASSERT_TRUE(connection.execute(
+      "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+      "INSERT INTO notes (title, created_at) SELECT 'n', datetime(i, 'unixepoch') FROM k"));
+  ASSERT_TRUE(connection.execute("ANALYZE"));
+  const std::string select = "SELECT " + std::string(quillspire_lib::kNoteColumns);
+  const std::string queries[] = {
+      select + "WHERE n.deleted_at IS NULL ORDER BY n.created_at DESC",
+      select + "WHERE n.deleted_at IS NULL AND n.category_id = 1 ORDER BY n.created_at DESC",
+      select + "WHERE n.deleted_at IS NULL AND n.book_id = 1 ORDER BY n.created_at DESC",
+      select + "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC",
+  };
+  for (const std::string& sql : queries) {
+    auto plan = quillspire_lib::db::query_list(
+        connection, "EXPLAIN QUERY PLAN " + sql, {},
+        [](quillspire_lib::db::Statement& row) { return row.get_text(3); });
+    ASSERT_TRUE(plan) << plan.error();
+    for (const std::string& step : *plan) {
+      EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << sql << ": " << step;
+    }
+  }
 }
 
 TEST_F(NoteReadTest, TrashListsLastDeletedFirstAndRestoredNotesLeaveIt) {

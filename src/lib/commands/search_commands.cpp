@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "db/paths.h"
+#include "notes/decryption_prefill.h"
 #include "notes/note_key.h"
 #include "notes/note_store.h"
 #include "notes/note_text_function.h"
@@ -85,6 +86,7 @@ Result<std::vector<Note>> search_notes(AppHandle& app, SearchNotesRequest reques
   // The key is needed before the statement runs: the match itself decrypts.
   QS_TRY(key, get_encryption_key(app, connection));
   QS_TRY_VOID(register_note_text_function(connection, key));
+  QS_TRY_VOID(prefill_decryptions(connection, key, DecryptedTexts::shared(), prefill_threads()));
   const SearchStatement search = build_search(request);
   QS_TRY(statement, connection.prepare(search.sql));
   QS_TRY_VOID(statement.bind_all(search.params));

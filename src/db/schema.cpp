@@ -337,7 +337,8 @@ namespace {
 // Indexes added after the layout's version was last raised: made where missing, at every open
 // (a read finds out, so a library that has them is not written), without a new version that an
 // older program would refuse; an older program ignores them. The live notes newest first (the
-// note list, the search) are read in the index's order instead of sorted at every call.
+// note list, the search) are read in the index's order instead of sorted at every call; notes
+// made in the same second keep the order they were made in, as the sort gave them.
 constexpr std::string_view kLiveNotesIndex = "idx_notes_live_created";
 
 Result<void> add_missing_indexes(Connection& conn) {
@@ -349,7 +350,7 @@ Result<void> add_missing_indexes(Connection& conn) {
   if (present != 0) return {};
   const WriterTurn turn = WriterTurn::take();
   return conn.execute("CREATE INDEX IF NOT EXISTS " + std::string(kLiveNotesIndex) +
-                      " ON notes(deleted_at, created_at)");
+                      " ON notes(deleted_at, created_at DESC)");
 }
 
 // Temporary tables and sorts (a search sorted by title, a list of thousands of notes) are

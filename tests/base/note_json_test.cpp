@@ -54,7 +54,7 @@ TEST(NoteJson, WrittenTextReadsBackAndNestsInAnAnswer) {
   const OJson list = note_list_json(notes);
   EXPECT_TRUE(is_written_json(list));
   EXPECT_FALSE(is_written_json(OJson::binary({1, 2, 3})));
-  EXPECT_EQ(read_written_json(list), to_json_value(notes));
+  EXPECT_EQ(read_written_json(list), OJson::parse(to_text(to_json_value(notes))));
 
   OJson line = OJson::object();
   line["id"] = 4;

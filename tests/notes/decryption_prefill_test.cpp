@@ -19,7 +19,7 @@ const Key kOtherKey(32, 8);
 
 struct Library {
   quillspire_test::TempDir dir;
-  db::Connection conn = *db::init_db(dir.path() / "library.db");
+  db::Connection conn = std::move(db::init_db(dir.path() / "library.db")).value();
 };
 
 std::string seal(const std::string& plain, const Key& key = kKey) {

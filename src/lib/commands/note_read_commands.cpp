@@ -32,7 +32,9 @@ Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> categ
     sql += " AND n.book_id = ?";
     params.push_back(db::Value::of(*book_id));
   }
-  sql += " ORDER BY n.created_at DESC";
+  // Notes made in the same second in the order they were made: the order of the live notes
+  // index, so no sort.
+  sql += " ORDER BY n.created_at DESC, n.id";
   QS_TRY(statement, connection.prepare(sql));
   QS_TRY_VOID(statement.bind_all(params));
   QS_TRY(key, get_encryption_key(app, connection));

@@ -70,8 +70,9 @@ SearchStatement build_search(const SearchNotesRequest& request) {
     s.sql += " AND DATE(n.created_at) <= ?";
     s.params.push_back(db::Value::of(*request.end_date));
   }
+  // Notes of the same sort key in the order they were made, whichever index the plan reads.
   s.sql += " ORDER BY " + std::string(sort_column(request.sort_by)) +
-           (request.sort_order == "ASC" ? " ASC" : " DESC");
+           (request.sort_order == "ASC" ? " ASC" : " DESC") + ", n.id";
   if (request.limit) {
     s.sql += " LIMIT " + std::to_string(*request.limit);
     if (request.offset) s.sql += " OFFSET " + std::to_string(*request.offset);

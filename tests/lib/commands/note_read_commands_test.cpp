@@ -103,9 +103,9 @@ TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
   ASSERT_TRUE(connection.execute("ANALYZE"));
   const std::string select = "SELECT " + std::string(quillspire_lib::kNoteColumns);
   const std::string queries[] = {
-      select + "WHERE n.deleted_at IS NULL ORDER BY n.created_at DESC",
-      select + "WHERE n.deleted_at IS NULL AND n.category_id = 1 ORDER BY n.created_at DESC",
-      select + "WHERE n.deleted_at IS NULL AND n.book_id = 1 ORDER BY n.created_at DESC",
+      select + "WHERE n.deleted_at IS NULL ORDER BY n.created_at DESC, n.id",
+      select + "WHERE n.deleted_at IS NULL AND n.category_id = 1 ORDER BY n.created_at DESC, n.id",
+      select + "WHERE n.deleted_at IS NULL AND n.book_id = 1 ORDER BY n.created_at DESC, n.id",
       select + "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC",
   };
   for (const std::string& sql : queries) {

@@ -49,6 +49,7 @@ echo "importing the books ..." >&2
 python3 "$BENCH_PY/import_all.py" "$INVOKE" "$WORK/base" "$CORPUS/epub2_pandoc_emma_cover.epub" \
   "$CORPUS/txt_en_pride-and-prejudice.txt" >"$WORK/books"
 notes_book=$(awk '/pride/ { print $1 }' "$WORK/books")
+open_book=$(awk '/emma/ { print $1 }' "$WORK/books")
 previous=$WORK/base
 seeded=0
 for level in $(printf '%s\n' "${levels[@]}" | sort -n); do
@@ -197,7 +198,7 @@ echo "== the core alone, through the harness (medians of 5 starts; load $(load1)
 for level in "${levels[@]}"; do
   [ "$level" -gt 0 ] || continue
   fresh "$level"
-  python3 "$BENCH_PY/notes_core.py" "$INVOKE" "$WORK/run" 5 labyrinth >"$WORK/core"
+  BOOK_ID=$open_book python3 "$BENCH_PY/notes_core.py" "$INVOKE" "$WORK/run" 5 labyrinth >"$WORK/core"
   figure() { awk -v k="$1" '$1 == k { print $2 }' "$WORK/core"; }
   first=$(figure first)
   warm=$(figure warm)
@@ -209,4 +210,6 @@ for level in "${levels[@]}"; do
     "written: $(awk -v b="$(figure write_bytes)" 'BEGIN { printf "%.1f", b / 1e6 }') MB to storage," \
     "$(awk -v b="$(figure wchar)" 'BEGIN { printf "%.1f", b / 1e6 }') MB in all;" \
     "to temporary files $(figure temp_writes || true) writes, $(awk -v b="$(figure temp_bytes)" 'BEGIN { printf "%.1f", b / 1e6 }') MB"
+  echo "  $level notes: get_notes of the open book (bookId, none of the notes) $(printf '%.0f' "$(figure get_notes_book)") ms," \
+    "$(figure book_notes | cut -d. -f1) notes"
 done

@@ -10,6 +10,8 @@ get_notes call to temporary files (SQLite's,
 "etilqs_*", or any file that is not the library, its journal or a pipe): count and bytes.
 Prints one line per figure: "NAME VALUE", medians over the runs.
 
+  get_notes of one book's notes (bookId, $BOOK_ID or 1): time and count.
+
 Usage: notes_core.py INVOKE DATA_HOME RUNS QUERY [WARM]"""
 import json
 import os
@@ -21,6 +23,8 @@ import sys
 import tempfile
 
 from harness import Harness
+
+BOOK_ID = int(os.environ.get("BOOK_ID", "1"))
 
 
 def io_counters(pid):
@@ -45,10 +49,14 @@ def one_run(invoke, data_home, query, warm):
     before = io_counters(harness.proc.pid)
     notes_ms, answer = timed(harness, "get_notes", {})
     after = io_counters(harness.proc.pid)
+    # The open book's notes alone (the page's narrower question; a program that takes no
+    # bookId answers every note).
+    book_ms, book_answer = timed(harness, "get_notes", {"bookId": BOOK_ID})
     harness.finish()
     return {"first": first, "warm": statistics.median(warm_ms), "get_notes": notes_ms,
             "answer_bytes": len(json.dumps(answer, ensure_ascii=False).encode()),
             "notes": len(answer["ok"]),
+            "get_notes_book": book_ms, "book_notes": len(book_answer["ok"]),
             "write_bytes": after["write_bytes"] - before["write_bytes"],
             "wchar": after["wchar"] - before["wchar"]}
 

@@ -83,7 +83,12 @@ void append_decimal(std::string& out, Integer number) {
   out.append(digits, written.ptr);
 }
 
-void append_text(std::string& out, const std::string& text) {
+// The binary subtype that marks a written JSON text.
+constexpr std::uint64_t kWrittenJsonSubtype = 0x4a;
+
+}  // namespace
+
+void append_json_text(std::string& out, const std::string& text) {
   if (is_valid_utf8(text)) {
     append_json_string(out, text);
   } else {
@@ -91,7 +96,22 @@ void append_text(std::string& out, const std::string& text) {
   }
 }
 
-}  // namespace
+OJson written_json(std::string_view text) {
+  return OJson::binary(OJson::binary_t::container_type(text.begin(), text.end()),
+                       kWrittenJsonSubtype);
+}
+
+bool is_written_json(const OJson& value) {
+  if (!value.is_binary()) return false;
+  const auto& bytes = value.get_binary();
+  return bytes.has_subtype() && bytes.subtype() == kWrittenJsonSubtype;
+}
+
+OJson read_written_json(const OJson& value) {
+  if (!is_written_json(value)) return value;
+  const auto& bytes = value.get_binary();
+  return OJson::parse(bytes.begin(), bytes.end());
+}
 
 void append_json_value(std::string& out, const OJson& value) {
   switch (value.type()) {
@@ -101,7 +121,7 @@ void append_json_value(std::string& out, const OJson& value) {
       for (const auto& [key, item] : value.items()) {
         if (!first) out += ',';
         first = false;
-        append_text(out, key);
+        append_json_text(out, key);
         out += ':';
         append_json_value(out, item);
       }
@@ -120,7 +140,7 @@ void append_json_value(std::string& out, const OJson& value) {
       return;
     }
     case OJson::value_t::string:
-      append_text(out, value.get_ref<const std::string&>());
+      append_json_text(out, value.get_ref<const std::string&>());
       return;
     // The library's own forms of these, without a writer of its own for each (a list of
     // notes holds thousands of ids and nulls).
@@ -135,6 +155,14 @@ void append_json_value(std::string& out, const OJson& value) {
       return;
     case OJson::value_t::number_unsigned:
       append_decimal(out, value.get<uint64_t>());
+      return;
+    case OJson::value_t::binary:
+      if (is_written_json(value)) {
+        const auto& bytes = value.get_binary();
+        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return;
+      }
+      out += to_text(value);
       return;
     default:  // floating point: the library's shortest form, ".0" and null for no number
       out += to_text(value);

@@ -332,6 +332,41 @@ Result<void> restore_built_in_rows(Connection& conn) {
   return conn.execute(built_in_ai_configs_insert());
 }
 
+namespace {
+
+// Indexes added after the layout's version was last raised: made where missing, at every open
+// (a read finds out, so a library that has them is not written), without a new version that an
+// older program would refuse; an older program ignores them. The live notes newest first (the
+// note list, the search) are read in the index's order instead of sorted at every call; notes
+// made in the same second keep the order they were made in, as the sort gave them.
+constexpr std::string_view kLiveNotesIndex = "idx_notes_live_created";
+
+Result<void> add_missing_indexes(Connection& conn) {
+  if (conn.read_only()) return {};
+  QS_TRY(present,
+         query_row(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                   {Value::of(std::string(kLiveNotesIndex))},
+                   [](Statement& row) { return row.get_i64(0); }));
+  if (present != 0) return {};
+  const WriterTurn turn = WriterTurn::take();
+  return conn.execute("CREATE INDEX IF NOT EXISTS " + std::string(kLiveNotesIndex) +
+                      " ON notes(deleted_at, created_at DESC)");
+}
+
+// Temporary tables and sorts (a search sorted by title, a list of thousands of notes) are
+// kept in memory: on disk they were tens of megabytes written for every call.
+Result<void> keep_temporaries_in_memory(Connection& conn) {
+  QS_TRY_VOID(conn.execute("PRAGMA temp_store = MEMORY"));
+  QS_TRY(store,
+         query_row(conn, "PRAGMA temp_store", {}, [](Statement& row) { return row.get_i64(0); }));
+  if (store != kTempStoreMemory) {
+    return err("PRAGMA temp_store = MEMORY left it at " + std::to_string(store));
+  }
+  return {};
+}
+
+}  // namespace
+
 Result<Connection> init_db(const std::filesystem::path& path) {
   // A newer program's library is refused before SQLite opens it, when its header says so; a
   // newer layout still in the log is refused once read, without copying the log back.
@@ -342,9 +377,11 @@ Result<Connection> init_db(const std::filesystem::path& path) {
   QS_TRY(conn, readable_only_as_it_stands(path) ? Connection::open_as_it_stands(path)
                                                 : Connection::open(path));
   make_private(path);
+  QS_TRY_VOID(keep_temporaries_in_memory(conn));
   QS_TRY(version, refuse_newer_layout(conn));
   // A library that cannot be written is read in the layout it has.
   if (version < kSchemaVersion && !conn.read_only()) QS_TRY_VOID(bring_up_to_date(conn));
+  QS_TRY_VOID(add_missing_indexes(conn));
   QS_TRY_VOID(restore_built_in_rows(conn));
   return conn;
 }

@@ -25,8 +25,12 @@ inline constexpr int64_t kSchemaVersion = 2;
 // The 43 statements of the script, in order.
 const std::vector<SchemaStatement>& schema_script();
 
-// A new connection to the library at `path`, the schema brought up to date one statement at
-// a time when its version is older. A library of a newer layout is refused and left as it
+// The value PRAGMA temp_store reads back when temporary storage is in memory.
+inline constexpr int64_t kTempStoreMemory = 2;
+
+// A new connection to the library at `path`, its temporary storage in memory, the schema
+// brought up to date one statement at a time when its version is older and the indexes added
+// since made where missing. A library of a newer layout is refused and left as it
 // is. A library the program may not write is opened for reading (every write then fails with
 // SQLite's read-only error) and read in the layout it has. On a failure the connection is
 // closed and the error of the failing statement returned.

@@ -55,13 +55,42 @@ std::string base64_encode(std::span<const uint8_t> bytes) {
   return out;
 }
 
+namespace {
+
+// The groups before the last, four characters to three bytes into `out`; false at the first
+// character outside the alphabet (padding included), left to the checking decoder to name.
+bool decode_full_groups(std::string_view text, uint8_t* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t groups = text.size() / 4 - 1;
+  for (std::size_t g = 0; g < groups; ++g, in += 4, out += 3) {
+    const int32_t a = kReverse[in[0]], b = kReverse[in[1]], c = kReverse[in[2]],
+                  d = kReverse[in[3]];
+    if ((a | b | c | d) < 0) return false;
+    const auto group = static_cast<uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
+    out[0] = static_cast<uint8_t>(group >> 16);
+    out[1] = static_cast<uint8_t>(group >> 8);
+    out[2] = static_cast<uint8_t>(group);
+  }
+  return true;
+}
+
+}  // namespace
+
 Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
   if (text.size() % 4 != 0) {
     return err("invalid length " + std::to_string(text.size()) + ", not a multiple of 4");
   }
-  std::vector<uint8_t> out;
+  // The common case at once: every group but the last plain, the last one checked below.
+  std::size_t checked_from = 0;
+  std::vector<uint8_t> fast;
+  if (text.size() >= 8) {
+    fast.resize((text.size() / 4 - 1) * 3);
+    if (decode_full_groups(text, fast.data())) checked_from = text.size() - 4;
+  }
+  if (checked_from == 0) fast.clear();
+  std::vector<uint8_t> out = std::move(fast);
   out.reserve(text.size() / 4 * 3);
-  for (std::size_t start = 0; start < text.size(); start += 4) {
+  for (std::size_t start = checked_from; start < text.size(); start += 4) {
     const bool last_group = start + 4 == text.size();
     // Padding may only close the last group, as "xx==" or "xxx=".
     std::size_t padding = 0;

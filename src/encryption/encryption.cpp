@@ -258,7 +258,9 @@ Result<std::string, EncryptionError> decrypt_content(const std::string& stored, 
   std::array<uint8_t, kTagSize> tag{};
   std::memcpy(tag.data(), body + body_size, kTagSize);
   std::string plaintext(body_size, '\0');
-  CipherContext ctx(EVP_CIPHER_CTX_new());
+  // One context a thread, set up anew for each text: making and freeing one for every text
+  // was a tenth of decrypting a library's short notes.
+  thread_local const CipherContext ctx(EVP_CIPHER_CTX_new());
   int length = 0;
   const bool opened =
       ctx != nullptr &&

@@ -15,6 +15,7 @@
 
 #include "base/invocation.h"
 #include "base/json_decode.h"
+#include "base/note_json.h"
 #include "base/records_json.h"
 
 namespace quillspire_lib {
@@ -61,6 +62,12 @@ Answer to_answer(Result<T> result) {
 inline Answer to_answer(Result<void> result) {
   if (!result) return result.take_error();
   return OJson(nullptr);
+}
+
+// A list of notes is written into its text at once (a library's notes are megabytes).
+inline Answer to_answer(Result<std::vector<Note>> result) {
+  if (!result) return result.take_error();
+  return note_list_json(result.value());
 }
 
 template <class R, class... A>

@@ -34,7 +34,7 @@ std::vector<CommandSpec> build_table() {
       {"remove_book", Sync, bind_command(&c::remove_book, {"id"})},
       {"cleanup_orphaned_assets", Sync, bind_command(&c::cleanup_orphaned_assets, {})},
       {"create_note", Sync, bind_command(&c::create_note, {"request"})},
-      {"get_notes", Sync, bind_command(&c::get_notes, {"categoryId", "tagId"})},
+      {"get_notes", Sync, bind_command(&c::get_notes, {"categoryId", "tagId", "bookId"})},
       {"update_note", Sync, bind_command(&c::update_note, {"request"})},
       {"delete_note", Sync, bind_command(&c::delete_note, {"id"})},
       {"get_trash_notes", Sync, bind_command(&c::get_trash_notes, {})},

@@ -46,6 +46,11 @@ std::size_t DecryptedTexts::bytes() const {
   return bytes_;
 }
 
+std::size_t DecryptedTexts::notes_kept(const encryption::KeyFingerprint& fingerprint) const {
+  std::lock_guard lock(mutex_);
+  return fingerprint == fingerprint_ ? entries_.size() : 0;
+}
+
 const DecryptedTexts::Slot* DecryptedTexts::find(int32_t note_id, NoteField field, uint64_t hash,
                                                  std::size_t size) const {
   const auto found = entries_.find(note_id);

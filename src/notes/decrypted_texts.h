@@ -53,8 +53,11 @@ class DecryptedTexts {
   void forget(int32_t note_id);
   void forget_all();
 
-  // The bytes counted against the limit.
+  // The bytes counted against the limit, and the limit.
   std::size_t bytes() const;
+  std::size_t max_bytes() const { return max_bytes_; }
+  // The notes with a kept text under the key of `fingerprint`.
+  std::size_t notes_kept(const encryption::KeyFingerprint& fingerprint) const;
 
  private:
   struct Slot {

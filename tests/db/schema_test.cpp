@@ -42,7 +42,7 @@ TEST(Schema, NewLibraryHasTablesViewIndexesAndBuiltInRows) {
                                 "chapters", "debug_segment_scores", "note_statistics", "note_tags",
                                 "notes", "reading_progress", "reading_units", "tags"}));
   EXPECT_EQ(names_of(*conn, "view"), (std::vector<std::string>{"note_analytics"}));
-  EXPECT_EQ(names_of(*conn, "index").size(), 17u);
+  EXPECT_EQ(names_of(*conn, "index").size(), 18u);
 
   auto categories = query_list(*conn, "SELECT id, name, color FROM categories ORDER BY id", {},
                                [](Statement& s) -> Result<std::string> {
@@ -74,6 +74,43 @@ TEST(Schema, SecondOpenChangesNothing) {
   EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM ai_config"), 4);
   // The foreign keys the cascades rely on are enforced on every connection.
   EXPECT_EQ(count(*conn, "PRAGMA foreign_keys"), 1);
+}
+
+// Sorts and temporary tables never reach a file: on a new connection and on a pooled one handed
+// out again.
+TEST(Schema, EveryLibraryConnectionKeepsTemporariesInMemory) {
+  TempDir dir;
+  const auto path = dir.path() / "library.db";
+  for (int open = 0; open < 2; ++open) {
+    auto conn = init_db(path);
+    ASSERT_TRUE(conn) << conn.error();
+    EXPECT_EQ(count(*conn, "PRAGMA temp_store"), kTempStoreMemory);
+  }
+  TestApp t;
+  for (int reuse = 0; reuse < 2; ++reuse) {
+    auto conn = open_library(t.app());
+    ASSERT_TRUE(conn) << conn.error();
+    EXPECT_EQ(count(*conn, "PRAGMA temp_store"), kTempStoreMemory);
+  }
+}
+
+// A library of the current layout made before the index existed gets it at its next open,
+// under the same layout version, its notes kept.
+TEST(Schema, TheLiveNotesIndexIsAddedToALibraryWithoutIt) {
+  TempDir dir;
+  const auto path = dir.path() / "library.db";
+  {
+    auto conn = init_db(path);
+    ASSERT_TRUE(conn) << conn.error();
+    ASSERT_TRUE(conn->execute("DROP INDEX idx_notes_live_created"));
+    ASSERT_TRUE(conn->execute("INSERT INTO notes (title) VALUES ('kept')"));
+  }
+  auto conn = init_db(path);
+  ASSERT_TRUE(conn) << conn.error();
+  EXPECT_EQ(
+      count(*conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_notes_live_created'"), 1);
+  EXPECT_EQ(count(*conn, "PRAGMA user_version"), kSchemaVersion);
+  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM notes WHERE title = 'kept'"), 1);
 }
 
 // A current library is opened with reads alone: no other connection sees a commit, and an

@@ -39,7 +39,10 @@ TEST(Base64, RefusesEveryNonCanonicalText) {
       {"Z===", "invalid padding 0x3d at offset 1"},  // superfluous "="
       {"====", "invalid padding 0x3d at offset 0"},
       {"Zg=A", "invalid padding 0x3d at offset 2"},
-      {"Zg==Zm9v", "invalid padding 0x3d at offset 2"},  // padding mid-text
+      {"Zg==Zm9v", "invalid padding 0x3d at offset 2"},                 // padding mid-text
+      {"Zm9vYmFyZm9v_mFyYmF6", "invalid character 0x5f at offset 12"},  // in a middle group
+      {"Zm9vYg==Zm9vYmFy", "invalid padding 0x3d at offset 6"},
+      {"Zm9vYmFyZm9vYmE=Zg==", "invalid padding 0x3d at offset 15"},
   };
   for (const auto& [text, message] : cases) {
     auto decoded = base64_decode(text);

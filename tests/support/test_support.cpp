@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "base/json_string.h"
 #include "lib/dispatcher.h"
 
 namespace quillspire_test {
@@ -77,6 +78,8 @@ Answer call_command(const App& app, const std::string& name, const Json& args) {
   if (!dispatch_command(std::move(invocation))) return err(command_not_found_text(name));
   std::unique_lock lock(mutex);
   done.wait(lock, [&] { return answer.has_value(); });
+  // As the page reads it: an answer written as text is a document again.
+  if (answer->ok() && is_written_json(answer->value())) return read_written_json(answer->value());
   return std::move(*answer);
 }
 

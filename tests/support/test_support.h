@@ -56,7 +56,8 @@ class TestApp {
   std::shared_ptr<quillspire_lib::HeadlessApp> app_;
 };
 
-// Dispatches one command on `app` and waits for its answer (task commands included).
+// Dispatches one command on `app` and waits for its answer (task commands included), an
+// answer written as text read back into its document.
 quillspire_lib::Answer call_command(const quillspire_lib::App& app, const std::string& name,
                                     const quillspire_lib::Json& args);
 

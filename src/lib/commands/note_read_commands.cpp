@@ -16,7 +16,7 @@ Result<Note> get_note(AppHandle& app, int32_t id) {
 }
 
 Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> category_id,
-                                    std::optional<int32_t> tag_id) {
+                                    std::optional<int32_t> tag_id, std::optional<int32_t> book_id) {
   QS_TRY(connection, open_library(app));
   std::string sql = "SELECT " + std::string(kNoteColumns) + "WHERE n.deleted_at IS NULL";
   std::vector<db::Value> params;
@@ -28,7 +28,13 @@ Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> categ
     sql += " AND n.id IN (SELECT note_id FROM note_tags WHERE tag_id = ?)";
     params.push_back(db::Value::of(*tag_id));
   }
-  sql += " ORDER BY n.created_at DESC";
+  if (book_id) {
+    sql += " AND n.book_id = ?";
+    params.push_back(db::Value::of(*book_id));
+  }
+  // Notes made in the same second in the order they were made: the order of the live notes
+  // index, so no sort.
+  sql += " ORDER BY n.created_at DESC, n.id";
   QS_TRY(statement, connection.prepare(sql));
   QS_TRY_VOID(statement.bind_all(params));
   QS_TRY(key, get_encryption_key(app, connection));

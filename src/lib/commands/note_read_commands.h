@@ -1,4 +1,5 @@
-// Commands that read notes: one note, the live notes, the trash.
+// Commands that read notes: one note, the live notes (of one category, tag or book, or all),
+// the trash.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace quillspire_lib::commands {
 
 Result<Note> get_note(AppHandle& app, int32_t id);
 Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> category_id,
-                                    std::optional<int32_t> tag_id);
+                                    std::optional<int32_t> tag_id, std::optional<int32_t> book_id);
 Result<std::vector<Note>> get_trash_notes(AppHandle& app);
 
 }  // namespace quillspire_lib::commands

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "db/paths.h"
+#include "notes/decryption_prefill.h"
 #include "notes/note_key.h"
 #include "notes/note_store.h"
 #include "notes/note_text_function.h"
@@ -69,8 +70,9 @@ SearchStatement build_search(const SearchNotesRequest& request) {
     s.sql += " AND DATE(n.created_at) <= ?";
     s.params.push_back(db::Value::of(*request.end_date));
   }
+  // Notes of the same sort key in the order they were made, whichever index the plan reads.
   s.sql += " ORDER BY " + std::string(sort_column(request.sort_by)) +
-           (request.sort_order == "ASC" ? " ASC" : " DESC");
+           (request.sort_order == "ASC" ? " ASC" : " DESC") + ", n.id";
   if (request.limit) {
     s.sql += " LIMIT " + std::to_string(*request.limit);
     if (request.offset) s.sql += " OFFSET " + std::to_string(*request.offset);
@@ -85,6 +87,7 @@ Result<std::vector<Note>> search_notes(AppHandle& app, SearchNotesRequest reques
   // The key is needed before the statement runs: the match itself decrypts.
   QS_TRY(key, get_encryption_key(app, connection));
   QS_TRY_VOID(register_note_text_function(connection, key));
+  QS_TRY_VOID(prefill_decryptions(connection, key, DecryptedTexts::shared(), prefill_threads()));
   const SearchStatement search = build_search(request);
   QS_TRY(statement, connection.prepare(search.sql));
   QS_TRY_VOID(statement.bind_all(search.params));

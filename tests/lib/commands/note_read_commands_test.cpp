@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "lib/commands/library_fixture.h"
+#include "notes/note_store.h"
 
 namespace quillspire_test {
 namespace {
@@ -60,6 +61,61 @@ TEST_F(NoteReadTest, GetNotesFiltersByCategoryAndTagNewestFirst) {
   };
   for (const auto& [args, expected] : cases) {
     EXPECT_EQ(titles(ok("get_notes", args)), expected) << args.dump();
+  }
+}
+
+TEST_F(NoteReadTest, GetNotesNarrowsToOneBookAfterTheOtherFilters) {
+  exec(
+      "INSERT INTO books (id, title, file_path) VALUES (1, 'one', '/b/1.epub'), "
+      "(2, 'two', '/b/2.epub')");
+  const int32_t tag = add_tag("t");
+  add_note("a", {{"book_id", 1}, {"category_id", 1}, {"tag_ids", {tag}}});
+  add_note("b", {{"book_id", 2}, {"category_id", 1}});
+  add_note("c", {{"book_id", 1}, {"category_id", 2}});
+  add_note("loose", {{"category_id", 1}, {"tag_ids", {tag}}});
+  const int32_t trashed = add_note("trashed", {{"book_id", 1}});
+  ok("delete_note", {{"id", trashed}});
+  exec("UPDATE notes SET created_at = '2024-01-0' || id || ' 10:00:00'");
+  const std::pair<Json, std::vector<std::string>> cases[] = {
+      {{{"bookId", 1}}, {"c", "a"}},
+      {{{"bookId", 2}}, {"b"}},
+      {{{"bookId", nullptr}}, {"loose", "c", "b", "a"}},
+      {{{"bookId", 1}, {"categoryId", 1}}, {"a"}},
+      {{{"bookId", 1}, {"tagId", tag}}, {"a"}},
+      {{{"bookId", 2}, {"tagId", tag}}, {}},
+      {{{"bookId", 99}}, {}},
+  };
+  for (const auto& [args, expected] : cases) {
+    EXPECT_EQ(titles(ok("get_notes", args)), expected) << args.dump();
+  }
+  EXPECT_EQ(error("get_notes", {{"bookId", "1"}})
+                .rfind("invalid args `bookId` for command `get_notes`", 0),
+            0u);
+}
+
+// The live notes newest first, whole or narrowed, and the trash are read in an index's order:
+// no sort of every note at each call, even on a library the planner knows to be large.
+TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
+  auto connection = db();
+  ASSERT_TRUE(connection.execute(
+      "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+      "INSERT INTO notes (title, created_at) SELECT 'n', datetime(i, 'unixepoch') FROM k"));
+  ASSERT_TRUE(connection.execute("ANALYZE"));
+  const std::string select = "SELECT " + std::string(quillspire_lib::kNoteColumns);
+  const std::string queries[] = {
+      select + "WHERE n.deleted_at IS NULL ORDER BY n.created_at DESC, n.id",
+      select + "WHERE n.deleted_at IS NULL AND n.category_id = 1 ORDER BY n.created_at DESC, n.id",
+      select + "WHERE n.deleted_at IS NULL AND n.book_id = 1 ORDER BY n.created_at DESC, n.id",
+      select + "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC",
+  };
+  for (const std::string& sql : queries) {
+    auto plan = quillspire_lib::db::query_list(
+        connection, "EXPLAIN QUERY PLAN " + sql, {},
+        [](quillspire_lib::db::Statement& row) { return row.get_text(3); });
+    ASSERT_TRUE(plan) << plan.error();
+    for (const std::string& step : *plan) {
+      EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << sql << ": " << step;
+    }
   }
 }
 

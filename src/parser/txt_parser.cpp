@@ -76,7 +76,8 @@ std::vector<BlockData> blocks_of(std::string_view text, TextBuffer buffer) {
     // Everything of the piece up to the slice's end is walked; the page that the next piece
     // starts in is never whole inside it.
     if (buffer == TextBuffer::GivenBack) {
-      give_back_pages(text.substr(0, static_cast<std::size_t>(slice.end() - text.begin())));
+      give_back_pages(
+          text.substr(0, static_cast<std::size_t>(slice.data() + slice.size() - text.data())));
     }
   }
   return blocks;

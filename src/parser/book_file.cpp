@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "parser/large_buffer.h"
-
 namespace quillspire_lib::parser {
 namespace {
 
@@ -44,13 +42,14 @@ Result<std::string> read_book_file(const std::filesystem::path& path) {
   FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return read_failure(errno);
   // Read straight into the result; one spare byte lets a file of the stated size end without
-  // growing the buffer.
+  // growing the buffer. No huge pages: a parser gives the buffer back page by page as it walks
+  // it (parser/large_buffer.h).
   struct stat info {};
   const std::size_t stated = ::fstat(file.get(), &info) == 0 && info.st_size > 0
                                  ? static_cast<std::size_t>(info.st_size)
                                  : 0;
   std::string bytes;
-  reserve_large(bytes, stated + 1 < 4096 ? 4096 : stated + 1);
+  bytes.reserve(stated + 1 < 4096 ? 4096 : stated + 1);
   bytes.resize(bytes.capacity());
   std::size_t filled = 0;
   for (;;) {

@@ -8,16 +8,26 @@ namespace quillspire_lib::parser {
 namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+constexpr std::uintptr_t kPage = 4096;
+
+// Hands `advice` for the whole pages of `page` bytes inside [data, data + size) to the kernel.
+void advise_whole_pages(const char* data, std::size_t size, std::uintptr_t page, int advice) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t last = (begin + size) & ~(page - 1);
+  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, advice);
+}
 
 }  // namespace
 
 void reserve_large(std::string& buffer, std::size_t size) {
   buffer.reserve(size);
   if (buffer.capacity() < 2 * kHugePage) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (begin + buffer.capacity()) & ~(kHugePage - 1);
-  if (last > first) (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  advise_whole_pages(buffer.data(), buffer.capacity(), kHugePage, MADV_HUGEPAGE);
+}
+
+void give_back_pages(std::string_view done) {
+  advise_whole_pages(done.data(), done.size(), kPage, MADV_DONTNEED);
 }
 
 }  // namespace quillspire_lib::parser

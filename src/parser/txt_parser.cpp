@@ -9,6 +9,7 @@
 #include "base/diagnostic.h"
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
+#include "parser/large_buffer.h"
 #include "parser/line_join.h"
 #include "parser/pieces.h"
 #include "parser/text_decoding.h"
@@ -54,19 +55,40 @@ void for_each_paragraph(std::string_view text, OnParagraph&& on_paragraph) {
 // faulting in the memory they take.
 constexpr std::size_t kMinPieceBytes = std::size_t{2} << 20;
 
-std::vector<BlockData> blocks_of(std::string_view text) {
+// Whether the text's buffer is given back to the system behind the paragraphs made of it: a
+// long book's bytes then never stay in memory whole beside its paragraphs. Only for a buffer
+// the parser owns and drops once the paragraphs are made.
+enum class TextBuffer { Kept, GivenBack };
+
+// A piece given back is walked in slices about this long, each given back once walked.
+constexpr std::size_t kGiveBackSliceBytes = std::size_t{1} << 20;
+
+std::vector<BlockData> blocks_of(std::string_view text, TextBuffer buffer) {
   std::vector<BlockData> blocks;
-  for_each_paragraph(text, [&](std::string paragraph) {
-    blocks.push_back(create_paragraph_block(std::move(paragraph)));
-  });
+  const std::vector<std::string_view> slices =
+      buffer == TextBuffer::GivenBack
+          ? paragraph_pieces(text, text.size() / kGiveBackSliceBytes + 1)
+          : std::vector<std::string_view>{text};
+  for (const std::string_view slice : slices) {
+    for_each_paragraph(slice, [&](std::string paragraph) {
+      blocks.push_back(create_paragraph_block(std::move(paragraph)));
+    });
+    // Everything of the piece up to the slice's end is walked; the page that the next piece
+    // starts in is never whole inside it.
+    if (buffer == TextBuffer::GivenBack) {
+      give_back_pages(
+          text.substr(0, static_cast<std::size_t>(slice.data() + slice.size() - text.data())));
+    }
+  }
   return blocks;
 }
 
-std::vector<BlockData> paragraph_blocks(std::string_view text) {
+std::vector<BlockData> paragraph_blocks(std::string_view text, TextBuffer buffer) {
   const std::vector<std::string_view> pieces =
       paragraph_pieces(text, piece_count(text.size(), kMinPieceBytes));
   std::vector<std::vector<BlockData>> parts(pieces.size());
-  run_pieces_at_once(pieces.size(), [&](std::size_t i) { parts[i] = blocks_of(pieces[i]); });
+  run_pieces_at_once(pieces.size(),
+                     [&](std::size_t i) { parts[i] = blocks_of(pieces[i], buffer); });
   if (parts.size() == 1) return std::move(parts[0]);
   std::size_t total = 0;
   for (const auto& part : parts) total += part.size();
@@ -76,8 +98,8 @@ std::vector<BlockData> paragraph_blocks(std::string_view text) {
   return blocks;
 }
 
-ParseResult chapters_of(std::string_view text) {
-  std::vector<BlockData> blocks = paragraph_blocks(text);
+ParseResult chapters_of(std::string_view text, TextBuffer buffer) {
+  std::vector<BlockData> blocks = paragraph_blocks(text, buffer);
   ParseResult result;
   result.total_blocks = blocks.size();
   result.chapters = ChapterDetector().detect(std::move(blocks));
@@ -127,7 +149,7 @@ std::vector<std::string> split_paragraphs(std::string_view text) {
 
 ParseResult parse_plain_text(std::string_view bytes) {
   DecodedText decoded;
-  return chapters_of(decoded_text(bytes, decoded));
+  return chapters_of(decoded_text(bytes, decoded), TextBuffer::Kept);
 }
 
 Result<ParseResult> TxtParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
@@ -137,7 +159,8 @@ Result<ParseResult> TxtParser::parse(const std::filesystem::path& path, int32_t 
   const std::string_view text = decoded_text(bytes, decoded);
   // A decoded book no longer needs the file's bytes: they go before the blocks are made.
   if (text.data() == decoded.text.data()) std::string().swap(bytes);
-  return chapters_of(text);
+  // The text lies in `bytes` or `decoded`, both dropped when this returns.
+  return chapters_of(text, TextBuffer::GivenBack);
 }
 
 }  // namespace quillspire_lib::parser

@@ -156,6 +156,44 @@ TEST_F(TxtParserFiles, EmptyTextGivesOneEmptyWholeBook) {
   }
 }
 
+// A book long enough to be walked in pieces and slices, its buffer given back behind the walk,
+// gives the chapters and blocks of the same text parsed from a buffer that is kept: in UTF-8
+// with CRLF and LF lines, lines of Chinese text joined without a blank, headings everywhere,
+// and in GBK.
+TEST_F(TxtParserFiles, ALongBookFromItsFileGivesTheChaptersOfItsTextKept) {
+  // One paragraph in UTF-8 and the same in GBK: "第一章" "正文" lines that join without a
+  // blank, then "开端".
+  const std::string utf8_paragraph = "第一章\n\n正文\n正文\r\n开端\n\n";
+  const std::string gbk_paragraph =
+      "\xB5\xDA\xD2\xBB\xD5\xC2\n\n\xD5\xFD\xCE\xC4\n\xD5\xFD\xCE\xC4\r\n\xBF\xAA\xB6\xCB\n\n";
+  const auto repeated = [](const std::string& unit, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += unit;
+    return text;
+  };
+  const std::string with_filler = utf8_paragraph + many_paragraphs(40);
+  const struct {
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      // each over 5 MiB
+      {repeated(with_filler, 3'000), repeated(with_filler, 3'000)},
+      {repeated(gbk_paragraph, 200'000), repeated(utf8_paragraph, 200'000)},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parse_bytes(c.bytes);
+    ASSERT_TRUE(parsed) << parsed.error();
+    const ParseResult kept = parse_plain_text(c.text);
+    ASSERT_GT(kept.chapters.size(), 1000U);
+    EXPECT_EQ(parsed->total_blocks, kept.total_blocks);
+    ASSERT_EQ(parsed->chapters.size(), kept.chapters.size());
+    for (std::size_t i = 0; i < kept.chapters.size(); ++i) {
+      ASSERT_EQ(parsed->chapters[i].title, kept.chapters[i].title) << i;
+      ASSERT_EQ(block_texts(parsed->chapters[i]), block_texts(kept.chapters[i])) << i;
+    }
+  }
+}
+
 TEST(BookFile, ReportsWhyAFileCannotBeRead) {
   quillspire_test::TempDir dir;
   db::Connection connection;

@@ -96,7 +96,9 @@ test("a passage with a no-break space is marked, whichever space the note holds"
   await page.getByTestId("table-of-contents").getByRole("button").nth(index).click();
   await expect(chapterTitle(page)).toHaveText(title);
   for (const note of notes) {
-    await expect(page.locator(`[data-note-id="${note.id}"]`).first()).toHaveText(
+    const mark = page.getByTestId("chapter-html").locator(`[data-note-id="${note.id}"]`);
+    await expect(mark.first()).toBeVisible();
+    expect(await mark.first().evaluate((element) => element.textContent)).toBe(
       name.replace("%", "\u00a0"),
     );
   }

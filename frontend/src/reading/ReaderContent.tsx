@@ -78,6 +78,11 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
     if (!isMarkdownChapter && area.current) area.current.scrollTop = 0;
   }, [bookId, chapterIndex, chapter.content, isMarkdownChapter, pendingPlaceRef, scroll]);
 
+  // The keys that scroll (PageDown, Space, the arrows) move the chapter as soon as a book opens.
+  useEffect(() => {
+    area.current?.focus({ preventScroll: true });
+  }, [bookId]);
+
   useEffect(() => {
     applySelectionColours(isDark);
   }, [isDark]);
@@ -108,7 +113,8 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
     <div
       ref={area}
       data-testid="chapter-area"
-      className="custom-scrollbar h-full w-full overflow-y-scroll bg-page"
+      tabIndex={-1}
+      className="custom-scrollbar h-full w-full overflow-y-scroll bg-page outline-none"
     >
       <style>{readerStyles()}</style>
       <div

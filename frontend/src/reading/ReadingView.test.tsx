@@ -147,6 +147,15 @@ describe("opening a book", () => {
   });
 });
 
+describe("the keyboard", () => {
+  it("gives the chapter area the focus when a book opens, so the scrolling keys move it", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    storyCore({ titles: ["A", "B"] });
+    await openStory();
+    await waitFor(() => expect(area()).toHaveFocus());
+  });
+});
+
 describe("saving the position", () => {
   it("saves the chapter being left with its offset, then the one shown at the return", async () => {
     window.localStorage.setItem("hasSeenFirstTimeHint", "true");

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <string>
 
 #include "encryption/key_fingerprint.h"
 #include "notes/decrypted_texts.h"
@@ -17,22 +18,123 @@ struct FunctionKey {
   encryption::KeyFingerprint fingerprint;
 };
 
+// The length in bytes of the white space character at `p` (UTF-8), or 0: the ASCII space and
+// \t\n\v\f\r, U+0085, the no-break spaces U+00A0 and U+202F, U+1680, U+2000-U+200A, the line
+// and paragraph separators, U+205F and the ideographic space U+3000.
+std::size_t space_at(const unsigned char* p) {
+  const unsigned char c = p[0];
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  if (c == 0xC2) return p[1] == 0x85 || p[1] == 0xA0 ? 2 : 0;
+  if (c == 0xE1) return p[1] == 0x9A && p[2] == 0x80 ? 3 : 0;
+  if (c == 0xE2) {
+    if (p[1] == 0x80) {
+      const unsigned char d = p[2];
+      return (d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF ? 3 : 0;
+    }
+    return p[1] == 0x81 && p[2] == 0x9F ? 3 : 0;
+  }
+  if (c == 0xE3) return p[1] == 0x80 && p[2] == 0x80 ? 3 : 0;
+  return 0;
+}
+
+// Whether `text` holds white space other than single ASCII spaces (the common case is a scan
+// and no copy).
+bool needs_folding(const unsigned char* p) {
+  for (bool after_space = false; *p != 0; ++p) {
+    if (*p == ' ') {
+      if (after_space) return true;
+      after_space = true;
+      continue;
+    }
+    after_space = false;
+    if ((*p >= '\t' && *p <= '\r') || ((*p == 0xC2 || *p >= 0xE1) && *p <= 0xE3 && space_at(p)))
+      return true;
+  }
+  return false;
+}
+
+// `text` (up to its first NUL, as LIKE reads it) with every run of white space as one space:
+// "Mr.\u00a0Martin" and "Mr.  Martin" both read "Mr. Martin".
+std::string folded(const char* text) {
+  std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0) {
+    if (const std::size_t n = space_at(p)) {
+      out += ' ';
+      p += n;
+      while (const std::size_t more = space_at(p)) p += more;
+    } else {
+      out += static_cast<char>(*p++);
+    }
+  }
+  return out;
+}
+
 // The pattern is compared as the LIKE operator compares it (ASCII letters without regard to
-// case, no escape character), by SQLite's own matcher.
+// case, no escape character), by SQLite's own matcher, on the pattern and the text both with
+// their white space folded.
 int like(const char* pattern, const char* text) {
+  if (needs_folding(reinterpret_cast<const unsigned char*>(text))) {
+    return sqlite3_strlike(pattern, folded(text).c_str(), 0) == 0 ? 1 : 0;
+  }
   return sqlite3_strlike(pattern, text, 0) == 0 ? 1 : 0;
 }
 
-void note_like(sqlite3_context* context, int, sqlite3_value** args) {
-  // As LIKE does: a pattern over the limit fails whatever it is compared with.
-  if (sqlite3_value_bytes(args[0]) >
+void release_pattern(void* pattern) {
+  delete static_cast<std::string*>(pattern);
+}
+
+// The folded pattern of argument 0, folded once per statement and kept by SQLite meanwhile.
+const char* folded_pattern(sqlite3_context* context, const char* pattern) {
+  if (const auto* kept = static_cast<const std::string*>(sqlite3_get_auxdata(context, 0))) {
+    return kept->c_str();
+  }
+  if (!needs_folding(reinterpret_cast<const unsigned char*>(pattern))) return pattern;
+  auto* copy = new std::string(folded(pattern));
+  sqlite3_set_auxdata(context, 0, copy, release_pattern);
+  // SQLite may release it at once (out of memory): read it back rather than trust the copy.
+  if (const auto* kept = static_cast<const std::string*>(sqlite3_get_auxdata(context, 0))) {
+    return kept->c_str();
+  }
+  return nullptr;
+}
+
+// Over the limit the pattern fails whatever it is compared with, as LIKE does.
+bool pattern_too_long(sqlite3_context* context, sqlite3_value* pattern) {
+  if (sqlite3_value_bytes(pattern) <=
       sqlite3_limit(sqlite3_context_db_handle(context), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1)) {
-    sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+    return false;
+  }
+  sqlite3_result_error(context, "LIKE or GLOB pattern too complex", -1);
+  return true;
+}
+
+// text_like(pattern, text): LIKE on plain text (a note's title) with white space folded.
+void text_like(sqlite3_context* context, int, sqlite3_value** args) {
+  if (pattern_too_long(context, args[0])) return;
+  const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+  const char* pattern = raw == nullptr ? nullptr : folded_pattern(context, raw);
+  if (pattern == nullptr || text == nullptr) {
+    if (raw != nullptr && pattern == nullptr)
+      sqlite3_result_error_nomem(context);
+    else
+      sqlite3_result_null(context);
     return;
   }
-  const auto* pattern = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
-  if (pattern == nullptr || sqlite3_value_type(args[1]) == SQLITE_NULL) {
+  sqlite3_result_int(context, like(pattern, text));
+}
+
+void note_like(sqlite3_context* context, int, sqlite3_value** args) {
+  if (pattern_too_long(context, args[0])) return;
+  const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+  if (raw == nullptr || sqlite3_value_type(args[1]) == SQLITE_NULL) {
     sqlite3_result_null(context);
+    return;
+  }
+  const char* pattern = folded_pattern(context, raw);
+  if (pattern == nullptr) {
+    sqlite3_result_error_nomem(context);
     return;
   }
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
@@ -75,10 +177,17 @@ Result<void> register_note_text_function(db::Connection& connection, const encry
                                             SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
                                             copy, note_like, nullptr, nullptr, release_key);
   if (rc != SQLITE_OK) return err(connection.last_error());
+  if (sqlite3_create_function_v2(connection.handle(), "text_like", 2,
+                                 SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                 text_like, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    return err(connection.last_error());
+  }
   // The copy of the key leaves with the operation, not with the connection: a pooled one is
   // kept idle afterwards.
   connection.undo_on_return([](sqlite3* handle) {
     sqlite3_create_function_v2(handle, "note_like", 4, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "text_like", 2, SQLITE_UTF8, nullptr, nullptr, nullptr,
                                nullptr, nullptr);
   });
   return {};

@@ -6,7 +6,8 @@
 // decryption is kept under them (decrypted_texts.h), so a search decrypts a note once in the
 // program's life, and the match reads the kept text where it lies instead of handing a copy of
 // it back to the statement. It lets one statement match, filter, sort and page on what the
-// user wrote.
+// user wrote. Both sides are compared with every run of white space (the no-break space too)
+// as one space. text_like(pattern, x) compares plain text (a note's title) the same way.
 #pragma once
 
 #include "base/result.h"

@@ -80,6 +80,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         onOpenSettings={openSettings}
         theme={theme}
         readerRef={reader.readerRef}
+        pendingPlaceRef={reader.pendingPlaceRef}
         onSelectChapter={onSelectChapter}
         onNextChapter={goToNextChapter}
         tocOpen={tocOpen}

@@ -183,6 +183,26 @@ describe("selection toolbar", () => {
     outside.remove();
   });
 
+  it.each(["Cancel", "Highlight"])(
+    "%s at once leaves no selection to come back and no toolbar after a click",
+    (action) => {
+      vi.useFakeTimers();
+      show({ chapter: chapter("<p>first passage</p><p>second one</p>"), onAnnotate: vi.fn() });
+      select(screen.getByText("first passage"));
+      fireEvent.click(screen.getByTitle(action));
+      act(() => {
+        vi.advanceTimersByTime(100);
+      });
+      expect(window.getSelection()!.toString()).toBe("");
+      // A click elsewhere in the chapter (as the next drag begins) finds nothing to show.
+      fireEvent.mouseUp(document);
+      act(() => {
+        vi.advanceTimersByTime(300);
+      });
+      expect(toolbar()).toBeNull();
+    },
+  );
+
   it("opens the explanation with the selected text", async () => {
     vi.useFakeTimers();
     const core = installFakeCore({ explain_text: () => "an answer" });

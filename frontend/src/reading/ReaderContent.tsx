@@ -2,7 +2,15 @@
 // next-chapter button, the selection toolbar and the explanation popover. It lets its owner
 // read and set the scroll offset. The theme decides the chapter's typography and the page's
 // selection colours; every other colour comes from the palette's variables.
-import { useEffect, useImperativeHandle, useRef, useState, type Ref } from "react";
+import {
+  useEffect,
+  useImperativeHandle,
+  useLayoutEffect,
+  useRef,
+  useState,
+  type Ref,
+  type RefObject,
+} from "react";
 import AiExplainPopover from "../ai/AiExplainPopover";
 import type { Point } from "../ai/popoverPlacement";
 import type { Note, ReaderChapter } from "../core/types";
@@ -15,7 +23,7 @@ import SelectionToolbar from "./SelectionToolbar";
 import { useChapterScroll } from "./useChapterScroll";
 import { useChapterSelection } from "./useChapterSelection";
 import { useNoteJump } from "./useNoteJump";
-import type { ReaderHandle } from "./useReader";
+import type { PlaceToRestore, ReaderHandle } from "./useReader";
 
 export type AnnotationType = "highlight" | "underline";
 
@@ -33,6 +41,8 @@ export interface ReaderContentProps {
   onNextChapter?: () => void;
   hasNextChapter?: boolean;
   isReadingMode?: boolean;
+  /** A saved place to show, instead of the top, at the first paint of its chapter's content. */
+  pendingPlaceRef?: RefObject<PlaceToRestore | null>;
 }
 
 const NO_NOTES: Note[] = [];
@@ -51,6 +61,27 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
     () => ({ getScrollPosition: scroll.get, setScrollPosition: scroll.set }),
     [scroll],
   );
+
+  // A chapter newly shown starts at its top (or at the saved place it is opened at), set before
+  // it is painted, whatever came first: the title-only view, the content, the old offset.
+  const { pendingPlaceRef } = props;
+  const isMarkdownChapter = chapter.renderMode === "markdown";
+  useLayoutEffect(() => {
+    const place = pendingPlaceRef?.current;
+    if (place && place.bookId === bookId && place.index === chapterIndex) {
+      if (!chapter.content) return;
+      pendingPlaceRef.current = null;
+      scroll.set(place.offset);
+      return;
+    }
+    // A Markdown book is one document: its chapters are reached by scrolling to their heading.
+    if (!isMarkdownChapter && area.current) area.current.scrollTop = 0;
+  }, [bookId, chapterIndex, chapter.content, isMarkdownChapter, pendingPlaceRef, scroll]);
+
+  // The keys that scroll (PageDown, Space, the arrows) move the chapter as soon as a book opens.
+  useEffect(() => {
+    area.current?.focus({ preventScroll: true });
+  }, [bookId]);
 
   useEffect(() => {
     applySelectionColours(isDark);
@@ -82,7 +113,8 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
     <div
       ref={area}
       data-testid="chapter-area"
-      className="custom-scrollbar h-full w-full overflow-y-scroll bg-page"
+      tabIndex={-1}
+      className="custom-scrollbar h-full w-full overflow-y-scroll bg-page outline-none"
     >
       <style>{readerStyles()}</style>
       <div

@@ -126,7 +126,7 @@ describe("opening a book", () => {
 
   it.each<[string, ReadingProgress | null, number]>([
     [
-      "scrolls to a saved offset 300 ms after the view shows",
+      "shows a saved offset at the chapter's first paint, with no timer",
       { chapter_index: 3, scroll_offset: 1200 },
       1200,
     ],
@@ -143,14 +143,16 @@ describe("opening a book", () => {
     for (let i = 0; i < 20 && !screen.queryByTestId("chapter-area"); i++) {
       await act(() => vi.advanceTimersByTimeAsync(0));
     }
-    act(() => {
-      vi.advanceTimersByTime(299);
-    });
-    expect(area().scrollTop).toBe(0);
-    act(() => {
-      vi.advanceTimersByTime(1);
-    });
     expect(area().scrollTop).toBe(offset);
+  });
+});
+
+describe("the keyboard", () => {
+  it("gives the chapter area the focus when a book opens, so the scrolling keys move it", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    storyCore({ titles: ["A", "B"] });
+    await openStory();
+    await waitFor(() => expect(area()).toHaveFocus());
   });
 });
 
@@ -199,18 +201,62 @@ describe("saving the position", () => {
 });
 
 describe("next chapter", () => {
-  it("skips a part that only groups its sections", async () => {
+  it("shows a part with text of its own and passes over one without, from the contents too", async () => {
     window.localStorage.setItem("hasSeenFirstTimeHint", "true");
-    const core = storyCore({
-      titles: ["第一章 甲", "第一节 乙", "第二节 丙", "第二章 丁", "第一节 戊"],
-      saved: { chapter_index: 2, scroll_offset: 0 },
+    const titles = ["第一章 甲", "第一节 乙", "第二章 丁", "第一节 戊", "第三章 己", "第一节 庚"];
+    storyCore({
+      titles,
+      saved: { chapter_index: 1, scroll_offset: 0 },
+      extra: {
+        get_chapter_content: ({ chapterId }) => ({
+          // The third part holds only its title.
+          content:
+            chapterId === 5 ? "<h1>第三章 己</h1>\n" : `<p>Body of chapter ${chapterId}.</p>`,
+          render_mode: "irp",
+        }),
+      },
     });
     await openStory();
+    await waitFor(() => expect(screen.getByText(/Body of chapter 2/)).toBeInTheDocument());
+    const next = () => fireEvent.click(screen.getByRole("button", { name: "Next Chapter" }));
+    next();
     await waitFor(() => expect(screen.getByText(/Body of chapter 3/)).toBeInTheDocument());
-    fireEvent.click(screen.getByRole("button", { name: "Next Chapter" }));
+    expect(chapterTitle()).toHaveTextContent("第二章 丁");
+    next();
     await waitFor(() => expect(chapterTitle()).toHaveTextContent("第一节 戊"));
-    expect(core.callsOf("get_chapter_content").at(-1)).toEqual({ bookId: 1, chapterId: 5 });
-    expect(screen.queryByRole("button", { name: "Next Chapter" })).toBeNull();
+    next();
+    await waitFor(() => expect(chapterTitle()).toHaveTextContent("第一节 庚"));
+    fireEvent.click(toc().getByRole("button", { name: "第二章 丁" }));
+    await waitFor(() => expect(chapterTitle()).toHaveTextContent("第二章 丁"));
+    fireEvent.click(toc().getByRole("button", { name: "第三章 己" }));
+    await waitFor(() => expect(chapterTitle()).toHaveTextContent("第一节 庚"));
+  });
+
+  it.each<[string, () => void]>([
+    [
+      "by Next Chapter",
+      () => fireEvent.click(screen.getByRole("button", { name: "Next Chapter" })),
+    ],
+    [
+      "from the contents, already loaded",
+      () => fireEvent.click(toc().getByRole("button", { name: "A" })),
+    ],
+    [
+      "from the contents, the chapter on display",
+      () => fireEvent.click(toc().getByRole("button", { name: "B" })),
+    ],
+  ])("a chapter chosen %s opens at its top", async (_, choose) => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    storyCore({ titles: ["A", "B", "C"], saved: { chapter_index: 0, scroll_offset: 0 } });
+    await openStory();
+    await waitFor(() => expect(screen.getByText(/Body of chapter 1/)).toBeInTheDocument());
+    fireEvent.click(toc().getByRole("button", { name: "B" }));
+    await waitFor(() => expect(screen.getByText(/Body of chapter 2/)).toBeInTheDocument());
+    area().scrollTop = 3000;
+    choose();
+    await waitFor(() => expect(screen.queryByText(/Body of chapter/)).toBeInTheDocument());
+    await act(() => new Promise((resolve) => setTimeout(resolve, 50)));
+    expect(area().scrollTop).toBe(0);
   });
 });
 

@@ -3,7 +3,7 @@
 // drawer over the chapter view) and the note panel; only the chapter area in reading mode.
 // A book without chapters shows the no-content screen. The frame draws the notices and dialogs.
 import { ArrowLeft } from "lucide-react";
-import type { ReactNode, Ref } from "react";
+import type { ReactNode, Ref, RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import type { Category, LibraryBook, Tag } from "../core/types";
 import type { Theme } from "../theme/palette";
@@ -14,7 +14,7 @@ import CreateNoteDialog from "../notes/CreateNoteDialog";
 import NoteDetailPanel from "../notes/NoteDetailPanel";
 import NotesSidebar from "../notes/NotesSidebar";
 import ReaderContent from "./ReaderContent";
-import type { ReaderHandle } from "./useReader";
+import type { PlaceToRestore, ReaderHandle } from "./useReader";
 import TableOfContents from "./TableOfContents";
 import TocDrawer from "./TocDrawer";
 import type { ReadingNotes } from "./useReadingNotes";
@@ -28,6 +28,7 @@ interface ReadingViewProps {
   /** For the chapter view, whose markup and selection follow the theme. */
   theme?: Theme;
   readerRef: Ref<ReaderHandle>;
+  pendingPlaceRef?: RefObject<PlaceToRestore | null>;
   onSelectChapter: (index: number) => void;
   onNextChapter: () => void;
   tocOpen: boolean;
@@ -94,6 +95,7 @@ function ChapterArea({ readerRef, ...props }: ReadingViewProps & { shownIndex: n
         onNextChapter={props.onNextChapter}
         hasNextChapter={shownIndex < book.chapters.length - 1}
         isReadingMode={readingMode}
+        pendingPlaceRef={props.pendingPlaceRef}
       />
     </div>
   );

@@ -1,10 +1,11 @@
 // The book's table of contents: one entry per chapter, indented by its heading level; a
-// click on an entry that groups deeper entries selects its first child.
+// click selects the entry's chapter (a part without text of its own shows its first child).
+// The current entry is scrolled into view within the drawer.
 import { ChevronDown } from "lucide-react";
-import { memo, useMemo } from "react";
+import { memo, useEffect, useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { ReaderChapter } from "../core/types";
-import { isTocParent, tocClickTarget, tocLevels } from "./logic/chapterLevels";
+import { isTocParent, tocLevels } from "./logic/chapterLevels";
 
 export interface TableOfContentsProps {
   chapters: ReaderChapter[];
@@ -22,8 +23,26 @@ function titleClass(level: number): string {
 function TableOfContents({ chapters, activeChapterIndex, onChapterClick }: TableOfContentsProps) {
   const { t } = useTranslation();
   const levels = useMemo(() => tocLevels(chapters), [chapters]);
+  const nav = useRef<HTMLElement | null>(null);
+  useEffect(() => {
+    const list = nav.current;
+    const scroller = list?.parentElement;
+    const entry = list?.querySelector<HTMLElement>('[aria-current="true"]');
+    if (!scroller || !entry) return;
+    // Within the drawer only: scrollIntoView would move the chapter and the page as well.
+    const top = entry.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+    const bottom = top + entry.offsetHeight;
+    if (top < 0 || bottom > scroller.clientHeight) {
+      scroller.scrollTop += top - (scroller.clientHeight - entry.offsetHeight) / 2;
+    }
+  }, [activeChapterIndex, chapters.length]);
   return (
-    <nav className="p-6" aria-label={t("nav.tableOfContents")} data-testid="table-of-contents">
+    <nav
+      ref={nav}
+      className="p-6"
+      aria-label={t("nav.tableOfContents")}
+      data-testid="table-of-contents"
+    >
       <h2 className="mb-4 text-sm font-semibold uppercase tracking-wider text-muted">
         {t("nav.tableOfContents")}
       </h2>
@@ -36,7 +55,7 @@ function TableOfContents({ chapters, activeChapterIndex, onChapterClick }: Table
               <button
                 type="button"
                 aria-current={active ? "true" : undefined}
-                onClick={() => onChapterClick(tocClickTarget(levels, index))}
+                onClick={() => onChapterClick(index)}
                 className={
                   "flex w-full items-center rounded-lg py-2.5 pr-3 text-left text-sm font-medium transition-colors " +
                   (active ? "bg-action text-on-action" : "text-primary hover:bg-line")

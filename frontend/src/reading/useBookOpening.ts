@@ -1,6 +1,7 @@
 // Opening a book: its saved position, its chapter list (loaded once and kept on its library
 // entry), the chapter it opens at loaded, then the view shown; at the saved place, the
-// first-time hint is offered and the scroll offset restored 300 ms later. Two quick clicks
+// first-time hint is offered and the saved offset handed to the chapter view, which shows it at
+// the chapter's first paint. Two quick clicks
 // open the book clicked last, not the one whose answers came last.
 import { useCallback, type RefObject } from "react";
 import { hasSeenFirstTimeHint } from "../core/storage";
@@ -8,7 +9,7 @@ import type { LibraryBook, ReaderChapter, ReadingProgress } from "../core/types"
 import { useLatestGate } from "../core/useLatestGate";
 import { getReadingProgress } from "./api";
 import { loadChapterContent, loadChapterList } from "./chapters";
-import type { ReaderHandle } from "./useReader";
+import type { PlaceToRestore } from "./useReader";
 
 interface BookOpeningInput {
   entryOf: (bookId: number) => LibraryBook | undefined;
@@ -17,7 +18,7 @@ interface BookOpeningInput {
   show: (entry: LibraryBook, index: number) => void;
   offerHint: () => void;
   cancelHintOffer: () => void;
-  readerRef: RefObject<ReaderHandle | null>;
+  pendingPlaceRef: RefObject<PlaceToRestore | null>;
 }
 
 /** The book with the chapter at `index` loaded, if it held no content yet. */
@@ -52,10 +53,8 @@ function startChapter(saved: ReadingProgress | null, chapterCount: number) {
   return { target: restore ? index : 0, restore };
 }
 
-const SCROLL_RESTORE_MS = 300;
-
 export function useBookOpening(input: BookOpeningInput) {
-  const { entryOf, storeEntry, show, offerHint, cancelHintOffer, readerRef } = input;
+  const { entryOf, storeEntry, show, offerHint, cancelHintOffer, pendingPlaceRef } = input;
   const openings = useLatestGate();
   return useCallback(
     async (clicked: LibraryBook) => {
@@ -83,15 +82,11 @@ export function useBookOpening(input: BookOpeningInput) {
         if (!isCurrent()) return;
       }
 
+      const offset = restore ? (saved?.scroll_offset ?? 0) : 0;
+      pendingPlaceRef.current = offset > 0 ? { bookId: entry.id, index: target, offset } : null;
       show(entry, target);
-      if (!restore) return;
-      if (!hasSeenFirstTimeHint()) offerHint();
-      const offset = saved?.scroll_offset ?? 0;
-      if (offset > 0) {
-        console.debug("restoring scroll offset", offset);
-        setTimeout(() => readerRef.current?.setScrollPosition(offset), SCROLL_RESTORE_MS);
-      }
+      if (restore && !hasSeenFirstTimeHint()) offerHint();
     },
-    [openings, cancelHintOffer, offerHint, entryOf, storeEntry, show, readerRef],
+    [openings, cancelHintOffer, offerHint, entryOf, storeEntry, show, pendingPlaceRef],
   );
 }

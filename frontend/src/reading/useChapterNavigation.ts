@@ -4,9 +4,9 @@
 // navigated by scrolling to the chapter's heading.
 import { useCallback, type RefObject } from "react";
 import type { ChapterContentResponse, LibraryBook, ReaderChapter } from "../core/types";
-import { headingId, nextChapterIndex } from "./logic/chapterLevels";
+import { hasOwnText, headingId, mayBeEmptyParent, nextChapterIndex } from "./logic/chapterLevels";
 import { loadChapterContent, saveReadingPosition } from "./chapters";
-import type { ReaderHandle } from "./useReader";
+import type { PlaceToRestore, ReaderHandle } from "./useReader";
 
 const HEADING_SCROLL_MS = 100;
 const HEADING_SCROLL_AFTER_LOAD_MS = 200;
@@ -16,6 +16,8 @@ export interface ChapterNavigationInput {
   openBook: RefObject<LibraryBook | null>;
   chapterIndex: RefObject<number>;
   reader: RefObject<ReaderHandle | null>;
+  /** A saved place still to be shown; a chapter chosen now replaces it. */
+  pendingPlaceRef: RefObject<PlaceToRestore | null>;
   setChapterIndex: (index: number) => void;
   /** Replaces the open book (and its library entry). */
   storeBook: (book: LibraryBook) => void;
@@ -55,7 +57,8 @@ function scrollToHeading(title: string, delay: number) {
 }
 
 export function useChapterNavigation(input: ChapterNavigationInput) {
-  const { openBook, chapterIndex, reader, setChapterIndex, storeBook, entryOf, storeEntry } = input;
+  const { openBook, chapterIndex, reader, pendingPlaceRef, setChapterIndex } = input;
+  const { storeBook, entryOf, storeEntry } = input;
 
   /** Stores loaded content on the open book and on its library entry. */
   const store = useCallback(
@@ -81,18 +84,43 @@ export function useChapterNavigation(input: ChapterNavigationInput) {
   );
 
   const selectChapter = useCallback(
-    async (index: number) => {
-      const book = openBook.current;
+    async (chosen: number): Promise<void> => {
+      let index = chosen;
+      let book = openBook.current;
       if (!book) return;
-      if (index !== chapterIndex.current)
+      // A Markdown book holds the whole document in every chapter, so any chapter that has
+      // been loaded tells the book's kind and gives the document.
+      const markdown = book.chapters.find((chapter) => chapter.renderMode === "markdown");
+      // A part that may hold nothing but its title is looked into before it is shown: without
+      // text of its own, its first child is shown instead.
+      while (
+        !markdown &&
+        index + 1 < book.chapters.length &&
+        mayBeEmptyParent(book.chapters, index)
+      ) {
+        const part = book.chapters[index];
+        let content = part.content;
+        if (!content) {
+          const loaded = await loadChapterContent(book.id, part.id);
+          const at = index;
+          store(book.id, (chapter, i) => i === at && chapter.id === part.id, loaded);
+          content = loaded.content;
+          book = openBook.current ?? book;
+        }
+        if (hasOwnText(content, part.title)) break;
+        index++;
+      }
+      pendingPlaceRef.current = null;
+      if (index !== chapterIndex.current) {
         await saveOpenPosition({ openBook, chapterIndex, reader });
+      } else if (!markdown) {
+        // The chapter on display chosen again: it opens at its top too.
+        reader.current?.setScrollPosition(0);
+      }
       setChapterIndex(index);
 
       const chapters = (openBook.current ?? book).chapters;
       const target = chapters[index];
-      // A Markdown book holds the whole document in every chapter, so any chapter that has
-      // been loaded tells the book's kind and gives the document.
-      const markdown = chapters.find((chapter) => chapter.renderMode === "markdown");
       if (markdown) {
         const source = chapters.find((c) => c.renderMode === "markdown" && c.content) ?? null;
         if (source) {
@@ -116,7 +144,7 @@ export function useChapterNavigation(input: ChapterNavigationInput) {
       // Kept on the chapter it was asked for, whatever is on display by now.
       store(book.id, (chapter, at) => at === index && chapter.id === target.id, loaded);
     },
-    [openBook, chapterIndex, reader, setChapterIndex, store],
+    [openBook, chapterIndex, reader, pendingPlaceRef, setChapterIndex, store],
   );
 
   const goToNextChapter = useCallback(() => {

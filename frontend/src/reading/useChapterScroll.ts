@@ -2,7 +2,7 @@
 // an offset beyond what is there yet (a saved reading place) is held, reached as the chapter
 // grows and read back as the place meanwhile, until the reader scrolls, jumps or changes
 // chapter. So a place is neither lost on the way in nor saved short on the way out.
-import { useEffect, useState, type RefObject } from "react";
+import { useLayoutEffect, useState, type RefObject } from "react";
 import { BUILDING_ATTRIBUTE, CHAPTER_BUILT_EVENT, CHAPTER_GREW_EVENT } from "./logic/slicedChapter";
 
 const isBuilding = (within: Element) => within.querySelector(`[${BUILDING_ATTRIBUTE}]`) !== null;
@@ -56,9 +56,11 @@ export function useChapterScroll(
   content: string,
 ): ChapterScroll {
   const [scroll] = useState(() => new ChapterScroll());
-  useEffect(() => (area.current ? scroll.attach(area.current) : undefined), [area, scroll]);
-  // A place held for one chapter is not one of the next.
-  useEffect(() => scroll.forget, [content, scroll]);
+  // Attached before the chapter view's own layout effects, which may set a saved place.
+  useLayoutEffect(() => (area.current ? scroll.attach(area.current) : undefined), [area, scroll]);
+  // A place held for one chapter is not one of the next (dropped before the next chapter's
+  // place is set, in the same commit).
+  useLayoutEffect(() => scroll.forget, [content, scroll]);
   return scroll;
 }
 

@@ -76,11 +76,15 @@ export function useChapterSelection(
   const [selectedText, setSelectedText] = useState("");
   const [anchor, setAnchor] = useState<Point | null>(null);
   const savedRange = useRef<Range | null>(null);
+  // The selection taken back 50 ms after it is shown: a clear before then must cancel it, or a
+  // quick Explain or Cancel would bring the old selection back (and keep it for 10 s).
+  const reselection = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   // The restoration loop goes with the chapter view.
   const loop = useFrameLoop();
   const { stop: stopLoop } = loop;
 
   const clear = useCallback(() => {
+    clearTimeout(reselection.current);
     stopLoop();
     setSelectedText("");
     setAnchor(null);
@@ -109,7 +113,8 @@ export function useChapterSelection(
       const copy = range.cloneRange();
       setSelectedText(text);
       setAnchor(selectionAnchor(range.getBoundingClientRect()));
-      setTimeout(() => {
+      clearTimeout(reselection.current);
+      reselection.current = setTimeout(() => {
         reselect(selection, copy);
         savedRange.current = copy.cloneRange();
         keepSelection(loop, savedRange);

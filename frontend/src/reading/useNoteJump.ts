@@ -15,15 +15,18 @@ export function useNoteJump(
 ) {
   useEffect(() => {
     if (noteId == null || !column.current) return;
-    let pulse: ReturnType<typeof setTimeout> | undefined;
     let stopWaiting = () => undefined as void;
     const jump = () => {
       const mark = column.current?.querySelector(`[data-note-id="${noteId}"]`);
       if (!mark) return false;
       onJump();
       mark.scrollIntoView({ behavior: "smooth", block: "center" });
+      // Started again on every jump; the pulse ends on its own, not with the request (which is
+      // cleared soon after it is made).
+      mark.classList.remove("annotation-success");
+      void (mark as HTMLElement).offsetWidth;
       mark.classList.add("annotation-success");
-      pulse = setTimeout(() => mark.classList.remove("annotation-success"), PULSE_MS);
+      setTimeout(() => mark.classList.remove("annotation-success"), PULSE_MS);
       return true;
     };
     const timer = setTimeout(() => {
@@ -32,7 +35,6 @@ export function useNoteJump(
     return () => {
       clearTimeout(timer);
       stopWaiting();
-      if (pulse) clearTimeout(pulse);
     };
   }, [column, noteId, onJump]);
 }

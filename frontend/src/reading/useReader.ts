@@ -2,7 +2,8 @@
 // mode (F11 in the reading view) and the first-time hint; opening a book at its saved position
 // and going back to the library with the position saved. The chapter area is reached through
 // `readerRef`.
-import { useCallback, useMemo, useRef, type RefObject } from "react";
+import { useCallback, useEffect, useMemo, useRef, type RefObject } from "react";
+import { onPageLeave } from "../core/pageLeave";
 import type { LibraryBook, View } from "../core/types";
 import { useStateNow } from "../core/useStateNow";
 import type { Library } from "../library/useLibrary";
@@ -10,6 +11,13 @@ import { useBookOpening } from "./useBookOpening";
 import { saveOpenPosition, useChapterNavigation } from "./useChapterNavigation";
 import { useFirstTimeHint } from "./useFirstTimeHint";
 import { useReadingModeKey } from "./useReadingModeKey";
+
+/** A reading place to show at the chapter's first paint: the saved place of a book opened. */
+export interface PlaceToRestore {
+  bookId: number;
+  index: number;
+  offset: number;
+}
 
 /** What the reading view's chapter area offers the frame. */
 export interface ReaderHandle {
@@ -25,6 +33,8 @@ export interface Reader {
   readingMode: boolean;
   hintOpen: boolean;
   readerRef: RefObject<ReaderHandle | null>;
+  /** Taken by the chapter view when it first paints that chapter with its content. */
+  pendingPlaceRef: RefObject<PlaceToRestore | null>;
   openBook: (book: LibraryBook) => Promise<void>;
   backToLibrary: () => Promise<void>;
   /** Makes another chapter current (the contents, the note panel, the next-chapter button). */
@@ -45,6 +55,38 @@ interface ReaderOptions {
   showView: (view: View) => void;
 }
 
+const SCROLL_SETTLED_MS = 1000;
+
+/**
+ * The place of the open book is saved when the page goes away (the window closes, a reload)
+ * and once the chapter area has not scrolled for a second.
+ */
+function useSavedWhileReading(bookId: number | null, save: () => Promise<void>) {
+  useEffect(() => {
+    if (bookId === null) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const onScroll = (event: Event) => {
+      const target = event.target;
+      if (!(target instanceof Element) || target.getAttribute("data-testid") !== "chapter-area") {
+        return;
+      }
+      clearTimeout(timer);
+      timer = setTimeout(() => void save(), SCROLL_SETTLED_MS);
+    };
+    // Scroll events do not bubble: the chapter area's are seen on their way down.
+    document.addEventListener("scroll", onScroll, { capture: true, passive: true });
+    const stopLeave = onPageLeave(() => {
+      clearTimeout(timer);
+      return save();
+    });
+    return () => {
+      clearTimeout(timer);
+      document.removeEventListener("scroll", onScroll, { capture: true });
+      stopLeave();
+    };
+  }, [bookId, save]);
+}
+
 export function useReader({ library, active, showView }: ReaderOptions): Reader {
   const { entryOf, storeEntry, loadBooks } = library;
   // The open book and the index, also as the latest change left them for calls that await.
@@ -53,6 +95,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
   const readingMode = useReadingModeKey(active);
   const { hintOpen, offerHint, cancelHintOffer, closeHint } = useFirstTimeHint();
   const readerRef = useRef<ReaderHandle | null>(null);
+  const pendingPlaceRef = useRef<PlaceToRestore | null>(null);
 
   const storeBook = useCallback(
     (next: LibraryBook) => {
@@ -77,18 +120,20 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
     show,
     offerHint,
     cancelHintOffer,
-    readerRef,
+    pendingPlaceRef,
   });
 
   const savePosition = useCallback(
     () => saveOpenPosition({ openBook: bookNow, chapterIndex: indexNow, reader: readerRef }),
     [bookNow, indexNow],
   );
+  useSavedWhileReading(book?.id ?? null, savePosition);
 
   const { selectChapter, goToNextChapter } = useChapterNavigation({
     openBook: bookNow,
     chapterIndex: indexNow,
     reader: readerRef,
+    pendingPlaceRef,
     setChapterIndex,
     storeBook,
     entryOf,
@@ -111,6 +156,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
       readingMode,
       hintOpen,
       readerRef,
+      pendingPlaceRef,
       openBook,
       backToLibrary,
       selectChapter,

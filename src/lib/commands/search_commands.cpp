@@ -1,7 +1,9 @@
 // The note search: one statement built from fixed fragments, every value bound as a
 // parameter, the sort column and direction taken from a whitelist and the paging numbers
 // written as decimal integers. Content and highlighted text are matched on their decrypted
-// text through note_like(), so the filters, the sort and the paging apply after the match.
+// text through note_like() (the title through text_like(), both with white space folded on
+// either side, so "Mr. Martin" finds "Mr.\u00a0Martin"), so the filters, the sort and the paging
+// apply after the match.
 #include "lib/commands/search_commands.h"
 
 #include <string_view>
@@ -43,7 +45,7 @@ SearchStatement build_search(const SearchNotesRequest& request) {
   // over every matched row's columns, ciphertext included, half the time of a search that
   // matches every note.
   s.sql = "SELECT " + std::string(kNoteColumns) +
-          "WHERE (n.title LIKE ?1 OR note_like(?1, n.content, n.id, 0) OR "
+          "WHERE (text_like(?1, n.title) OR note_like(?1, n.content, n.id, 0) OR "
           "note_like(?1, n.highlighted_text, n.id, 1)) AND n.deleted_at IS NULL";
   if (request.category_id) {
     s.sql += " AND n.category_id = ?";

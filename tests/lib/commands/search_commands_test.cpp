@@ -52,6 +52,26 @@ TEST_F(SearchTest, MatchesTitleAndTheDecryptedContentAndPassage) {
   EXPECT_EQ(found[0]["content"], "Borges wrote about labyrinths");
 }
 
+TEST_F(SearchTest, WhiteSpaceMatchesWhateverWhiteSpaceStandsForIt) {
+  add_note("Emma", {{"highlighted_text", "Mr.\u00a0Martin was"}});
+  add_note("Weston", {{"content", "Mrs.\u00a0\u00a0Weston,\nthe  friend"}});
+  add_note("Mr.\u00a0Knightley", {});
+  add_note("ideographic", {{"content", "第一章\u3000开始"}});
+  const std::pair<std::string, Titles> cases[] = {
+      {"Mr. Martin", {"Emma"}},
+      {"mr.\u00a0martin", {"Emma"}},
+      {"Mrs. Weston, the friend", {"Weston"}},
+      {"Weston,  the", {"Weston"}},
+      {"Mr. Knightley", {"Mr.\u00a0Knightley"}},
+      {"第一章 开始", {"ideographic"}},
+      {"Mr._Martin", {"Emma"}},  // LIKE's own rules still hold
+      {"Mr.Martin", {}},
+  };
+  for (const auto& [query, expected] : cases) {
+    EXPECT_EQ(search({{"query", query}}), expected) << query;
+  }
+}
+
 TEST_F(SearchTest, FiltersApplyToTheMatchedNotes) {
   const int32_t t1 = add_tag("t1"), t2 = add_tag("t2");
   add_note("a", {{"content", "word"}, {"category_id", 1}, {"tag_ids", {t1, t2}}});

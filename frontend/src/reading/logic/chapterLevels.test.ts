@@ -3,9 +3,10 @@ import { describe, expect, it } from "vitest";
 import type { ReaderChapter } from "../../core/types";
 import {
   chapterHeadingLevel,
+  hasOwnText,
   headingId,
+  mayBeEmptyParent,
   nextChapterIndex,
-  tocClickTarget,
   tocLevels,
 } from "./chapterLevels";
 
@@ -47,29 +48,52 @@ describe("chapter heading level", () => {
 });
 
 describe("next chapter", () => {
-  it("skips a part that only groups its sections", () => {
+  it("leads to the chapter after, a part included; none at the end", () => {
     const chapters = book("第一章", "第一节", "第二节", "第二章", "第一节");
-    expect(nextChapterIndex(chapters, 2)).toBe(4);
-    expect(nextChapterIndex(chapters, 0)).toBe(1);
+    expect(nextChapterIndex(chapters, 2)).toBe(3);
     expect(nextChapterIndex(chapters, 4)).toBeNull();
   });
+});
 
-  it("reaches a level-1 title with nothing after it, or none of its sections", () => {
-    expect(nextChapterIndex(book("第一节", "第二章"), 0)).toBe(1);
-    expect(nextChapterIndex(book("第一章", "第二章", "Notes"), 0)).toBe(1);
+describe("parts that may hold no text of their own", () => {
+  it("are the chapters grouping deeper ones, by title or by the core's level", () => {
+    const chapters = [
+      ...book("第一章", "第一节", "第二章"),
+      chapter("Part Two", 1),
+      chapter("Intro", 2),
+      chapter("Notes", 2),
+    ];
+    expect(chapters.map((_, i) => mayBeEmptyParent(chapters, i))).toEqual([
+      true,
+      false,
+      false,
+      true,
+      false,
+      false,
+    ]);
   });
 
-  it("counts only titles, never the core's levels", () => {
-    const chapters = [chapter("Start"), chapter("第一章", 1), chapter("Intro", 2)];
-    expect(nextChapterIndex(chapters, 0)).toBe(1);
+  it.each<[string, string, string, boolean]>([
+    ["nothing", "", "第二章 发展", false],
+    ["its title alone", "<h1>第二章 发展</h1>", "第二章 发展", false],
+    ["its title in other white space", "<h2>Part\n  Two</h2>\n<p> </p>", "Part Two", false],
+    [
+      "a paragraph under the title",
+      "<h1>第二章 发展</h1><p>本章讲述发展。</p>",
+      "第二章 发展",
+      true,
+    ],
+    ["text without a title", "<p>Once upon a time</p>", "Chapter 1", true],
+  ])("hold text: %s", (_, content, title, expected) => {
+    expect(hasOwnText(content, title)).toBe(expected);
   });
 });
 
 describe("table of contents", () => {
-  it("selects a parent's first child and any other entry itself", () => {
-    const levels = tocLevels(book("第一章", "第一节", "1.1 a", "第二节", "第二章"));
-    expect(levels).toEqual([1, 2, 3, 2, 1]);
-    expect([0, 1, 2, 3, 4].map((i) => tocClickTarget(levels, i))).toEqual([1, 2, 2, 3, 4]);
+  it("gives each entry its level", () => {
+    expect(tocLevels(book("第一章", "第一节", "1.1 a", "第二节", "第二章"))).toEqual([
+      1, 2, 3, 2, 1,
+    ]);
   });
 });
 

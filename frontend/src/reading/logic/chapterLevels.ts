@@ -1,6 +1,6 @@
 // Heading levels of a book's chapters, from the core's level or the chapter's title, and the
-// rules built on them: which table-of-contents entries are parents and where the next-chapter
-// button leads.
+// rules built on them: which table-of-contents entries are parents, which chapter may be a part
+// without text of its own, and where the next-chapter button leads.
 import type { ReaderChapter } from "../../core/types";
 
 const LEVEL_1 = /^(第[一二三四五六七八九十百千\d]+章|Chapter\s+\d+|卷[一二三四五六七八九十\d]+)/i;
@@ -38,14 +38,23 @@ export function isParentChapter(chapters: readonly Pick<ReaderChapter, "title">[
   return false;
 }
 
-/** Where the next-chapter button leads from `current`, skipping parents; null at the end. */
-export function nextChapterIndex(
-  chapters: readonly Pick<ReaderChapter, "title">[],
-  current: number,
-): number | null {
-  let index = current + 1;
-  while (index < chapters.length && isParentChapter(chapters, index)) index++;
-  return index < chapters.length ? index : null;
+/** Where the next-chapter button leads from `current`; null at the end. */
+export function nextChapterIndex(chapters: readonly unknown[], current: number): number | null {
+  return current + 1 < chapters.length ? current + 1 : null;
+}
+
+/**
+ * Whether the chapter at `index` groups deeper chapters after it (by its title or its level):
+ * such a chapter may hold no text of its own, and is then passed over for its first child.
+ */
+export function mayBeEmptyParent(chapters: readonly ReaderChapter[], index: number): boolean {
+  return isParentChapter(chapters, index) || isTocParent(tocLevels(chapters), index);
+}
+
+/** Whether a chapter's content holds text beyond its own title. */
+export function hasOwnText(content: string, title: string): boolean {
+  const text = content.replace(/<[^>]*>/g, "").replace(/\s+/g, "");
+  return text !== "" && text !== title.replace(/\s+/g, "");
 }
 
 /** The levels of the table of contents' entries. */
@@ -56,11 +65,6 @@ export function tocLevels(chapters: readonly ReaderChapter[]): number[] {
 /** An entry is a parent when the entry right after it lies deeper. */
 export function isTocParent(levels: readonly number[], index: number): boolean {
   return index + 1 < levels.length && levels[index + 1] > levels[index];
-}
-
-/** The chapter that a click on an entry selects: a parent's first child, else the entry. */
-export function tocClickTarget(levels: readonly number[], index: number): number {
-  return isTocParent(levels, index) ? index + 1 : index;
 }
 
 /** The id of a Markdown heading, also formed from a chapter title to scroll to it. */

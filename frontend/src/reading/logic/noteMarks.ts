@@ -1,14 +1,13 @@
 // The note marks of a chapter: the chapter's markup, sanitised, with every occurrence of each
 // note's passage wrapped in a mark carrying the note's id.
 //
-// The marks are those of a search over the serialised markup, note by note, longest passage
+// The marks are those of a search over the chapter's text, note by note, longest passage
 // first: a passage is sought in the text between tags (never inside a tag, never across one),
-// case-sensitively, as it stands in the markup (&, <, > and the no-break space written as
-// character references), a run of whitespace in the passage matching any run of whitespace;
-// matches of one note do not overlap; a note is sought in the markup that already holds the
-// marks of the longer notes, so a shorter passage inside a longer mark gets its own mark nested
-// in it, and one that would cross a mark's edge gets none there. A match that would begin or
-// end inside a character reference is not taken (it would break the reference).
+// case-sensitively, both the passage and the text in one normal form (character references
+// decoded; every run of white space, the no-break space included, as one space); matches of
+// one note do not overlap; a note is sought in the text that already holds the marks of the
+// longer notes, so a shorter passage inside a longer mark gets its own mark nested in it, and
+// one that would cross a mark's edge gets none there.
 //
 // All notes are sought in one pass over the chapter's text, and the rules above then decide
 // which occurrences become marks, text node by text node (so any set of text nodes can be
@@ -84,67 +83,59 @@ function sanitizedChapter(content: string): HTMLElement {
   return lastSanitized.body;
 }
 
-// What JavaScript's \s matches, less the no-break space, which the markup writes as &nbsp;.
-const WHITESPACE = /[\t\n\v\f\r \u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]/;
-const NEEDS_MAP =
-  /[&<>\u00a0]|[\t\n\v\f\r \u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]{2}/;
-const SINGLE_WHITESPACE = /[\t\n\v\f\r\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]/g;
-const REFERENCES: Record<string, string> = {
-  "&": "&amp;",
-  "<": "&lt;",
-  ">": "&gt;",
-  "\u00a0": "&nbsp;",
-};
+// Both sides are compared in one normal form: the text as shown (character references
+// decoded) with every run of white space, the no-break space included, as one space.
+const WHITESPACE = /\s/;
+const WHITESPACE_RUN =
+  /\s{2}|[\t\n\v\f\r\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000\ufeff]/;
+const SINGLE_WHITESPACE = /\s/g;
+// Between two text nodes in the searched text: a noncharacter, which no passage holds.
+const SEPARATOR = "\uffff";
 // Text here is written out unescaped, or stands where a mark would show as text.
 const UNMARKED_PARENTS = new Set([...RAW_TEXT_ELEMENTS, "plaintext", "option"]);
-const NO_START = 1;
-const NO_END = 2;
 
 /**
- * One text node in the searched text: its text in serialised form with whitespace runs as
- * one space. `map` is null when each searched unit is the node's unit at the same offset.
+ * One text node in the searched text: its text with whitespace runs as one space. `map` is
+ * null when each searched unit is the node's unit at the same offset.
  */
 interface Segment {
   node: Text;
   start: number;
-  map: { rawStart: number[]; rawEnd: number[]; flags: number[] } | null;
+  map: { rawStart: number[]; rawEnd: number[] } | null;
 }
 
 function searchForm(text: string): { form: string; map: Segment["map"] } {
-  if (!NEEDS_MAP.test(text)) return { form: text.replace(SINGLE_WHITESPACE, " "), map: null };
+  if (!WHITESPACE_RUN.test(text)) return { form: text.replace(SINGLE_WHITESPACE, " "), map: null };
   const rawStart: number[] = [];
   const rawEnd: number[] = [];
-  const flags: number[] = [];
   let form = "";
   for (let i = 0; i < text.length;) {
-    const unit = text[i];
-    if (WHITESPACE.test(unit)) {
-      let end = i + 1;
+    let end = i + 1;
+    if (WHITESPACE.test(text[i])) {
       while (end < text.length && WHITESPACE.test(text[end])) end++;
       form += " ";
-      rawStart.push(i);
-      rawEnd.push(end);
-      flags.push(0);
-      i = end;
-      continue;
-    }
-    const reference = REFERENCES[unit];
-    if (reference) {
-      form += reference;
-      for (let k = 0; k < reference.length; k++) {
-        rawStart.push(i);
-        rawEnd.push(i + 1);
-        flags.push((k > 0 ? NO_START : 0) | (k < reference.length - 1 ? NO_END : 0));
-      }
     } else {
-      form += unit;
-      rawStart.push(i);
-      rawEnd.push(i + 1);
-      flags.push(0);
+      form += text[i];
     }
-    i++;
+    rawStart.push(i);
+    rawEnd.push(end);
+    i = end;
   }
-  return { form, map: { rawStart, rawEnd, flags } };
+  return { form, map: { rawStart, rawEnd } };
+}
+
+let referenceDecoder: HTMLTextAreaElement | null = null;
+
+/** A stored passage in the normal form: references such as &amp;nbsp; decoded, white space folded. */
+export function passageForm(passage: string): string {
+  let text = passage;
+  if (text.includes("&")) {
+    // A textarea's content is parsed as text with references: no element is ever made.
+    referenceDecoder ??= document.createElement("textarea");
+    referenceDecoder.innerHTML = text;
+    text = referenceDecoder.value;
+  }
+  return text.replace(/\s+/g, " ");
 }
 
 interface Candidate {
@@ -208,13 +199,12 @@ export class NoteMarker {
     const ordered = notes
       .filter((note) => note.highlighted_text)
       .sort((a, b) => b.highlighted_text!.length - a.highlighted_text!.length);
-    // A passage holding < or > can never stand in the text between tags.
     const patterns: string[] = [];
     const patternOf = new Map<string, number>();
     const ranksOf: number[][] = [];
     ordered.forEach((note, rank) => {
-      const pattern = note.highlighted_text!.replace(/\s+/g, " ");
-      if (/[<>]/.test(pattern)) return;
+      const pattern = passageForm(note.highlighted_text!);
+      if (pattern.includes(SEPARATOR)) return;
       let index = patternOf.get(pattern);
       if (index === undefined) {
         index = patterns.length;
@@ -230,7 +220,7 @@ export class NoteMarker {
 
   /** Marks the passages in these text nodes; answers what each of them became. */
   mark(texts: readonly Text[]): MarkedText[] {
-    // The searched text: every text node in search form, "<" between two (no pattern holds it).
+    // The searched text: every text node in search form, the separator between two.
     const segments: Segment[] = [];
     const forms: string[] = [];
     let length = 0;
@@ -240,7 +230,7 @@ export class NoteMarker {
       forms.push(form);
       length += form.length + 1;
     }
-    const searched = forms.join("<");
+    const searched = forms.join(SEPARATOR);
 
     // Occurrences come in the order of their starts; each lies within one segment.
     const candidates = new Map<number, Candidate[]>();
@@ -281,9 +271,6 @@ function chooseMarks(segment: Segment, list: Candidate[]): Mark[] {
     }
     if (candidate.start < lastEnd) continue;
     const map = segment.map;
-    if (map && (map.flags[candidate.start] & NO_START || map.flags[candidate.end - 1] & NO_END)) {
-      continue;
-    }
     const start = map ? map.rawStart[candidate.start] : candidate.start;
     const end = map ? map.rawEnd[candidate.end - 1] : candidate.end;
     // A mark's edge inside the occurrence is a tag in the way.

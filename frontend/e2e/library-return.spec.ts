@@ -44,6 +44,9 @@ for (const { books, size } of [
   }) => {
     await seedBooks(core, join(dataHome, "books"), books);
     const page = await app.open(size);
+    // The first-time hint would cover the reading view's controls.
+    await page.evaluate(() => localStorage.setItem("hasSeenFirstTimeHint", "true"));
+    await page.reload();
     await expect(page.getByTestId("book-grid")).toHaveAttribute("data-book-count", String(books));
     const area = libraryArea(page);
     const wanted = await area.evaluate((element) => {

@@ -45,8 +45,9 @@ export interface Core {
 }
 
 export interface App {
-  /** Launches chromium on the test's profile if needed and shows the library view. */
-  open(viewport?: { width: number; height: number }): Promise<Page>;
+  /** Launches chromium on the test's profile if needed and waits for the library view (or
+   *  the element of another test id, such as the library's error screen). */
+  open(viewport?: { width: number; height: number }, shown?: string): Promise<Page>;
   /** Closes the browser; the profile stays, so a later `open` is a restart. */
   close(): Promise<void>;
   /** `close` then `open`. */
@@ -169,7 +170,7 @@ export const test = base.extend<Fixtures>({
     };
 
     const app: App = {
-      async open(size) {
+      async open(size, shown = "library-view") {
         if (!context) {
           context = await playwright.chromium.launchPersistentContext(profileDir, {
             ...launchOptions,
@@ -181,7 +182,7 @@ export const test = base.extend<Fixtures>({
         }
         const page = context.pages()[0] ?? (await context.newPage());
         await page.goto(bridge.url);
-        await expect(page.getByTestId("library-view")).toBeVisible();
+        await expect(page.getByTestId(shown)).toBeVisible();
         return page;
       },
       async close() {

@@ -80,13 +80,6 @@ describe("library list", () => {
   it.each([
     ["no books", () => [], true],
     ["a book", () => [book(1, "Kept")], false],
-    [
-      "a failure",
-      () => {
-        throw "database is locked";
-      },
-      true,
-    ],
   ])(
     "shows Loading... until the first load has answered, then the empty-library text for %s: %s",
     async (_, answer, empty) => {
@@ -111,6 +104,59 @@ describe("library list", () => {
       expect(screen.queryByText("Loading...")).toBeNull();
     },
   );
+
+  it.each([
+    ["the first book list", "get_books", "file is not a database"],
+    [
+      "the first category list",
+      "get_categories",
+      "获取加密密钥失败: 缺少密钥文件: /data/encryption.key",
+    ],
+  ] as const)(
+    "a failure of %s shows the library's error screen with the core's text, then a retry",
+    async (_, command, text) => {
+      vi.spyOn(console, "error").mockImplementation(() => undefined);
+      let failing = true;
+      libraryCore([{ book: book(1, "Kept"), chapters: 1, saved: null }], {
+        [command]: () => {
+          if (failing) throw text;
+          return [];
+        },
+      });
+      render(<ImmersiveApp />);
+      const screenShown = await screen.findByTestId("library-error");
+      expect(within(screenShown).getByText("The library cannot be opened")).toBeInTheDocument();
+      expect(within(screenShown).getByTestId("fault-cause")).toHaveTextContent(text);
+      expect(
+        within(screenShown).getByText("Nothing in the library was changed."),
+      ).toBeInTheDocument();
+      expect(screen.queryByText("No books in library")).toBeNull();
+      failing = false;
+      fireEvent.click(screen.getByRole("button", { name: "Try again" }));
+      await waitFor(() => expect(screen.queryByTestId("library-error")).toBeNull());
+      expect(screen.getByTestId("library-view")).toBeInTheDocument();
+    },
+  );
+
+  it("keeps the list shown when a later reload fails", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    let failing = false;
+    const core = libraryCore([{ book: book(1, "Kept"), chapters: 1, saved: null }], {
+      get_books: () => {
+        if (failing) throw "database is locked";
+        return [book(1, "Kept")];
+      },
+    });
+    render(<ImmersiveApp />);
+    await core.listening("book-added");
+    await waitFor(() => expect(cards()).toHaveLength(1));
+    failing = true;
+    act(() => core.emit("book-added", 2));
+    await waitFor(() => expect(core.callsOf("get_books")).toHaveLength(2));
+    await act(async () => undefined);
+    expect(screen.queryByTestId("library-error")).toBeNull();
+    expect(cards()).toHaveLength(1);
+  });
 
   it("computes each card's percentage from its chapter count and saved chapter", async () => {
     const core = libraryCore([
@@ -270,6 +316,45 @@ describe("import events", () => {
     await act(async () => undefined);
     expect(core.callsOf("get_books")).toHaveLength(1);
     expect(notices()).toEqual([]);
+  });
+
+  it("changes the import's Processing... notice into its outcome where it stands", async () => {
+    const core = libraryCore([], { upload_epub_file: () => "导入成功，正在后台处理..." });
+    render(<ImmersiveApp />);
+    await core.listening("book-added", "import-progress", "import-error");
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    for (const [outcome, shown, type] of [
+      [
+        () => core.emit("import-progress", { book_id: 1, progress: 1, status: "completed" }),
+        "Processing... Success",
+        "success",
+      ],
+      [
+        () => core.emit("import-error", { book_id: 2, error: "不支持的文件格式" }),
+        "Upload failed: 不支持的文件格式",
+        "error",
+      ],
+    ] as const) {
+      fireEvent.click(screen.getByRole("button", { name: "Import EPUB" }));
+      await waitFor(() => expect(notices()).toEqual(["Processing..."]));
+      act(outcome);
+      expect(notices()).toEqual([shown]);
+      expect(document.querySelector("[data-toast-type]")).toHaveAttribute("data-toast-type", type);
+      fireEvent.click(screen.getByRole("button", { name: "Close" }));
+      expect(notices()).toEqual([]);
+    }
+  });
+
+  it("shows a completed book's import-error as a warning, not a failure", async () => {
+    const { core } = await mounted();
+    const warned = vi.spyOn(console, "warn").mockImplementation(() => undefined);
+    const text = "以下章节未能读取: chapter-3.xhtml";
+    act(() => core.emit("import-progress", { book_id: 4, progress: 1, status: "completed" }));
+    act(() => core.emit("import-error", { book_id: 4, error: text }));
+    const warning = document.querySelector("[data-toast-type='warning']");
+    expect(warning).toHaveTextContent(`Imported with a warning: ${text}`);
+    expect(notices().some((n) => n?.includes("Upload failed"))).toBe(false);
+    expect(warned).toHaveBeenCalledWith("Imported with a warning", { book_id: 4, error: text });
   });
 
   it("reloads and stacks a 3000 ms notice for every completed import", async () => {

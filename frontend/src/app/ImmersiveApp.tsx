@@ -1,17 +1,21 @@
 // The application frame: the current view and the settings dialog's open flag. The library
 // list lives in useLibrary, the open book in useReader; the frame draws one view and, once
-// for every view, the notice stack, the settings dialog and the first-time hint.
-import { useCallback, useState } from "react";
+// for every view, the notice stack, the settings dialog and the first-time hint. A library
+// that cannot be used shows its error screen instead of any view; a fault while a view or a
+// dialog is drawn stops only that one (ViewErrorBoundary).
+import { useCallback, useRef, useState } from "react";
 import type { View } from "../core/types";
 import { showSuccess, useToast } from "../components/useToast";
 import { useLibrary } from "../library/useLibrary";
 import { useReader } from "../reading/useReader";
-import { useCategoriesAndTags } from "../notes/useCategoriesAndTags";
+import { useLibraryAccess } from "./useLibraryAccess";
 import { useReadingNotes } from "../reading/useReadingNotes";
 import type { Theme } from "../theme/palette";
 import { AnalyticsView, FirstTimeHintDialog, ReadingView, useLaterViews } from "./laterViews";
 import FallbackScreen from "./FallbackScreen";
+import LibraryErrorScreen from "../library/LibraryErrorScreen";
 import LibraryView from "../library/LibraryView";
+import ViewErrorBoundary from "../components/ViewErrorBoundary";
 import SettingsDialog from "../settings/SettingsDialog";
 import ToastContainer from "../components/ToastContainer";
 
@@ -26,9 +30,18 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const [tocOpen, setTocOpen] = useState(true);
   const { toasts, removeToast } = useToast();
   const library = useLibrary();
+  // The library's offset, kept while another view is shown.
+  const libraryScroll = useRef(0);
   const reader = useReader({ library, active: view === "reading", showView: setView });
-  // For the reading view's note panels.
-  const noteLists = useCategoriesAndTags({ answers: "both" });
+  const { noteLists, unusable, retry } = useLibraryAccess(library);
+  const { loadBooks } = library;
+  // Back from a view or dialog that failed to draw; no save of a book's place, as its chapter
+  // area is gone: the place last saved stays.
+  const leaveFault = useCallback(() => {
+    setSettingsOpen(false);
+    setView("library");
+    void loadBooks();
+  }, [loadBooks]);
   const { selectChapter, goToNextChapter } = reader;
   const onSelectChapter = useCallback(
     (index: number) => void selectChapter(index),
@@ -68,6 +81,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         onOpenBook={onOpenBook}
         onNavigate={navigate}
         onOpenSettings={openSettings}
+        scrollOffset={libraryScroll}
       />
     );
   } else if (reader.book) {
@@ -95,22 +109,29 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
     content = <FallbackScreen />;
   }
 
+  if (unusable !== null) return <LibraryErrorScreen cause={unusable} onRetry={retry} />;
   return (
     <>
-      {content}
+      <ViewErrorBoundary key={view} onBack={leaveFault}>
+        {content}
+      </ViewErrorBoundary>
       {noContent ? null : <ToastContainer toasts={toasts} onRemove={removeToast} />}
       {withSettings ? (
         // The reading view and the library and analytics views have a dialog of their own, so
         // the selected tab starts again on a change between them but survives library <->
         // analytics.
-        <SettingsDialog
-          key={view === "reading" ? "reading" : "browsing"}
-          isOpen={settingsOpen}
-          onClose={closeSettings}
-        />
+        <ViewErrorBoundary onBack={leaveFault}>
+          <SettingsDialog
+            key={view === "reading" ? "reading" : "browsing"}
+            isOpen={settingsOpen}
+            onClose={closeSettings}
+          />
+        </ViewErrorBoundary>
       ) : null}
       {hasChapters ? (
-        <FirstTimeHintDialog isOpen={reader.hintOpen} onClose={reader.closeHint} />
+        <ViewErrorBoundary onBack={leaveFault}>
+          <FirstTimeHintDialog isOpen={reader.hintOpen} onClose={reader.closeHint} />
+        </ViewErrorBoundary>
       ) : null}
     </>
   );

@@ -10,6 +10,16 @@ export const en = {
   },
   library: {
     noBooks: "No books in library",
+    unknownAuthor: "Unknown author",
+    unknownTitle: "Untitled book",
+    importWarning: "Imported with a warning",
+    cannotOpen: "The library cannot be opened",
+    nothingChanged: "Nothing in the library was changed.",
+    retry: "Try again",
+  },
+  frame: {
+    viewFailed: "This view ran into a fault and was stopped",
+    viewFailedHint: "Your books and notes are kept.",
   },
   reader: {
     noContent: "No content available",

@@ -24,12 +24,13 @@ describe("translation tables", () => {
   const english = flatten(en);
   const chinese = flatten(zhCN);
 
-  it("hold the same 143 keys in both languages, in the same groups and order", () => {
-    expect(english.size).toBe(143);
+  it("hold the same 151 keys in both languages, in the same groups and order", () => {
+    expect(english.size).toBe(151);
     expect([...chinese.keys()]).toEqual([...english.keys()]);
     expect(Object.keys(en)).toEqual([
       "nav",
       "library",
+      "frame",
       "reader",
       "notes",
       "ai",

@@ -12,6 +12,16 @@ export const zhCN: TranslationTree = {
   },
   library: {
     noBooks: "图书馆中没有书籍",
+    unknownAuthor: "未知作者",
+    unknownTitle: "未知书籍",
+    importWarning: "已导入，但有警告",
+    cannotOpen: "无法打开资料库",
+    nothingChanged: "资料库未作任何改动。",
+    retry: "重试",
+  },
+  frame: {
+    viewFailed: "此视图出现故障，已停止",
+    viewFailedHint: "你的书籍和笔记都已保留。",
   },
   reader: {
     noContent: "无可用内容",

@@ -1,5 +1,7 @@
-// A book card is a control: reached with Tab, opened with Enter or Space as with a click.
+// A book card is a control: reached with Tab, opened with Enter or Space as with a click; the
+// core's stored names for an unknown author or title read in the interface's language.
 import { render, screen } from "@testing-library/react";
+import i18n from "i18next";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
 import type { LibraryBook } from "../core/types";
@@ -15,12 +17,12 @@ const book: LibraryBook = {
   chapters: [],
 };
 
-function renderCard() {
+function renderCard(shown: LibraryBook = book) {
   const onClick = vi.fn();
   render(
     <>
       <button type="button">before</button>
-      <BookCard book={book} onClick={onClick} />
+      <BookCard book={shown} onClick={onClick} />
     </>,
   );
   return onClick;
@@ -53,5 +55,15 @@ describe("BookCard", () => {
     const onClick = renderCard();
     await userEvent.setup().click(screen.getByText("Jane Austen"));
     expect(onClick).toHaveBeenCalledWith(book);
+  });
+
+  it.each([
+    ["en", "未知书籍", "未知作者", "Untitled book, Unknown author, 40% Read"],
+    ["zh-CN", "未知书籍", "未知作者", "未知书籍, 未知作者, 40% Read"],
+    ["en", "未知的书", "未知作者们", "未知的书, 未知作者们, 40% Read"],
+  ])("in %s shows the stored names %s / %s as %j", async (language, title, author, label) => {
+    await i18n.changeLanguage(language);
+    renderCard({ ...book, title, author });
+    expect(screen.getByRole("button", { name: label })).toBeInTheDocument();
   });
 });

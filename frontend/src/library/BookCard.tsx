@@ -3,7 +3,9 @@
 // Space. Redrawn only when its book or click handler changes, or the pointer enters or leaves.
 import { memo, useState, type KeyboardEvent } from "react";
 import { BookOpen } from "lucide-react";
+import { useTranslation } from "react-i18next";
 import type { LibraryBook } from "../core/types";
+import { shownAuthor, shownTitle } from "./bookNames";
 
 // The pointer's presence is followed by the card itself (not :hover), so it reads as hovered
 // whenever a pointer event says so.
@@ -21,6 +23,9 @@ interface BookCardProps {
 
 function BookCard({ book, onClick }: BookCardProps) {
   const [hovered, setHovered] = useState(false);
+  const { t } = useTranslation();
+  const title = shownTitle(book.title, t);
+  const author = shownAuthor(book.author, t);
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.target !== event.currentTarget) return;
     if (event.key !== "Enter" && event.key !== " ") return;
@@ -33,7 +38,7 @@ function BookCard({ book, onClick }: BookCardProps) {
       data-testid="book-card"
       role="button"
       tabIndex={0}
-      aria-label={`${book.title}, ${book.author}, ${book.progress}% Read`}
+      aria-label={`${title}, ${author}, ${book.progress}% Read`}
       onClick={() => onClick(book)}
       onKeyDown={onKeyDown}
       onMouseEnter={() => setHovered(true)}
@@ -42,7 +47,7 @@ function BookCard({ book, onClick }: BookCardProps) {
     >
       <div className="relative h-64 overflow-hidden">
         {book.coverImage ? (
-          <img src={book.coverImage} alt={book.title} className="h-full w-full object-cover" />
+          <img src={book.coverImage} alt={title} className="h-full w-full object-cover" />
         ) : (
           <div className="relative h-full w-full" style={{ backgroundImage: book.coverColor }}>
             <div className="absolute inset-0 bg-black/20" />
@@ -53,10 +58,10 @@ function BookCard({ book, onClick }: BookCardProps) {
         )}
       </div>
       <div className="p-5">
-        <h3 className="mb-1 truncate text-lg font-bold text-primary" title={book.title}>
-          {book.title}
+        <h3 className="mb-1 truncate text-lg font-bold text-primary" title={title}>
+          {title}
         </h3>
-        <p className="mb-4 truncate text-sm text-muted">{book.author}</p>
+        <p className="mb-4 truncate text-sm text-muted">{author}</p>
         <p className="mb-2 text-xs text-muted">{book.progress}% Read</p>
         <div className="h-2 w-full overflow-hidden rounded-full bg-line">
           <div

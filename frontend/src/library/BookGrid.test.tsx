@@ -16,7 +16,7 @@ function Grid({ books, onOpenBook }: { books: LibraryBook[]; onOpenBook: () => v
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   return (
     <main ref={setScroller}>
-      <BookGrid books={books} scroller={scroller} onOpenBook={onOpenBook} />
+      <BookGrid books={books} scroller={scroller} initialOffset={0} onOpenBook={onOpenBook} />
     </main>
   );
 }

@@ -15,10 +15,12 @@ interface BookGridProps {
   books: LibraryBook[];
   /** The scrolling area the grid stands in (null until it is on the page). */
   scroller: HTMLElement | null;
+  /** Where the area will stand once on the page, so the first rows drawn are those in view. */
+  initialOffset: number;
   onOpenBook: (book: LibraryBook) => void;
 }
 
-export default function BookGrid({ books, scroller, onOpenBook }: BookGridProps) {
+export default function BookGrid({ books, scroller, initialOffset, onOpenBook }: BookGridProps) {
   const columns = useGridColumns();
   const virtual = books.length >= VIRTUAL_FROM;
   const rows = Math.ceil(books.length / columns);
@@ -28,6 +30,7 @@ export default function BookGrid({ books, scroller, onOpenBook }: BookGridProps)
     enabled: virtual,
     count: rows,
     getScrollElement: () => scroller,
+    initialOffset,
     estimateSize: () => CARD_HEIGHT_PX + GAP_PX,
     getItemKey: (row) => `${columns}:${books[row * columns].id}`,
     overscan: 2,

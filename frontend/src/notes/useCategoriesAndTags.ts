@@ -14,6 +14,8 @@ import { getCategories, getTags } from "./api";
 export interface CategoriesAndTags {
   categories: Category[];
   tags: Tag[];
+  /** The failure of the newest load of either list, or null. */
+  error: unknown;
 }
 
 interface ListsOptions {
@@ -54,5 +56,5 @@ export function useCategoriesAndTags({
     void loadTags(async () => (await both)[1]);
   }, [answers, reloadKey, languageKey, enabled, loadCategories, loadTags, i18n]);
 
-  return { categories: categories.value, tags: tags.value };
+  return { categories: categories.value, tags: tags.value, error: categories.error ?? tags.error };
 }

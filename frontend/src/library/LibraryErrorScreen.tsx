@@ -1,0 +1,24 @@
+// Shown instead of every view when the library cannot be used (a damaged or newer library
+// file, a missing or replaced key file): the core's own words for the cause, that nothing
+// was changed, and a retry, rather than an empty library that reads as if all were well.
+import { useTranslation } from "react-i18next";
+import FaultScreen from "../components/FaultScreen";
+
+interface LibraryErrorScreenProps {
+  cause: string;
+  onRetry: () => void;
+}
+
+export default function LibraryErrorScreen({ cause, onRetry }: LibraryErrorScreenProps) {
+  const { t } = useTranslation();
+  return (
+    <FaultScreen
+      testId="library-error"
+      heading={t("library.cannotOpen")}
+      cause={cause}
+      reassurance={t("library.nothingChanged")}
+      action={t("library.retry")}
+      onAction={onRetry}
+    />
+  );
+}

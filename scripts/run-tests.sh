@@ -13,8 +13,8 @@
 #   front-end (formatting and the 2x scripts) first, beside only those two: its component tests
 #             have time limits of their own, which a lane starved by a build at the normal
 #             priority runs into;
-#   program   once the front end's lane is done: the program's build, then three lanes that
-#             wait for it: the unit tests, the 3x scripts, the 4x scripts.
+#   program   once the front end's lane is done: the program's build, then two lanes that
+#             wait for it: the unit tests, and the 3x scripts followed by the 4x scripts.
 # A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
 # failing stage's log is printed whole, and every stage's wall time at the end.
 set -euo pipefail
@@ -114,9 +114,9 @@ program_lane() {
   local lanes=()
   stage unit unit_tests &
   lanes+=($!)
-  scripts 3 &
-  lanes+=($!)
-  scripts 4 &
+  # The end-to-end tests and the window tests one after the other: each drives a browser or a
+  # window against time limits of its own.
+  { scripts 3 && scripts 4; } &
   lanes+=($!)
   local lane status=0
   for lane in "${lanes[@]}"; do wait "$lane" || status=1; done

@@ -112,6 +112,7 @@ export interface UpdateNoteRequest {
   id: number;
   title?: string | null;
   content?: string | null;
+  /** Absent or null keeps the stored category; 0 clears it. */
   category_id?: number | null;
   tag_ids?: number[] | null;
 }

@@ -2,13 +2,16 @@
 // and automatically 2 s after the last change. A fresh copy of the note being edited (handed
 // over after each save) moves only the comparison baseline: edit mode, the fields being typed
 // and the status stay, so no typed text is lost and "Saved" stays in view. Any other note
-// resets everything.
+// resets everything, after the pending change of the note left is saved: a change not yet
+// saved is sent when another note is shown, when the panel goes away (back to the library,
+// reading mode) and when the page goes away (window close, reload).
 import { useCallback, useEffect, useRef, useState } from "react";
+import { onPageLeave } from "../core/pageLeave";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
 import { useLatestGate } from "../core/useLatestGate";
 import { updateNote } from "./api";
-import { draftMatches, draftOf, updateRequestOf, type NoteDraft } from "./noteDraft";
+import { draftMatches, draftOf, sameDraft, updateRequestOf, type NoteDraft } from "./noteDraft";
 
 export type SaveStatus = "idle" | "saving" | "saved" | "error";
 
@@ -41,9 +44,14 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
   const onUpdateRef = useRef(onUpdate);
   const autosaveTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const idleTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  // The committed state, read by the flush: when the note changes, the cleanup below runs
+  // before this is brought up to date, so it still holds the note being left.
+  const latest = useRef({ editing, baseline, draft });
+  const lastSent = useRef<NoteDraft | null>(null);
   useEffect(() => {
     shownId.current = baseline?.id ?? null;
     onUpdateRef.current = onUpdate;
+    latest.current = { editing, baseline, draft };
   });
   useEffect(() => () => clearTimeout(idleTimer.current), []);
 
@@ -55,10 +63,12 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
       const stillShown = () => isCurrent() && shownId.current === noteId;
       clearTimeout(idleTimer.current);
       setStatus("saving");
+      lastSent.current = sent;
       try {
         await updateNote(updateRequestOf(noteId, sent));
       } catch (error) {
         console.error(t(failureText), error);
+        if (lastSent.current === sent) lastSent.current = null;
         if (stillShown()) setStatus("error");
         return false;
       }
@@ -82,6 +92,19 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
     }, AUTOSAVE_DELAY_MS);
     return () => clearTimeout(autosaveTimer.current);
   }, [editing, baseline, draft, save]);
+
+  /** Sends the change not yet saved, if any; a draft without a title cannot be saved. */
+  const flush = useCallback(async () => {
+    const { editing: open, baseline: shown, draft: typed } = latest.current;
+    if (!open || !shown || draftMatches(typed, shown) || typed.title.trim() === "") return;
+    if (lastSent.current !== null && sameDraft(lastSent.current, typed)) return;
+    clearTimeout(autosaveTimer.current);
+    await save(shown.id, typed, "notes.saveFailed");
+  }, [save]);
+
+  const shownNoteId = baseline?.id ?? null;
+  useEffect(() => () => void flush(), [shownNoteId, flush]);
+  useEffect(() => onPageLeave(flush), [flush]);
 
   /** A change typed or picked by the user; back to the note's values means nothing to save. */
   const change = useCallback(

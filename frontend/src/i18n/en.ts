@@ -118,6 +118,10 @@ export const en = {
     maxTokens: "Max Tokens",
     activateConfig: "Activate this configuration",
     explainFailedTitle: "Explanation Failed",
+    temperatureRefused: "Temperature must be a number from 0 to 2",
+    maxTokensRefused: "Max Tokens must be a whole number from 100 to 8000",
+    showApiKey: "Show API Key",
+    hideApiKey: "Hide API Key",
   },
   settings: {
     title: "Settings",

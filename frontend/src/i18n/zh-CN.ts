@@ -119,6 +119,10 @@ export const zhCN: TranslationTree = {
     maxTokens: "最大 Token",
     activateConfig: "激活此配置",
     explainFailedTitle: "释义失败",
+    temperatureRefused: "温度须为 0 到 2 之间的数字",
+    maxTokensRefused: "最大 Token 须为 100 到 8000 之间的整数",
+    showApiKey: "显示 API Key",
+    hideApiKey: "隐藏 API Key",
   },
   settings: {
     title: "设置",

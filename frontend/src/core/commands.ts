@@ -45,7 +45,10 @@ export interface CoreCommands {
   remove_book: Command<{ id: number }, null>;
   cleanup_orphaned_assets: Command<NoArgs, number>;
   create_note: Command<{ request: CreateNoteRequest }, Note>;
-  get_notes: Command<{ categoryId?: number | null; tagId?: number | null }, Note[]>;
+  get_notes: Command<
+    { categoryId?: number | null; tagId?: number | null; bookId?: number | null },
+    Note[]
+  >;
   update_note: Command<{ request: UpdateNoteRequest }, Note>;
   delete_note: Command<{ id: number }, null>;
   get_trash_notes: Command<NoArgs, Note[]>;

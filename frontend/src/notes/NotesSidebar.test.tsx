@@ -65,7 +65,9 @@ describe("loading", () => {
     renderSidebar();
     expect(core.calls.map((c) => c.cmd)).toEqual(["get_categories", "get_tags"]);
     await advance();
-    expect(listCalls(core)).toEqual([["get_notes", { categoryId: null, tagId: null }]]);
+    expect(listCalls(core)).toEqual([
+      ["get_notes", { categoryId: null, tagId: null, bookId: BOOK }],
+    ]);
     expect(cardTitles()).toEqual(["Mine"]);
   });
 
@@ -163,20 +165,27 @@ describe("search as typed", () => {
 });
 
 describe("filters", () => {
-  it("sends no tag, the one tag, or no tag condition for two tags; a query carries them all", async () => {
-    const core = sidebarCore([]);
+  it("sends no tag or the first tag and lists only the notes with every chosen tag; a query carries them all", async () => {
+    const [alpha, beta] = [TAGS.find((t) => t.id === 11)!, TAGS.find((t) => t.id === 12)!];
+    const core = sidebarCore([
+      makeNote(1, { title: "Both", tags: [alpha, beta] }),
+      makeNote(2, { title: "Beta only", tags: [beta] }),
+      makeNote(3, { title: "None", tags: [] }),
+    ]);
     renderSidebar();
     await advance();
     fireEvent.click(screen.getByRole("button", { name: "#beta" }));
     await advance();
+    expect(cardTitles()).toEqual(["Both", "Beta only"]);
     fireEvent.click(screen.getByRole("button", { name: "#alpha" }));
     await advance();
+    expect(cardTitles()).toEqual(["Both"]);
     typeQuery("x");
     await advance(300);
     expect(listCalls(core)).toEqual([
-      ["get_notes", { categoryId: null, tagId: null }],
-      ["get_notes", { categoryId: null, tagId: 12 }],
-      ["get_notes", { categoryId: null, tagId: null }],
+      ["get_notes", { categoryId: null, tagId: null, bookId: BOOK }],
+      ["get_notes", { categoryId: null, tagId: 12, bookId: BOOK }],
+      ["get_notes", { categoryId: null, tagId: 12, bookId: BOOK }],
       [
         "search_notes",
         { request: { query: "x", tag_ids: [12, 11], sort_by: "created_at", sort_order: "DESC" } },
@@ -239,7 +248,11 @@ describe("filters", () => {
     });
     fireEvent.click(screen.getByRole("button", { name: "Clear All Filters" }));
     await advance();
-    expect(core.callsOf("get_notes").at(-1)).toEqual({ categoryId: null, tagId: null });
+    expect(core.callsOf("get_notes").at(-1)).toEqual({
+      categoryId: null,
+      tagId: null,
+      bookId: BOOK,
+    });
     expect(screen.getByPlaceholderText("Search notes...")).toHaveValue("");
     expect(screen.getByRole("button", { name: "Descending" })).toHaveTextContent("D");
     expect(screen.getByRole("combobox", { name: "Sort By" })).toHaveValue("created_at");

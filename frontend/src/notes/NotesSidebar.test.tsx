@@ -71,6 +71,40 @@ describe("loading", () => {
     expect(cardTitles()).toEqual(["Mine"]);
   });
 
+  it("reloads in place when the notes changed, keeping the query, the filters and the list until the answer", async () => {
+    const tags = TAGS.filter((tag) => tag.id === 12);
+    let notes = [makeNote(1, { title: "River one", tags })];
+    const answer = deferred<Note[]>();
+    const core = sidebarCore([], {
+      search_notes: () => (notes.length > 1 ? answer.promise : notes),
+    });
+    const view = renderSidebar({ revision: 0 });
+    await advance();
+    typeQuery("river");
+    fireEvent.click(screen.getByRole("button", { name: "#beta" }));
+    await advance(300);
+    notes = [makeNote(1, { title: "River one", tags }), makeNote(2, { title: "River two", tags })];
+    view.rerender(
+      <NotesSidebar
+        selectedNoteId={1}
+        onSelectNote={vi.fn()}
+        onCreateNote={vi.fn()}
+        currentBookId={BOOK}
+        revision={1}
+      />,
+    );
+    await advance();
+    expect(cardTitles()).toEqual(["River one"]);
+    await act(async () => answer.resolve(notes));
+    expect(cardTitles()).toEqual(["River one", "River two"]);
+    expect(screen.getByPlaceholderText("Search notes...")).toHaveValue("river");
+    expect(screen.getByRole("button", { name: "#beta" })).toHaveAttribute("aria-pressed", "true");
+    expect(listCalls(core).at(-1)).toEqual([
+      "search_notes",
+      { request: { query: "river", tag_ids: [12], sort_by: "created_at", sort_order: "DESC" } },
+    ]);
+  });
+
   it("shows the empty-list text with no notes of the book, and every note without a book", async () => {
     sidebarCore([makeNote(2, { title: "Other book", book_id: 2 })]);
     const view = renderSidebar();

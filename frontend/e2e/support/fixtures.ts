@@ -121,7 +121,11 @@ export const test = base.extend<Fixtures>({
     });
   },
 
-  app: async ({ playwright, bridge, profileDir, launchOptions, viewport }, use, testInfo) => {
+  app: async (
+    { playwright, bridge, profileDir, launchOptions, viewport, timezoneId },
+    use,
+    testInfo,
+  ) => {
     let context: BrowserContext | null = null;
     const faults: string[] = [];
     const pending: Promise<void>[] = [];
@@ -174,6 +178,7 @@ export const test = base.extend<Fixtures>({
           context = await playwright.chromium.launchPersistentContext(profileDir, {
             ...launchOptions,
             viewport: size ?? viewport,
+            timezoneId,
           });
           await watch(context);
         } else if (size) {

@@ -88,6 +88,7 @@ export const en = {
     batchRestoreFailed: "Failed to batch restore",
     batchDeleteFailed: "Failed to batch delete",
     loadTrashFailed: "Failed to load trash",
+    loadRetry: "Retry",
     restoreNoteFailed: "Failed to restore note",
     permanentDeleteFailed: "Failed to permanently delete",
     selectedCount: "{{count}} item(s) selected",

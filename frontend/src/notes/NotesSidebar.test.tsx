@@ -267,7 +267,12 @@ describe("filters", () => {
       target: { value: "title" },
     });
     expect(screen.queryByRole("button", { name: "Clear All Filters" })).toBeNull();
+    // An empty date field draws its placeholder over itself; a set one shows its date.
+    const drawnPlaceholders = () =>
+      ["Start Date", "End Date"].filter((text) => screen.queryByText(text) !== null);
+    expect(drawnPlaceholders()).toEqual(["Start Date", "End Date"]);
     fireEvent.change(screen.getByLabelText("Start Date"), { target: { value: "2024-01-01" } });
+    expect(drawnPlaceholders()).toEqual(["End Date"]);
     fireEvent.click(screen.getByRole("button", { name: "#gamma" }));
     typeQuery("river");
     await advance(300);

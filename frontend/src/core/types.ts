@@ -47,6 +47,9 @@ export interface Note {
   created_at: string;
   updated_at: string;
   deleted_at: string | null;
+  /** Present only when the stored text does not open with the library's key: the reason
+   *  (content and/or highlighted_text are null then). */
+  unreadable?: string;
 }
 
 export interface AIConfig {

@@ -89,6 +89,7 @@ export const en = {
     batchDeleteFailed: "Failed to batch delete",
     loadTrashFailed: "Failed to load trash",
     loadRetry: "Retry",
+    unreadable: "This note cannot be read:",
     restoreNoteFailed: "Failed to restore note",
     permanentDeleteFailed: "Failed to permanently delete",
     selectedCount: "{{count}} item(s) selected",

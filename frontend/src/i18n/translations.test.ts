@@ -24,8 +24,8 @@ describe("translation tables", () => {
   const english = flatten(en);
   const chinese = flatten(zhCN);
 
-  it("hold the same 148 keys in both languages, in the same groups and order", () => {
-    expect(english.size).toBe(148);
+  it("hold the same 149 keys in both languages, in the same groups and order", () => {
+    expect(english.size).toBe(149);
     expect([...chinese.keys()]).toEqual([...english.keys()]);
     expect(Object.keys(en)).toEqual([
       "nav",

@@ -90,6 +90,7 @@ export const zhCN: TranslationTree = {
     batchDeleteFailed: "批量删除失败",
     loadTrashFailed: "加载回收站失败",
     loadRetry: "重试",
+    unreadable: "这条笔记无法读取：",
     restoreNoteFailed: "恢复笔记失败",
     permanentDeleteFailed: "永久删除失败",
     selectedCount: "已选中 {{count}} 项",

@@ -134,6 +134,22 @@ describe("view mode", () => {
   });
 });
 
+describe("a note that cannot be read", () => {
+  const REASON =
+    "笔记内容无法用当前的密钥解密（它是用别的密钥加密的，或已损坏），存储的原文保持不变";
+  it("shows the core's reason in place of the text and offers no edit", () => {
+    storeCore([]);
+    const note = makeNote(5, { title: "Locked", content: null, unreadable: REASON });
+    render(<Host first={note} store={new Map()} />);
+    expect(screen.getByTestId("note-unreadable")).toHaveTextContent(
+      `This note cannot be read: ${REASON}`,
+    );
+    expect(screen.queryByText("No Content")).toBeNull();
+    expect(screen.queryByRole("button", { name: "Edit" })).toBeNull();
+    expect(screen.getByRole("button", { name: "Delete" })).toBeInTheDocument();
+  });
+});
+
 describe("autosave", () => {
   it.each<[string, (typeof NOTE)["title"] | null, () => void, boolean]>([
     ["a changed title", "Riverbank", () => type(titleField(), "Riverbank"), true],

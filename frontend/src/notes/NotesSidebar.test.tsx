@@ -105,6 +105,13 @@ describe("loading", () => {
     ]);
   });
 
+  it("shows a note that cannot be read with the core's reason on its card", async () => {
+    sidebarCore([makeNote(1, { title: "Locked", content: null, unreadable: "密钥不对" })]);
+    renderSidebar();
+    await advance();
+    expect(screen.getByTestId("note-card")).toHaveTextContent("This note cannot be read: 密钥不对");
+  });
+
   it("shows the empty-list text with no notes of the book, and every note without a book", async () => {
     sidebarCore([makeNote(2, { title: "Other book", book_id: 2 })]);
     const view = renderSidebar();

@@ -56,6 +56,44 @@ function FormButtons(props: {
   );
 }
 
+/** The API key, masked unless its eye button was pressed. */
+function KeyField(props: {
+  id: string;
+  value: string;
+  visible: boolean;
+  onChange: (key: string) => void;
+  onToggleVisible: () => void;
+}) {
+  const { t } = useTranslation();
+  const label = (
+    <>
+      {t("ai.apiKey")} <span className="text-red-500">*</span>
+    </>
+  );
+  return (
+    <Field label={label} tone="light" htmlFor={props.id}>
+      <div className="relative">
+        <input
+          id={props.id}
+          type={props.visible ? "text" : "password"}
+          className={FIELD + " pr-10"}
+          placeholder={t("ai.apiKeyPlaceholder")}
+          value={props.value}
+          onChange={(e) => props.onChange(e.target.value)}
+        />
+        <button
+          type="button"
+          aria-label={props.visible ? t("ai.hideApiKey") : t("ai.showApiKey")}
+          onClick={props.onToggleVisible}
+          className="absolute right-2 top-1/2 -translate-y-1/2 text-gray-500 hover:text-gray-700"
+        >
+          {props.visible ? <EyeOff size={18} /> : <Eye size={18} />}
+        </button>
+      </div>
+    </Field>
+  );
+}
+
 /** A number field that shows its text as typed and, when the text is refused, why. */
 function NumberField(props: {
   id: string;
@@ -99,34 +137,16 @@ export default function AiConfigForm(props: AiConfigFormProps) {
   const tokensRefused = readMaxTokens(tokensText) === null;
   const fieldId = (name: string) => `ai-${config.id}-${name}`;
   const baseDefault = defaultBaseUrl(config.platform);
-  const keyLabel = (
-    <>
-      {t("ai.apiKey")} <span className="text-red-500">*</span>
-    </>
-  );
 
   return (
     <div className="mt-4 space-y-4">
-      <Field label={keyLabel} tone="light" htmlFor={fieldId("key")}>
-        <div className="relative">
-          <input
-            id={fieldId("key")}
-            type={keyVisible ? "text" : "password"}
-            className={FIELD + " pr-10"}
-            placeholder={t("ai.apiKeyPlaceholder")}
-            value={config.api_key ?? ""}
-            onChange={(e) => set({ api_key: e.target.value })}
-          />
-          <button
-            type="button"
-            aria-label={keyVisible ? t("ai.hideApiKey") : t("ai.showApiKey")}
-            onClick={props.onToggleKeyVisible}
-            className="absolute right-2 top-1/2 -translate-y-1/2 text-gray-500 hover:text-gray-700"
-          >
-            {keyVisible ? <EyeOff size={18} /> : <Eye size={18} />}
-          </button>
-        </div>
-      </Field>
+      <KeyField
+        id={fieldId("key")}
+        value={config.api_key ?? ""}
+        visible={keyVisible}
+        onChange={(api_key) => set({ api_key })}
+        onToggleVisible={props.onToggleKeyVisible}
+      />
       <Field label="Base URL" tone="light" htmlFor={fieldId("base")}>
         <input
           id={fieldId("base")}

@@ -5,7 +5,7 @@
 // resets everything, after the pending change of the note left is saved: a change not yet
 // saved is sent when another note is shown, when the panel goes away (back to the library,
 // reading mode) and when the page goes away (window close, reload).
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
 import { onPageLeave } from "../core/pageLeave";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
@@ -19,6 +19,44 @@ export const AUTOSAVE_DELAY_MS = 2000;
 export const SAVED_SHOWN_MS = 3000;
 
 const EMPTY_DRAFT: NoteDraft = { title: "", content: "", categoryId: null, tagIds: [] };
+
+interface EditorState {
+  editing: boolean;
+  baseline: Note | null;
+  draft: NoteDraft;
+}
+
+type Send = (noteId: number, draft: NoteDraft) => Promise<boolean>;
+
+/** Sends the change not yet saved, if any; a draft without a title cannot be saved. */
+async function flushPending(
+  latest: RefObject<EditorState>,
+  lastSent: RefObject<NoteDraft | null>,
+  send: RefObject<Send>,
+): Promise<void> {
+  const { editing, baseline, draft } = latest.current;
+  if (!editing || !baseline || draftMatches(draft, baseline) || draft.title.trim() === "") return;
+  if (lastSent.current !== null && sameDraft(lastSent.current, draft)) return;
+  await send.current(baseline.id, draft);
+}
+
+/** Flushes when the note shown changes, when the panel goes away and when the page does. */
+function useFlushOnLeave(
+  latest: RefObject<EditorState>,
+  lastSent: RefObject<NoteDraft | null>,
+  shownNoteId: number | null,
+  send: Send,
+) {
+  const sendRef = useRef(send);
+  useEffect(() => {
+    sendRef.current = send;
+  });
+  useEffect(
+    () => () => void flushPending(latest, lastSent, sendRef),
+    [shownNoteId, latest, lastSent],
+  );
+  useEffect(() => onPageLeave(() => flushPending(latest, lastSent, sendRef)), [latest, lastSent]);
+}
 
 export function useNoteEditor(note: Note | null, onUpdate: () => void) {
   const { t } = useTranslation();
@@ -46,7 +84,7 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
   const idleTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   // The committed state, read by the flush: when the note changes, the cleanup below runs
   // before this is brought up to date, so it still holds the note being left.
-  const latest = useRef({ editing, baseline, draft });
+  const latest = useRef<EditorState>({ editing, baseline, draft });
   const lastSent = useRef<NoteDraft | null>(null);
   useEffect(() => {
     shownId.current = baseline?.id ?? null;
@@ -93,18 +131,10 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
     return () => clearTimeout(autosaveTimer.current);
   }, [editing, baseline, draft, save]);
 
-  /** Sends the change not yet saved, if any; a draft without a title cannot be saved. */
-  const flush = useCallback(async () => {
-    const { editing: open, baseline: shown, draft: typed } = latest.current;
-    if (!open || !shown || draftMatches(typed, shown) || typed.title.trim() === "") return;
-    if (lastSent.current !== null && sameDraft(lastSent.current, typed)) return;
+  useFlushOnLeave(latest, lastSent, baseline?.id ?? null, (noteId, draft) => {
     clearTimeout(autosaveTimer.current);
-    await save(shown.id, typed, "notes.saveFailed");
-  }, [save]);
-
-  const shownNoteId = baseline?.id ?? null;
-  useEffect(() => () => void flush(), [shownNoteId, flush]);
-  useEffect(() => onPageLeave(flush), [flush]);
+    return save(noteId, draft, "notes.saveFailed");
+  });
 
   /** A change typed or picked by the user; back to the note's values means nothing to save. */
   const change = useCallback(

@@ -99,8 +99,8 @@ test("a range without notes shows 0 and 0.00; the clear button starts one load",
   await page.getByLabel("End Date").fill("2000-01-31");
   for (const name of ["total", "today", "week"]) await expect(counter(page, name)).toHaveText("0");
   await expect(page.getByTestId("average-daily")).toHaveText("0.00");
-  // Category counts are of all time; against a total of 0 every bar is empty.
-  expect((await rows(page, "category")).slice(0, 2)).toEqual(["Concept 3 0%", "Opinion 2 0%"]);
+  // Category counts are of all time whatever the range: each bar is a share of the counts shown.
+  expect((await rows(page, "category")).slice(0, 2)).toEqual(["Concept 3 60%", "Opinion 2 40%"]);
   expect(calls.filter((c) => c.cmd === "get_note_statistics").map((c) => c.args)).toEqual([
     { startDate: "2000-01-01" },
     { startDate: "2000-01-01", endDate: "2000-01-31" },

@@ -236,3 +236,77 @@ test("Jump to Chapter shows the note's chapter and Locate in Text brings its pas
   await panel(page).getByRole("button", { name: "Locate in Text" }).click();
   await expect(mark).toBeInViewport();
 });
+
+// Each way of leaving a note with a change typed less than 2 s ago; the change is in the core.
+const leaves: [string, (page: Page) => Promise<unknown>][] = [
+  ["another note is picked", (page) => cards(page).nth(1).click()],
+  ["the reader goes back to the library", (page) => page.getByText("Back to Library").click()],
+  ["reading mode is entered with F11", (page) => page.keyboard.press("F11")],
+  ["the page is reloaded", (page) => page.reload()],
+];
+for (const [name, leave] of leaves) {
+  test(`an edit typed just before ${name} is saved`, async ({ app, core }) => {
+    const { page, notes } = await bookWithNotes(core, app, ["Left note", "Other note"]);
+    const left = notes.find((note) => note.title === "Left note")!;
+    await cards(page).filter({ hasText: "Left note" }).click();
+    await panel(page).getByRole("button", { name: "Edit" }).click();
+    await panel(page).getByRole("textbox", { name: "Content" }).fill("typed at the last moment");
+    await leave(page);
+    await expect
+      .poll(async () => (await core.invoke<Note>("get_note", { id: left.id })).content)
+      .toBe("typed at the last moment");
+  });
+}
+
+test("No Category and Save leave the note without a category", async ({ app, core }) => {
+  const category = (await core.invoke<Category[]>("get_categories"))[0];
+  const bookId = await core.importBook(BOOK);
+  const note = await addNote(core, {
+    title: "Filed",
+    book_id: bookId,
+    chapter_index: 0,
+    category_id: category.id,
+  });
+  const page = await openLibrary(app);
+  await page.getByTestId("book-card").click();
+  await cards(page).first().click();
+  await panel(page).getByRole("button", { name: "Edit" }).click();
+  await panel(page)
+    .getByRole("combobox", { name: "Category" })
+    .selectOption({ label: "No Category" });
+  await panel(page).getByRole("button", { name: "Save" }).click();
+  await expect(panel(page).getByRole("button", { name: "Edit" })).toBeVisible();
+  expect((await core.invoke<Note>("get_note", { id: note.id })).category_id).toBeNull();
+});
+
+test("the sidebar keeps its query and selection over an autosave", async ({ app, core }) => {
+  const { page } = await bookWithNotes(core, app, ["River bank", "River mouth", "Mountain"]);
+  await sidebar(page).getByPlaceholder("Search notes...").fill("River");
+  await expect(cards(page)).toHaveCount(2);
+  await cards(page).filter({ hasText: "River mouth" }).click();
+  await panel(page).getByRole("button", { name: "Edit" }).click();
+  await panel(page).getByRole("textbox", { name: "Content" }).fill("Where it meets the sea");
+  await expect(panel(page).getByTestId("save-status")).toHaveText("Saved", { timeout: 10_000 });
+  await expect(cards(page).filter({ hasText: "Where it meets the sea" })).toBeVisible();
+  await expect(sidebar(page).getByPlaceholder("Search notes...")).toHaveValue("River");
+  await expect(cards(page)).toHaveCount(2);
+  await expect(panel(page).getByRole("textbox", { name: "Content" })).toHaveValue(
+    "Where it meets the sea",
+  );
+});
+
+test.describe("eight hours east of UTC", () => {
+  test.use({ timezoneId: "Asia/Shanghai" });
+
+  test("a note's stored UTC times are shown in local time", async ({ app, core }) => {
+    const { page, notes } = await bookWithNotes(core, app, ["Dated"]);
+    const [day, time] = notes[0].created_at.split(" ");
+    const local = new Date(`${day}T${time}Z`).toLocaleString("zh-CN", {
+      timeZone: "Asia/Shanghai",
+      hourCycle: "h23",
+    });
+    await cards(page).first().click();
+    await expect(panel(page)).toContainText(`Created: ${local}`);
+    await expect(cards(page).first()).toContainText(local.split(" ")[0]);
+  });
+});

@@ -122,7 +122,11 @@ export const test = base.extend<Fixtures>({
     });
   },
 
-  app: async ({ playwright, bridge, profileDir, launchOptions, viewport }, use, testInfo) => {
+  app: async (
+    { playwright, bridge, profileDir, launchOptions, viewport, timezoneId },
+    use,
+    testInfo,
+  ) => {
     let context: BrowserContext | null = null;
     const faults: string[] = [];
     const pending: Promise<void>[] = [];
@@ -175,6 +179,7 @@ export const test = base.extend<Fixtures>({
           context = await playwright.chromium.launchPersistentContext(profileDir, {
             ...launchOptions,
             viewport: size ?? viewport,
+            timezoneId,
           });
           await watch(context);
         } else if (size) {

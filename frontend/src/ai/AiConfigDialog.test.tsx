@@ -71,18 +71,26 @@ describe("number fields", () => {
   it.each([
     ["0", 0],
     ["", 0.7],
-    ["2.5", 2.5],
-    ["3", 3],
-    ["-1", -1],
-  ])("temperature %j reads as %d", (text, value) => expect(readTemperature(text)).toBe(value));
+    ["0.5", 0.5],
+    ["2", 2],
+    [" 1.25 ", 1.25],
+    ["3", null],
+    ["-1", null],
+    ["0.7.5", null],
+    ["abc", null],
+  ])("temperature %j reads as %s", (text, value) => expect(readTemperature(text)).toBe(value));
 
   it.each([
     ["", 2000],
-    ["0", 2000],
-    ["50", 50],
-    ["4096", 4096],
-    ["12.7", 12],
-  ])("token limit %j reads as %d", (text, value) => expect(readMaxTokens(text)).toBe(value));
+    ["500", 500],
+    ["100", 100],
+    ["8000", 8000],
+    ["0", null],
+    ["50", null],
+    ["8001", null],
+    ["12.7", null],
+    ["2000500", null],
+  ])("token limit %j reads as %s", (text, value) => expect(readMaxTokens(text)).toBe(value));
 });
 
 describe("AiConfigDialog", () => {
@@ -137,20 +145,34 @@ describe("AiConfigDialog", () => {
   });
 
   it.each([
-    ["temperature", "0", "temperature", 0, "0"],
-    ["temperature", "", "temperature", 0.7, "0.7"],
-    ["temperature", "2.5", "temperature", 2.5, "2.5"],
-    ["tokens", "", "max_tokens", 2000, "2000"],
-    ["tokens", "0", "max_tokens", 2000, "2000"],
-    ["tokens", "50", "max_tokens", 50, "50"],
-  ] as const)("%s typed as %j shows and sends %s = %d", async (field, typed, key, sent, shown) => {
+    ["temperature", "0", "temperature", 0],
+    ["temperature", "", "temperature", 0.7],
+    ["temperature", "0.5", "temperature", 0.5],
+    ["tokens", "", "max_tokens", 2000],
+    ["tokens", "500", "max_tokens", 500],
+  ] as const)("%s typed as %j shows it and sends %s = %d", async (field, typed, key, sent) => {
     const { core } = await openDialog();
     const form = await configure("openai");
     fireEvent.change(form.key, { target: { value: "sk" } });
     fireEvent.change(form[field], { target: { value: typed } });
-    expect(form[field].value).toBe(shown);
+    expect(form[field].value).toBe(typed);
     await save();
     expect(core.callsOf("update_ai_config")[0].config[key]).toBe(sent);
+  });
+
+  it.each([
+    ["temperature", "2.5", "Temperature must be a number from 0 to 2"],
+    ["tokens", "50", "Max Tokens must be a whole number from 100 to 8000"],
+    ["tokens", "0", "Max Tokens must be a whole number from 100 to 8000"],
+  ] as const)("refuses %s %j with a clear text and saves nothing", async (field, typed, text) => {
+    const { core } = await openDialog();
+    const form = await configure("openai");
+    fireEvent.change(form.key, { target: { value: "sk" } });
+    fireEvent.change(form[field], { target: { value: typed } });
+    expect(form[field].value).toBe(typed);
+    expect(within(card("openai")).getByRole("alert")).toHaveTextContent(text);
+    await save();
+    expect(core.callsOf("update_ai_config")).toEqual([]);
   });
 
   it("sends an edited address and an emptied model as typed", async () => {

@@ -158,29 +158,44 @@ describe("what the dashboard shows", () => {
   });
 
   it.each([
-    ["no notes in the range: every bar empty, the counts still shown", 0, ["0%", "0%"]],
-    // A range's total against all-time counts: a share beyond 100 % stops at the track's end.
-    ["fewer notes in the range than in a category: the bar fills its track", 2, ["100%", "50%"]],
-  ])("category bars with %s", async (_, totalNotes, widths) => {
+    ["no notes in the range", 0],
+    ["fewer notes in the range than in a category", 2],
+  ])("with a date range, category bars are shares of the counts shown, %s", async (_, total) => {
     statisticsCore({
-      statistics: noteStatistics({ total_notes: totalNotes }),
-      categories: [category(1, "概念", 5), category(3, "疑问", 1)],
+      statistics: noteStatistics({ total_notes: total }),
+      categories: [category(1, "概念", 3), category(3, "疑问", 1)],
     });
     render(<AnalyticsDashboard />);
     await screen.findByText("Data Analytics");
-    expect(rowsOf("category")).toEqual([
-      { name: "Concept", count: "5", width: widths[0] },
-      { name: "Question", count: "1", width: widths[1] },
-    ]);
+    fireEvent.change(startInput(), { target: { value: "2024-03-01" } });
+    await waitFor(() =>
+      expect(rowsOf("category")).toEqual([
+        { name: "Concept", count: "3", width: "75%" },
+        { name: "Question", count: "1", width: "25%" },
+      ]),
+    );
   });
 
-  it("shows the no-data text when the first load fails, and logs the failure once", async () => {
+  it("shows a failed first load with the core's error and a retry, and logs it once", async () => {
     const logged = vi.spyOn(console, "error").mockImplementation(() => undefined);
-    statisticsCore({}, { get_tag_statistics: () => Promise.reject("database is locked") });
+    let fail = true;
+    statisticsCore(
+      {},
+      {
+        get_tag_statistics: () =>
+          fail ? Promise.reject("database is locked") : Promise.resolve([]),
+      },
+    );
     render(<AnalyticsDashboard />);
-    await screen.findByText("No statistics data");
+    expect(await screen.findByRole("alert")).toHaveTextContent(
+      "Failed to load statisticsdatabase is locked",
+    );
+    expect(screen.queryByText("No statistics data")).toBeNull();
     expect(logged).toHaveBeenCalledTimes(1);
     expect(logged).toHaveBeenCalledWith("Failed to load statistics", "database is locked");
+    fail = false;
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    await screen.findByText("Data Analytics");
   });
 });
 

@@ -3,6 +3,7 @@
 // fixed light scheme, whatever the page's theme.
 import { Calendar, Clock, FileText, TrendingUp, type LucideIcon } from "lucide-react";
 import { useTranslation } from "react-i18next";
+import LoadFailedNotice from "../notes/LoadFailedNotice";
 import type { NoteStatistics } from "../core/types";
 import AverageStatistics from "./AverageStatistics";
 import CategoryCounts from "./CategoryCounts";
@@ -52,15 +53,26 @@ const COUNTERS: Array<{
 
 export default function AnalyticsDashboard() {
   const { t } = useTranslation();
-  const { range, snapshot, loading, changeRange } = useNoteStatistics();
+  const { range, snapshot, loading, failure, retry, changeRange } = useNoteStatistics();
 
   if (!snapshot) {
     return (
       <div
         data-testid="analytics-dashboard"
-        className="flex min-h-full items-center justify-center bg-gray-50 text-gray-500"
+        className="flex min-h-full flex-col items-center justify-center gap-3 bg-gray-50 text-gray-500"
       >
-        {loading ? t("common.loading") : t("analytics.noStatsData")}
+        {loading ? (
+          t("common.loading")
+        ) : failure !== null ? (
+          <LoadFailedNotice
+            text={t("analytics.loadStatsFailed")}
+            cause={failure}
+            onRetry={retry}
+            tone="text-gray-700"
+          />
+        ) : (
+          t("analytics.noStatsData")
+        )}
       </div>
     );
   }
@@ -85,7 +97,10 @@ export default function AnalyticsDashboard() {
           ))}
         </div>
         <div className="grid grid-cols-1 gap-6 lg:grid-cols-2">
-          <CategoryCounts categories={categories} totalNotes={statistics.total_notes} />
+          <CategoryCounts
+            categories={categories}
+            allTimeTotal={range.start || range.end ? null : statistics.total_notes}
+          />
           <TagCounts tags={tags} />
         </div>
         <AverageStatistics statistics={statistics} />

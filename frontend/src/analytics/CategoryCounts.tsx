@@ -1,5 +1,6 @@
 // The category panel: every category with its all-time note count, largest first as received,
-// each bar a share of the range's note total.
+// each bar a share of all notes, or with a date range chosen a share of the counts shown (the
+// counts are of all time whatever the range, so the range's note total would overfill them).
 import { FileText } from "lucide-react";
 import { useTranslation } from "react-i18next";
 import type { CategoryStatistics } from "../core/types";
@@ -11,11 +12,13 @@ import StatsPanel from "./StatsPanel";
 
 interface CategoryCountsProps {
   categories: CategoryStatistics[];
-  totalNotes: number;
+  /** The note total of all time, or null while a date range is chosen. */
+  allTimeTotal: number | null;
 }
 
-export default function CategoryCounts({ categories, totalNotes }: CategoryCountsProps) {
+export default function CategoryCounts({ categories, allTimeTotal }: CategoryCountsProps) {
   const { t, i18n } = useTranslation();
+  const whole = allTimeTotal ?? categories.reduce((sum, category) => sum + category.note_count, 0);
   return (
     <StatsPanel icon={FileText} heading={t("analytics.categoryStats")} testId="category-panel">
       {categories.length === 0 ? (
@@ -33,7 +36,7 @@ export default function CategoryCounts({ categories, totalNotes }: CategoryCount
                   : translateCategoryName(category.category_name, i18n.language)
               }
               count={category.note_count}
-              share={barShare(category.note_count, totalNotes)}
+              share={barShare(category.note_count, whole)}
             />
           ))}
         </ul>

@@ -7,17 +7,26 @@ interface DateInputProps {
   value: string;
   placeholder: string;
   onChange: (value: string) => void;
+  /** The field's own look; the dashboard's by default. */
+  fieldClass?: string;
+  /** Classes of the wrapper (its size in a row of fields). */
+  wrapClass?: string;
 }
 
-export default function DateInput({ value, placeholder, onChange }: DateInputProps) {
+const DASHBOARD_FIELD =
+  "rounded-md border border-gray-300 bg-white px-3 py-1.5 text-sm text-gray-900 " +
+  "focus:border-indigo-500 focus:outline-none focus:ring-2 focus:ring-indigo-200";
+
+export default function DateInput(props: DateInputProps) {
+  const { value, placeholder, onChange } = props;
   const empty = value === "";
   return (
-    <span className="relative inline-flex">
+    <span className={`relative inline-flex ${props.wrapClass ?? ""}`}>
       <input
         type="date"
         className={
-          "peer rounded-md border border-gray-300 bg-white px-3 py-1.5 text-sm text-gray-900 " +
-          "focus:border-indigo-500 focus:outline-none focus:ring-2 focus:ring-indigo-200" +
+          "peer w-full " +
+          (props.fieldClass ?? DASHBOARD_FIELD) +
           (empty ? " [&:not(:focus)::-webkit-datetime-edit]:opacity-0" : "")
         }
         value={value}
@@ -29,7 +38,7 @@ export default function DateInput({ value, placeholder, onChange }: DateInputPro
       {empty && (
         <span
           aria-hidden="true"
-          className="pointer-events-none absolute inset-y-0 left-3 flex items-center text-sm text-gray-400 peer-focus:hidden"
+          className="pointer-events-none absolute inset-y-0 left-2 flex items-center text-[0.9em] text-gray-400 peer-focus:hidden"
         >
           {placeholder}
         </span>

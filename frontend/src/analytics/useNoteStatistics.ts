@@ -16,6 +16,10 @@ export interface NoteStatisticsState {
   snapshot: StatisticsSnapshot | null;
   /** True while the newest load runs. */
   loading: boolean;
+  /** Why the newest load failed, or null. */
+  failure: unknown;
+  /** Loads the chosen range again. */
+  retry: () => void;
   changeRange: (next: DateRange) => void;
 }
 
@@ -49,5 +53,14 @@ export function useNoteStatistics(): NoteStatisticsState {
     [range, load],
   );
 
-  return { range, snapshot: numbers.value, loading: numbers.loading, changeRange };
+  const retry = useCallback(() => load(range), [load, range]);
+
+  return {
+    range,
+    snapshot: numbers.value,
+    loading: numbers.loading,
+    failure: numbers.error,
+    retry,
+    changeRange,
+  };
 }

@@ -47,6 +47,9 @@ export interface Note {
   created_at: string;
   updated_at: string;
   deleted_at: string | null;
+  /** Present only when the stored text does not open with the library's key: the reason
+   *  (content and/or highlighted_text are null then). */
+  unreadable?: string;
 }
 
 export interface AIConfig {
@@ -112,6 +115,7 @@ export interface UpdateNoteRequest {
   id: number;
   title?: string | null;
   content?: string | null;
+  /** Absent or null keeps the stored category; 0 clears it. */
   category_id?: number | null;
   tag_ids?: number[] | null;
 }

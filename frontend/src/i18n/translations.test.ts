@@ -24,8 +24,8 @@ describe("translation tables", () => {
   const english = flatten(en);
   const chinese = flatten(zhCN);
 
-  it("hold the same 151 keys in both languages, in the same groups and order", () => {
-    expect(english.size).toBe(151);
+  it("hold the same 157 keys in both languages, in the same groups and order", () => {
+    expect(english.size).toBe(157);
     expect([...chinese.keys()]).toEqual([...english.keys()]);
     expect(Object.keys(en)).toEqual([
       "nav",

@@ -2,6 +2,7 @@
 // direction, and clearing the filters.
 import { ArrowUpDown } from "lucide-react";
 import { useTranslation } from "react-i18next";
+import DateInput from "../analytics/DateInput";
 import { filtersActive, initialFilters, type NoteFilters, type SortField } from "./noteListQuery";
 
 interface AdvancedNoteFilterProps {
@@ -15,21 +16,21 @@ const SORT_FIELDS: Array<[SortField, string]> = [
   ["title", "notes.titleLabel"],
 ];
 
-const DATE_INPUT =
-  "min-w-[7.5rem] flex-1 rounded border border-gray-300 bg-white px-1.5 py-1 text-xs text-gray-800";
+const DATE_INPUT = "rounded border border-gray-300 bg-white px-1.5 py-1 text-xs text-gray-800";
 
 export default function AdvancedNoteFilter({ filters, onChange }: AdvancedNoteFilterProps) {
   const { t } = useTranslation();
   const set = (change: Partial<NoteFilters>) => onChange({ ...filters, ...change });
   const direction = t(filters.sortOrder === "ASC" ? "notes.ascending" : "notes.descending");
+  // An empty field shows its placeholder as its label, as the dashboard's do, never a greyed
+  // date that reads as one chosen.
   const dateInput = (bound: "startDate" | "endDate", label: string) => (
-    <input
-      type="date"
+    <DateInput
       value={filters[bound]}
-      onChange={(event) => set({ [bound]: event.target.value })}
+      onChange={(value) => set({ [bound]: value })}
       placeholder={t(label)}
-      aria-label={t(label)}
-      className={DATE_INPUT}
+      fieldClass={DATE_INPUT}
+      wrapClass="min-w-[7.5rem] flex-1 text-xs"
     />
   );
   return (

@@ -7,6 +7,7 @@ import type { Category, Note } from "../core/types";
 import { translateCategoryName } from "./translateCategoryName";
 import { categoryTint } from "./notesColours";
 import { formatStoredDate } from "./storedTime";
+import UnreadableNotice from "./UnreadableNotice";
 import { leadingCodeUnits } from "./textCut";
 
 /** More than two lines of the widest column can show; the rest is never drawn. */
@@ -42,6 +43,7 @@ function NoteCard({ note, selected, category, onSelect }: NoteCardProps) {
       <span className="block truncate font-medium text-primary">
         {leadingCodeUnits(note.title, PREVIEW_UNITS)}
       </span>
+      {note.unreadable ? <UnreadableNotice reason={note.unreadable} compact /> : null}
       {content ? (
         <span className="mt-1 line-clamp-2 break-words text-sm text-muted">{content}</span>
       ) : null}

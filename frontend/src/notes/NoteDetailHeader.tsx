@@ -18,7 +18,8 @@ interface NoteDetailHeaderProps {
   status: SaveStatus;
   onSave: () => void;
   onCancel: () => void;
-  onEdit: () => void;
+  /** Absent for a note that cannot be read: it is never edited, so its stored text stays. */
+  onEdit?: () => void;
   onDelete: () => void;
 }
 
@@ -59,7 +60,9 @@ export default function NoteDetailHeader(props: NoteDetailHeaderProps) {
         { label: t("notes.cancel"), icon: X, onClick: props.onCancel, tint: "text-muted" },
       ]
     : [
-        { label: t("notes.edit"), icon: Pencil, onClick: props.onEdit, tint: "text-accent" },
+        ...(props.onEdit
+          ? [{ label: t("notes.edit"), icon: Pencil, onClick: props.onEdit, tint: "text-accent" }]
+          : []),
         { label: t("notes.delete"), icon: Trash2, onClick: props.onDelete, tint: "text-red-500" },
       ];
   return (

@@ -3,6 +3,7 @@
 import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { resetPageLeaveForTests, runPageLeave } from "../core/pageLeave";
 import type { Note } from "../core/types";
 import { advance } from "../test/advance";
 import { deferred, installFakeCore, type FakeHandlers } from "../test/fakeCore";
@@ -30,7 +31,9 @@ function storeCore(notes: Note[], extra: FakeHandlers = {}) {
         ...old,
         title: r.title as string,
         content: r.content === "" ? null : (r.content as string),
-        category_id: (r.category_id as number | undefined) ?? old.category_id,
+        // 0 clears the category; absent or null keeps it.
+        category_id:
+          r.category_id === 0 ? null : ((r.category_id as number | null) ?? old.category_id),
         tags: TAGS.filter((tag) => (r.tag_ids as number[]).includes(tag.id)),
         updated_at: "2024-03-07 10:00:00",
       };
@@ -53,7 +56,7 @@ function Host({ first, store }: { first: Note | null; store: Map<number, Note> }
       </button>
       <NoteDetailPanel
         note={note}
-        onUpdate={() => setNote((shown) => (shown ? { ...store.get(shown.id)! } : shown))}
+        onUpdate={() => setNote((shown) => (shown ? { ...(store.get(shown.id) ?? shown) } : shown))}
         onDelete={() => setNote(null)}
         categories={CATEGORIES}
         tags={TAGS}
@@ -69,9 +72,9 @@ const jumpToNote = vi.fn();
 
 function renderEditing(note: Note = NOTE, extra: FakeHandlers = {}) {
   const { core, store } = storeCore([note], extra);
-  render(<Host first={note} store={store} />);
+  const { unmount } = render(<Host first={note} store={store} />);
   fireEvent.click(screen.getByRole("button", { name: "Edit" }));
-  return { core, store };
+  return { core, store, unmount };
 }
 
 const titleField = () => screen.getByRole("textbox", { name: "Title" });
@@ -87,6 +90,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
+  resetPageLeaveForTests();
   vi.useRealTimers();
   vi.restoreAllMocks();
 });
@@ -127,6 +131,22 @@ describe("view mode", () => {
     fireEvent.click(screen.getByRole("button", { name: "Locate in Text" }));
     expect(jumpToChapter).toHaveBeenCalledWith(chapterIndex);
     expect(jumpToNote).toHaveBeenCalledWith(3);
+  });
+});
+
+describe("a note that cannot be read", () => {
+  const REASON =
+    "笔记内容无法用当前的密钥解密（它是用别的密钥加密的，或已损坏），存储的原文保持不变";
+  it("shows the core's reason in place of the text and offers no edit", () => {
+    storeCore([]);
+    const note = makeNote(5, { title: "Locked", content: null, unreadable: REASON });
+    render(<Host first={note} store={new Map()} />);
+    expect(screen.getByTestId("note-unreadable")).toHaveTextContent(
+      `This note cannot be read: ${REASON}`,
+    );
+    expect(screen.queryByText("No Content")).toBeNull();
+    expect(screen.queryByRole("button", { name: "Edit" })).toBeNull();
+    expect(screen.getByRole("button", { name: "Delete" })).toBeInTheDocument();
   });
 });
 
@@ -181,17 +201,24 @@ describe("autosave", () => {
     fireEvent.click(screen.getByRole("button", { name: "#alpha" }));
     await advance(2000);
     expect(core.callsOf("update_note")).toEqual([
-      { request: { id: 9, title: "  spaced  ", content: "", tag_ids: [] } },
+      { request: { id: 9, title: "  spaced  ", content: "", category_id: 0, tag_ids: [] } },
     ]);
   });
 
-  it("leaves a category chosen as No Category out of the request", async () => {
-    const { core } = renderEditing();
+  it("clears the category when No Category is chosen", async () => {
+    const { core, store } = renderEditing();
     fireEvent.change(screen.getByRole("combobox", { name: "Category" }), { target: { value: "" } });
     await advance(2000);
     expect(core.callsOf("update_note")[0]).toEqual({
-      request: { id: 7, title: "River", content: "Runs  to\nthe sea", tag_ids: [12, 11] },
+      request: {
+        id: 7,
+        title: "River",
+        content: "Runs  to\nthe sea",
+        category_id: 0,
+        tag_ids: [12, 11],
+      },
     });
+    expect(store.get(7)?.category_id).toBeNull();
   });
 
   it("shows Saving... then Saved, keeps editing on the fresh copy, then idles after 3 s", async () => {
@@ -257,12 +284,44 @@ describe("autosave", () => {
     expect(core.callsOf("update_note")).toHaveLength(2);
   });
 
-  it("discards the pending changes when another note is picked", async () => {
-    const { core } = renderEditing();
+  it.each<[string, (unmount: () => void) => unknown]>([
+    [
+      "another note is picked",
+      () => fireEvent.click(screen.getByRole("button", { name: "pick other" })),
+    ],
+    ["the panel goes away", (unmount) => unmount()],
+    ["the page goes away", () => runPageLeave()],
+  ])("saves the change typed within 2 s when %s, once", async (_, leave) => {
+    const { core, unmount } = renderEditing();
     type(titleField(), "Riverbank");
-    fireEvent.click(screen.getByRole("button", { name: "pick other" }));
+    await act(async () => {
+      await leave(unmount);
+    });
+    expect(core.callsOf("update_note")).toEqual([
+      {
+        request: {
+          id: 7,
+          title: "Riverbank",
+          content: "Runs  to\nthe sea",
+          category_id: 2,
+          tag_ids: [12, 11],
+        },
+      },
+    ]);
+    // The autosave of the note left does not send it a second time.
     await advance(2000);
-    expect(core.callsOf("update_note")).toHaveLength(0);
+    expect(core.callsOf("update_note")).toHaveLength(1);
+  });
+
+  it("sends nothing on leaving when nothing was changed or the change is saved", async () => {
+    const { core } = renderEditing();
+    await act(async () => runPageLeave());
+    type(titleField(), "Riverbank");
+    await advance(2000);
+    await act(async () => runPageLeave());
+    fireEvent.click(screen.getByRole("button", { name: "pick other" }));
+    await advance(0);
+    expect(core.callsOf("update_note")).toHaveLength(1);
     expect(screen.getByTestId("note-title")).toHaveTextContent("Other");
   });
 });

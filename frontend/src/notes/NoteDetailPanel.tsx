@@ -65,7 +65,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
         status={editor.status}
         onSave={() => void editor.saveByHand()}
         onCancel={editor.cancel}
-        onEdit={editor.startEditing}
+        onEdit={note.unreadable ? undefined : editor.startEditing}
         onDelete={() => void deleteShownNote()}
       />
       {chapterIndex != null ? (
@@ -75,7 +75,7 @@ export default function NoteDetailPanel(props: NoteDetailPanelProps) {
         />
       ) : null}
       <div className="min-h-0 flex-1 overflow-y-auto p-3 lg:p-4">
-        {editor.editing ? (
+        {editor.editing && !note.unreadable ? (
           <NoteEditForm
             draft={editor.draft}
             onChange={editor.change}

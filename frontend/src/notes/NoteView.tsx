@@ -4,6 +4,7 @@ import { useTranslation } from "react-i18next";
 import type { Category, Note } from "../core/types";
 import BreakableText from "./BreakableText";
 import LongText from "./LongText";
+import UnreadableNotice from "./UnreadableNotice";
 import { categoryTint } from "./notesColours";
 import { formatStoredDateTime } from "./storedTime";
 import { translateCategoryName } from "./translateCategoryName";
@@ -40,9 +41,10 @@ export default function NoteView({ note, category }: NoteViewProps) {
           <LongText text={`"${note.highlighted_text}"`} />
         </blockquote>
       ) : null}
+      {note.unreadable ? <UnreadableNotice reason={note.unreadable} /> : null}
       {note.content ? (
         <LongText text={note.content} className="text-sm leading-relaxed text-primary" />
-      ) : (
+      ) : note.unreadable ? null : (
         <p className="text-sm italic text-muted">{t("notes.noContent")}</p>
       )}
       {note.tags.length > 0 ? (

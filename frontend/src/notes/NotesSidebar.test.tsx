@@ -65,8 +65,51 @@ describe("loading", () => {
     renderSidebar();
     expect(core.calls.map((c) => c.cmd)).toEqual(["get_categories", "get_tags"]);
     await advance();
-    expect(listCalls(core)).toEqual([["get_notes", { categoryId: null, tagId: null }]]);
+    expect(listCalls(core)).toEqual([
+      ["get_notes", { categoryId: null, tagId: null, bookId: BOOK }],
+    ]);
     expect(cardTitles()).toEqual(["Mine"]);
+  });
+
+  it("reloads in place when the notes changed, keeping the query, the filters and the list until the answer", async () => {
+    const tags = TAGS.filter((tag) => tag.id === 12);
+    let notes = [makeNote(1, { title: "River one", tags })];
+    const answer = deferred<Note[]>();
+    const core = sidebarCore([], {
+      search_notes: () => (notes.length > 1 ? answer.promise : notes),
+    });
+    const view = renderSidebar({ revision: 0 });
+    await advance();
+    typeQuery("river");
+    fireEvent.click(screen.getByRole("button", { name: "#beta" }));
+    await advance(300);
+    notes = [makeNote(1, { title: "River one", tags }), makeNote(2, { title: "River two", tags })];
+    view.rerender(
+      <NotesSidebar
+        selectedNoteId={1}
+        onSelectNote={vi.fn()}
+        onCreateNote={vi.fn()}
+        currentBookId={BOOK}
+        revision={1}
+      />,
+    );
+    await advance();
+    expect(cardTitles()).toEqual(["River one"]);
+    await act(async () => answer.resolve(notes));
+    expect(cardTitles()).toEqual(["River one", "River two"]);
+    expect(screen.getByPlaceholderText("Search notes...")).toHaveValue("river");
+    expect(screen.getByRole("button", { name: "#beta" })).toHaveAttribute("aria-pressed", "true");
+    expect(listCalls(core).at(-1)).toEqual([
+      "search_notes",
+      { request: { query: "river", tag_ids: [12], sort_by: "created_at", sort_order: "DESC" } },
+    ]);
+  });
+
+  it("shows a note that cannot be read with the core's reason on its card", async () => {
+    sidebarCore([makeNote(1, { title: "Locked", content: null, unreadable: "密钥不对" })]);
+    renderSidebar();
+    await advance();
+    expect(screen.getByTestId("note-card")).toHaveTextContent("This note cannot be read: 密钥不对");
   });
 
   it("shows the empty-list text with no notes of the book, and every note without a book", async () => {
@@ -163,20 +206,27 @@ describe("search as typed", () => {
 });
 
 describe("filters", () => {
-  it("sends no tag, the one tag, or no tag condition for two tags; a query carries them all", async () => {
-    const core = sidebarCore([]);
+  it("sends no tag or the first tag and lists only the notes with every chosen tag; a query carries them all", async () => {
+    const [alpha, beta] = [TAGS.find((t) => t.id === 11)!, TAGS.find((t) => t.id === 12)!];
+    const core = sidebarCore([
+      makeNote(1, { title: "Both", tags: [alpha, beta] }),
+      makeNote(2, { title: "Beta only", tags: [beta] }),
+      makeNote(3, { title: "None", tags: [] }),
+    ]);
     renderSidebar();
     await advance();
     fireEvent.click(screen.getByRole("button", { name: "#beta" }));
     await advance();
+    expect(cardTitles()).toEqual(["Both", "Beta only"]);
     fireEvent.click(screen.getByRole("button", { name: "#alpha" }));
     await advance();
+    expect(cardTitles()).toEqual(["Both"]);
     typeQuery("x");
     await advance(300);
     expect(listCalls(core)).toEqual([
-      ["get_notes", { categoryId: null, tagId: null }],
-      ["get_notes", { categoryId: null, tagId: 12 }],
-      ["get_notes", { categoryId: null, tagId: null }],
+      ["get_notes", { categoryId: null, tagId: null, bookId: BOOK }],
+      ["get_notes", { categoryId: null, tagId: 12, bookId: BOOK }],
+      ["get_notes", { categoryId: null, tagId: 12, bookId: BOOK }],
       [
         "search_notes",
         { request: { query: "x", tag_ids: [12, 11], sort_by: "created_at", sort_order: "DESC" } },
@@ -224,7 +274,12 @@ describe("filters", () => {
       target: { value: "title" },
     });
     expect(screen.queryByRole("button", { name: "Clear All Filters" })).toBeNull();
+    // An empty date field draws its placeholder over itself; a set one shows its date.
+    const drawnPlaceholders = () =>
+      ["Start Date", "End Date"].filter((text) => screen.queryByText(text) !== null);
+    expect(drawnPlaceholders()).toEqual(["Start Date", "End Date"]);
     fireEvent.change(screen.getByLabelText("Start Date"), { target: { value: "2024-01-01" } });
+    expect(drawnPlaceholders()).toEqual(["End Date"]);
     fireEvent.click(screen.getByRole("button", { name: "#gamma" }));
     typeQuery("river");
     await advance(300);
@@ -239,7 +294,11 @@ describe("filters", () => {
     });
     fireEvent.click(screen.getByRole("button", { name: "Clear All Filters" }));
     await advance();
-    expect(core.callsOf("get_notes").at(-1)).toEqual({ categoryId: null, tagId: null });
+    expect(core.callsOf("get_notes").at(-1)).toEqual({
+      categoryId: null,
+      tagId: null,
+      bookId: BOOK,
+    });
     expect(screen.getByPlaceholderText("Search notes...")).toHaveValue("");
     expect(screen.getByRole("button", { name: "Descending" })).toHaveTextContent("D");
     expect(screen.getByRole("combobox", { name: "Sort By" })).toHaveValue("created_at");

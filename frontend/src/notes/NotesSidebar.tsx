@@ -1,6 +1,7 @@
 // The reading view's note list: the open book's notes, found by search text, category, tags
 // and dates, sorted, each a card that selects the note; the create button; and the trash tab.
-// The parent builds it anew after every note change, so it starts from its initial state.
+// After every note change the parent raises `revision`: the list is reloaded in place, so the
+// query, the filters, the scroll position and the selection stay.
 import { Plus, Trash2 } from "lucide-react";
 import { useCallback, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
@@ -17,6 +18,8 @@ interface NotesSidebarProps {
   onSelectNote: (note: Note) => void;
   onCreateNote: () => void;
   currentBookId?: number | null;
+  /** Raised by the parent after a note was saved, created or deleted. */
+  revision?: number;
   /** Notes may have come back from the trash: after a restore, and on leaving the trash tab. */
   onNotesRestored?: () => void;
 }
@@ -33,6 +36,7 @@ export default function NotesSidebar(props: NotesSidebarProps) {
     filters,
     bookId: props.currentBookId,
     active: view === "notes",
+    revision: props.revision ?? 0,
   });
   const { onNotesRestored } = props;
   const reloadAfterTrash = useCallback(() => reloadNow(filters), [reloadNow, filters]);

@@ -92,15 +92,17 @@ describe("list", () => {
     expect(two.textContent).toBe("TwoDeleted at: ");
   });
 
-  it("shows the empty trash, also after a failed first load", async () => {
-    installFakeCore({
-      get_trash_notes: () => {
-        throw "database is locked";
-      },
-    });
+  it("shows a failed load with the core's error and a retry that loads it again", async () => {
+    const { state } = trashCore([1]);
+    state.loadsFail = true;
     await renderPanel();
-    expect(screen.getByText("Trash is empty")).toBeInTheDocument();
+    expect(screen.queryByText("Trash is empty")).toBeNull();
+    expect(screen.getByRole("alert")).toHaveTextContent("Failed to load trashdatabase is locked");
     expect(console.error).toHaveBeenCalledWith("Failed to load trash", "database is locked");
+    state.loadsFail = false;
+    fireEvent.click(screen.getByRole("button", { name: "Retry" }));
+    await advance();
+    expect(titles()).toEqual(["Binned 1"]);
   });
 });
 

@@ -2,6 +2,7 @@
 // good one by one or the ticked ones in a batch. Drawn in fixed dark colours in both themes.
 import { Trash2 } from "lucide-react";
 import { useTranslation } from "react-i18next";
+import LoadFailedNotice from "./LoadFailedNotice";
 import TrashEntry from "./TrashEntry";
 import type { TrashCommand } from "./trashActions";
 import { TRASH_BUTTONS } from "./trashButtons";
@@ -43,6 +44,18 @@ function TrashBody(props: TrashPanelProps) {
   const { t } = useTranslation();
   const trash = useTrash(props);
   if (trash.loading) return <div className={CENTRED}>{t("common.loading")}</div>;
+  if (trash.failure !== null && trash.trash.length === 0) {
+    return (
+      <div className={CENTRED}>
+        <LoadFailedNotice
+          text={t("notes.loadTrashFailed")}
+          cause={trash.failure}
+          onRetry={() => void trash.reload()}
+          tone="text-neutral-300"
+        />
+      </div>
+    );
+  }
   if (trash.trash.length === 0) {
     return (
       <div className={CENTRED}>

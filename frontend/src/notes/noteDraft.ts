@@ -25,26 +25,31 @@ function sameSet(a: number[], b: number[]): boolean {
   return left.size === right.size && [...left].every((id) => right.has(id));
 }
 
-/** True when saving the draft would change nothing: title exact, tags as sets. */
-export function draftMatches(draft: NoteDraft, note: Note): boolean {
+/** The same fields in both drafts, tags as sets. */
+export function sameDraft(a: NoteDraft, b: NoteDraft): boolean {
   return (
-    draft.title === note.title &&
-    draft.content === (note.content ?? "") &&
-    draft.categoryId === (note.category_id ?? null) &&
-    sameSet(
-      draft.tagIds,
-      note.tags.map((tag) => tag.id),
-    )
+    a.title === b.title &&
+    a.content === b.content &&
+    a.categoryId === b.categoryId &&
+    sameSet(a.tagIds, b.tagIds)
   );
 }
 
-/** Title and content as typed; no category leaves the stored one; tags always sent. */
+/** True when saving the draft would change nothing: title exact, tags as sets. */
+export function draftMatches(draft: NoteDraft, note: Note): boolean {
+  return sameDraft(draft, draftOf(note));
+}
+
+/** The category id the core reads as "no category" (an absent or null one keeps the stored). */
+export const NO_CATEGORY_ID = 0;
+
+/** Every field as the panel shows it: title and content as typed, no category clears it. */
 export function updateRequestOf(noteId: number, draft: NoteDraft): UpdateNoteRequest {
   return {
     id: noteId,
     title: draft.title,
     content: draft.content,
-    ...(draft.categoryId === null ? {} : { category_id: draft.categoryId }),
+    category_id: draft.categoryId ?? NO_CATEGORY_ID,
     tag_ids: draft.tagIds,
   };
 }

@@ -7,6 +7,7 @@ import {
   loadDelay,
   noteListCall,
   notesOfBook,
+  notesWithTags,
   type NoteFilters,
 } from "./noteListQuery";
 
@@ -24,7 +25,7 @@ describe("noteListCall", () => {
     [
       "two tags and a category",
       { tagIds: [12, 11], categoryId: 3 },
-      { cmd: "get_notes", args: { categoryId: 3, tagId: null } },
+      { cmd: "get_notes", args: { categoryId: 3, tagId: 12 } },
     ],
     [
       "dates and sort without a query",
@@ -69,6 +70,17 @@ describe("noteListCall", () => {
     expect(noteListCall(filters(change))).toEqual(call);
   });
 
+  it("asks the plain list for the open book's notes only, and the search for every book's", () => {
+    expect(noteListCall(filters({}), 7)).toEqual({
+      cmd: "get_notes",
+      args: { categoryId: null, tagId: null, bookId: 7 },
+    });
+    expect(noteListCall(filters({ query: "river" }), 7)).toMatchObject({
+      cmd: "search_notes",
+      args: { request: { query: "river" } },
+    });
+  });
+
   it("waits 300 ms before a search and not at all before the plain list", () => {
     expect(loadDelay(filters({ query: "a" }))).toBe(300);
     expect(loadDelay(filters({ query: " \t " }))).toBe(0);
@@ -86,5 +98,26 @@ describe("notesOfBook", () => {
     expect(notesOfBook(notes, 7).map((n) => n.id)).toEqual([1]);
     expect(notesOfBook(notes, null).map((n) => n.id)).toEqual([1, 2, 3]);
     expect(notesOfBook(notes, undefined)).toHaveLength(3);
+  });
+});
+
+describe("notesWithTags", () => {
+  const [a, b, c] = [11, 12, 13].map((id) => ({ id, name: `t${id}`, color: null }));
+  const notes = [
+    makeNote(1, { tags: [a, b] }),
+    makeNote(2, { tags: [b] }),
+    makeNote(3, { tags: [c, b, a] }),
+    makeNote(4, { tags: [] }),
+  ];
+  it.each<[number[], number[]]>([
+    [[], [1, 2, 3, 4]],
+    [[12], [1, 2, 3]],
+    [
+      [11, 12],
+      [1, 3],
+    ],
+    [[13, 11, 12], [3]],
+  ])("tags %j keep notes %j", (tagIds, kept) => {
+    expect(notesWithTags(notes, tagIds).map((n) => n.id)).toEqual(kept);
   });
 });

@@ -1,5 +1,7 @@
 // What the notes sidebar asks the core for: the search when the trimmed query is not empty
-// (after a pause in typing), else the plain list of live notes; then the open book's notes.
+// (after a pause in typing), else the plain list of the open book's live notes; then, on the
+// page, the open book's notes (the search answers every book's) carrying every chosen tag (the
+// plain list takes one tag only).
 import type { ArgsOf } from "../core/commands";
 import type { Note, SearchNotesRequest } from "../core/types";
 import { getNotes, searchNotes } from "./api";
@@ -51,11 +53,17 @@ export type NoteListCall =
   | { cmd: "get_notes"; args: ArgsOf<"get_notes"> }
   | { cmd: "search_notes"; args: ArgsOf<"search_notes"> };
 
-export function noteListCall(filters: NoteFilters): NoteListCall {
+export function noteListCall(
+  filters: NoteFilters,
+  bookId: number | null | undefined = null,
+): NoteListCall {
   if (filters.query.trim() === "") {
-    // Two or more chosen tags send no tag condition: the plain list cannot ask for all of them.
-    const tagId = filters.tagIds.length === 1 ? filters.tagIds[0] : null;
-    return { cmd: "get_notes", args: { categoryId: filters.categoryId, tagId } };
+    // The plain list takes one tag: the first narrows the answer, the page keeps the notes
+    // that carry the others too.
+    const tagId = filters.tagIds.length > 0 ? filters.tagIds[0] : null;
+    const args: ArgsOf<"get_notes"> = { categoryId: filters.categoryId, tagId };
+    if (bookId != null) args.bookId = bookId;
+    return { cmd: "get_notes", args };
   }
   const request: SearchNotesRequest = { query: filters.query };
   if (filters.categoryId !== null) request.category_id = filters.categoryId;
@@ -73,13 +81,19 @@ export function notesOfBook(notes: Note[], bookId: number | null | undefined): N
   return notes.filter((note) => note.book_id === bookId);
 }
 
+/** The notes that carry every one of `tagIds`, in the order received. */
+export function notesWithTags(notes: Note[], tagIds: number[]): Note[] {
+  if (tagIds.length === 0) return notes;
+  return notes.filter((note) => tagIds.every((id) => note.tags.some((tag) => tag.id === id)));
+}
+
 export async function loadNoteList(
   filters: NoteFilters,
   bookId: number | null | undefined,
 ): Promise<Note[]> {
-  const call = noteListCall(filters);
+  const call = noteListCall(filters, bookId);
   const notes = await (call.cmd === "get_notes"
     ? getNotes(call.args)
     : searchNotes(call.args.request));
-  return notesOfBook(notes, bookId);
+  return notesWithTags(notesOfBook(notes, bookId), filters.tagIds);
 }

@@ -2,13 +2,16 @@
 // and automatically 2 s after the last change. A fresh copy of the note being edited (handed
 // over after each save) moves only the comparison baseline: edit mode, the fields being typed
 // and the status stay, so no typed text is lost and "Saved" stays in view. Any other note
-// resets everything.
-import { useCallback, useEffect, useRef, useState } from "react";
+// resets everything, after the pending change of the note left is saved: a change not yet
+// saved is sent when another note is shown, when the panel goes away (back to the library,
+// reading mode) and when the page goes away (window close, reload).
+import { useCallback, useEffect, useRef, useState, type RefObject } from "react";
+import { onPageLeave } from "../core/pageLeave";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
 import { useLatestGate } from "../core/useLatestGate";
 import { updateNote } from "./api";
-import { draftMatches, draftOf, updateRequestOf, type NoteDraft } from "./noteDraft";
+import { draftMatches, draftOf, sameDraft, updateRequestOf, type NoteDraft } from "./noteDraft";
 
 export type SaveStatus = "idle" | "saving" | "saved" | "error";
 
@@ -16,6 +19,44 @@ export const AUTOSAVE_DELAY_MS = 2000;
 export const SAVED_SHOWN_MS = 3000;
 
 const EMPTY_DRAFT: NoteDraft = { title: "", content: "", categoryId: null, tagIds: [] };
+
+interface EditorState {
+  editing: boolean;
+  baseline: Note | null;
+  draft: NoteDraft;
+}
+
+type Send = (noteId: number, draft: NoteDraft) => Promise<boolean>;
+
+/** Sends the change not yet saved, if any; a draft without a title cannot be saved. */
+async function flushPending(
+  latest: RefObject<EditorState>,
+  lastSent: RefObject<NoteDraft | null>,
+  send: RefObject<Send>,
+): Promise<void> {
+  const { editing, baseline, draft } = latest.current;
+  if (!editing || !baseline || draftMatches(draft, baseline) || draft.title.trim() === "") return;
+  if (lastSent.current !== null && sameDraft(lastSent.current, draft)) return;
+  await send.current(baseline.id, draft);
+}
+
+/** Flushes when the note shown changes, when the panel goes away and when the page does. */
+function useFlushOnLeave(
+  latest: RefObject<EditorState>,
+  lastSent: RefObject<NoteDraft | null>,
+  shownNoteId: number | null,
+  send: Send,
+) {
+  const sendRef = useRef(send);
+  useEffect(() => {
+    sendRef.current = send;
+  });
+  useEffect(
+    () => () => void flushPending(latest, lastSent, sendRef),
+    [shownNoteId, latest, lastSent],
+  );
+  useEffect(() => onPageLeave(() => flushPending(latest, lastSent, sendRef)), [latest, lastSent]);
+}
 
 export function useNoteEditor(note: Note | null, onUpdate: () => void) {
   const { t } = useTranslation();
@@ -41,9 +82,14 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
   const onUpdateRef = useRef(onUpdate);
   const autosaveTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const idleTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  // The committed state, read by the flush: when the note changes, the cleanup below runs
+  // before this is brought up to date, so it still holds the note being left.
+  const latest = useRef<EditorState>({ editing, baseline, draft });
+  const lastSent = useRef<NoteDraft | null>(null);
   useEffect(() => {
     shownId.current = baseline?.id ?? null;
     onUpdateRef.current = onUpdate;
+    latest.current = { editing, baseline, draft };
   });
   useEffect(() => () => clearTimeout(idleTimer.current), []);
 
@@ -55,10 +101,12 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
       const stillShown = () => isCurrent() && shownId.current === noteId;
       clearTimeout(idleTimer.current);
       setStatus("saving");
+      lastSent.current = sent;
       try {
         await updateNote(updateRequestOf(noteId, sent));
       } catch (error) {
         console.error(t(failureText), error);
+        if (lastSent.current === sent) lastSent.current = null;
         if (stillShown()) setStatus("error");
         return false;
       }
@@ -82,6 +130,11 @@ export function useNoteEditor(note: Note | null, onUpdate: () => void) {
     }, AUTOSAVE_DELAY_MS);
     return () => clearTimeout(autosaveTimer.current);
   }, [editing, baseline, draft, save]);
+
+  useFlushOnLeave(latest, lastSent, baseline?.id ?? null, (noteId, draft) => {
+    clearTimeout(autosaveTimer.current);
+    return save(noteId, draft, "notes.saveFailed");
+  });
 
   /** A change typed or picked by the user; back to the note's values means nothing to save. */
   const change = useCallback(

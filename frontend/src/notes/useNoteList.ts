@@ -1,8 +1,9 @@
 // The notes sidebar's list: loaded after each change of the filters (a search after a pause in
-// typing, the plain list on the next turn), on entering the notes view and on a change of the
-// interface language. Loads are not cancelled, but only the answer of the newest one is
+// typing, the plain list on the next turn), on entering the notes view, on a change of the
+// interface language and at once when the notes changed (`revision`), keeping the list shown
+// until the answer comes. Loads are not cancelled, but only the answer of the newest one is
 // applied, so a slow search never replaces the list of a query typed after it.
-import { useCallback, useEffect } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
 import { useLatestLoad, type Fetch, type LoadOutcome } from "../core/useLatestLoad";
@@ -13,13 +14,15 @@ interface NoteListOptions {
   bookId: number | null | undefined;
   /** False while the trash view is shown: nothing is scheduled then. */
   active: boolean;
+  /** Raised when notes were saved, created or deleted. */
+  revision: number;
 }
 
 type Start = (fetch: Fetch<Note[]>) => Promise<LoadOutcome<Note[]>>;
 
 const NO_NOTES: Note[] = [];
 
-export function useNoteList({ filters, bookId, active }: NoteListOptions) {
+export function useNoteList({ filters, bookId, active, revision }: NoteListOptions) {
   const { t, i18n } = useTranslation();
   const list = useLatestLoad<Note[]>(NO_NOTES);
   const { begin } = list;
@@ -44,6 +47,18 @@ export function useNoteList({ filters, bookId, active }: NoteListOptions) {
 
   /** Loads at once, without the search delay (after a restore or deletion in the trash). */
   const reloadNow = useCallback((current: NoteFilters) => run(current, begin()), [run, begin]);
+
+  // A note change reloads the current list at once; the first revision is the initial load's.
+  const seenRevision = useRef(revision);
+  const latestFilters = useRef(filters);
+  useEffect(() => {
+    latestFilters.current = filters;
+  });
+  useEffect(() => {
+    if (revision === seenRevision.current) return;
+    seenRevision.current = revision;
+    if (active) reloadNow(latestFilters.current);
+  }, [revision, active, reloadNow]);
 
   return { notes: list.value, reloadNow };
 }

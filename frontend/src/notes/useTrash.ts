@@ -101,5 +101,14 @@ export function useTrash({ onRestore, onPermanentlyDelete }: TrashCallbacks) {
 
   const toggle = (id: number) => setSelection((current) => toggleSelection(current, id));
 
-  return { trash, loading: list.loading, selection, toggle, runOne, runSelected };
+  return {
+    trash,
+    loading: list.loading,
+    failure: list.error,
+    reload: load,
+    selection,
+    toggle,
+    runOne,
+    runSelected,
+  };
 }

@@ -126,11 +126,11 @@ export default function ReadingView(props: ReadingViewProps) {
         {readingMode ? null : (
           <SideColumn>
             <NotesSidebar
-              key={notes.noteRevision}
               selectedNoteId={notes.selectedNote?.id ?? null}
               onSelectNote={notes.onSelectNote}
               onCreateNote={notes.onCreateNote}
               currentBookId={book.id}
+              revision={notes.noteRevision}
               onNotesRestored={notes.reloadChapterNotes}
             />
           </SideColumn>

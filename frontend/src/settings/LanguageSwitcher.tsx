@@ -7,8 +7,12 @@ import { LANGUAGE_CHOICES } from "../i18n/languages";
 
 /** A menu entry's fill and its two lines' colours, chosen or not. */
 const ENTRY = {
-  chosen: { entry: "bg-dialog-tile", name: "text-accent", english: "text-muted" },
-  other: { entry: "bg-transparent", name: "text-muted", english: "text-action" },
+  chosen: {
+    entry: "bg-lang-chosen",
+    name: "text-lang-chosen-name",
+    english: "text-lang-chosen-english",
+  },
+  other: { entry: "bg-transparent", name: "text-lang-name", english: "text-lang-english" },
 };
 
 export default function LanguageSwitcher() {
@@ -24,7 +28,7 @@ export default function LanguageSwitcher() {
         aria-haspopup="listbox"
         aria-expanded={open}
         onClick={() => setOpen(true)}
-        className="flex items-center gap-2 rounded-lg bg-line px-3 py-2 text-sm font-medium text-primary transition-colors hover:bg-line-hover"
+        className="flex items-center gap-2 rounded-lg bg-switcher px-3 py-2 text-sm font-medium text-on-switcher transition-colors hover:bg-switcher-hover"
       >
         <Globe size={16} aria-hidden="true" />
         {current.nativeName}
@@ -38,7 +42,7 @@ export default function LanguageSwitcher() {
           />
           <ul
             role="listbox"
-            className="absolute left-0 top-full z-20 mt-2 w-48 overflow-hidden rounded-lg border border-line bg-dialog-raised shadow-lg"
+            className="absolute left-0 top-full z-20 mt-2 w-48 overflow-hidden rounded-lg border border-lang-menu-border bg-lang-menu shadow-lg"
           >
             {LANGUAGE_CHOICES.map((choice) => {
               const selected = choice.code === current.code;
@@ -51,7 +55,7 @@ export default function LanguageSwitcher() {
                       setOpen(false);
                       if (choice.code !== i18n.language) void i18n.changeLanguage(choice.code);
                     }}
-                    className={`block w-full px-4 py-2 text-left hover:bg-dialog-tile ${look.entry}`}
+                    className={`block w-full px-4 py-2 text-left hover:bg-lang-menu-hover ${look.entry}`}
                   >
                     <span className={`block text-sm font-medium ${look.name}`}>
                       {choice.nativeName}

@@ -61,6 +61,20 @@ export interface Palette {
   /** The explanation popover's failure: its fill and text. */
   failure: string;
   onFailure: string;
+  /** The language switcher's button (and under the pointer) and its text. */
+  switcher: string;
+  switcherHover: string;
+  onSwitcher: string;
+  /** The language menu: fill, border, an entry under the pointer, the chosen entry's fill. */
+  langMenu: string;
+  langMenuBorder: string;
+  langMenuHover: string;
+  langChosen: string;
+  /** The two lines of the chosen entry and of the others: native name, then English name. */
+  langChosenName: string;
+  langChosenEnglish: string;
+  langName: string;
+  langEnglish: string;
 }
 
 export type Role = keyof Palette;
@@ -100,6 +114,17 @@ export const palettes: Record<Theme, Palette> = {
     onQuote: "#E8DDD0",
     failure: "#3A302A",
     onFailure: "#FCA5A5",
+    switcher: "#4A3D35",
+    switcherHover: "#524439",
+    onSwitcher: "#E8DDD0",
+    langMenu: "#3A302A",
+    langMenuBorder: "#4A3D35",
+    langMenuHover: "#4A3D35",
+    langChosen: "#4A3D35",
+    langChosenName: "#D4A574",
+    langChosenEnglish: "#B8A895",
+    langName: "#B8A895",
+    langEnglish: "#8B7355",
   },
   light: {
     page: "#F5F1E8",
@@ -135,6 +160,17 @@ export const palettes: Record<Theme, Palette> = {
     onQuote: "#92400E",
     failure: "#FEE2E2",
     onFailure: "#DC2626",
+    switcher: "#F3F4F6",
+    switcherHover: "#E5E7EB",
+    onSwitcher: "#374151",
+    langMenu: "#FFFFFF",
+    langMenuBorder: "#E5E7EB",
+    langMenuHover: "#F3F4F6",
+    langChosen: "#EEF2FF",
+    langChosenName: "#4F46E5",
+    langChosenEnglish: "#6366F1",
+    langName: "#374151",
+    langEnglish: "#6B7280",
   },
 };
 

@@ -110,8 +110,10 @@ Result<Note> update_note(AppHandle& app, UpdateNoteRequest request) {
     values.push_back(std::move(content));
   }
   if (request.category_id) {
+    // Absent and null both keep the category, so category 0 (ids start at 1) clears it.
     assignments += "category_id = ?, ";
-    values.push_back(db::Value::of(*request.category_id));
+    values.push_back(*request.category_id == kNoCategory ? db::Value::null()
+                                                         : db::Value::of(*request.category_id));
   }
   assignments += "updated_at = CURRENT_TIMESTAMP";
   values.push_back(db::Value::of(request.id));

@@ -12,6 +12,9 @@
 
 namespace quillspire_lib::commands {
 
+// The category id of `update_note` that leaves the note without a category.
+inline constexpr int32_t kNoCategory = 0;
+
 Result<Note> create_note(AppHandle& app, CreateNoteRequest request);
 Result<Note> update_note(AppHandle& app, UpdateNoteRequest request);
 Result<void> delete_note(AppHandle& app, int32_t id);

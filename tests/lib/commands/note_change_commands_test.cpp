@@ -74,6 +74,7 @@ TEST_F(NoteChangeTest, UpdateChangesOnlyTheGivenFields) {
        {t1, t2}},
       {{{"id", id}, {"content", ""}, {"tag_ids", Json::array()}}, "new", nullptr, 3, {}},
       {{{"id", id}, {"content", "again"}}, "new", "again", 3, {}},
+      {{{"id", id}, {"category_id", 0}}, "new", "again", nullptr, {}},
   };
   for (const auto& c : cases) {
     const OJson note = ok("update_note", {{"request", c.request}});

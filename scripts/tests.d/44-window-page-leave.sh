@@ -7,14 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 source scripts/lib/window-run.sh
-rerun_under_xvfb 120 "$0" "$@"
-
-work=$2
-export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_DATA_HOME"
-children=()
-cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap cleanup EXIT
+start_window_test 120 "$0" "$@"
 openbox >/dev/null 2>&1 &
 children+=($!)
 

@@ -1,7 +1,8 @@
-// The notes of the chapter on display, for its marks: loaded when the book, the chapter or the
-// note revision changes, and on request (notes came back from the trash). They are held with
+// The notes of the chapter on display, for its marks: the open book's notes are asked for when
+// the book or the note revision changes, and on request (notes came back from the trash); a
+// change of chapter only picks that chapter's from the list already held. They are held with
 // the chapter they belong to, so another chapter never shows them before its own have come.
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook, Note } from "../core/types";
 import { useLatestLoad } from "../core/useLatestLoad";
@@ -30,14 +31,26 @@ export function useChapterNotes(
   const loadedNotes = loaded.value;
   const [reloads, setReloads] = useState(0);
   const reloadChapterNotes = useCallback(() => setReloads((count) => count + 1), []);
+  // The open book's notes of the newest revision, asked for once however often the chapter
+  // changes; a failed answer is asked for again.
+  const held = useRef<{ key: string; notes: Promise<Note[]> } | null>(null);
 
   useEffect(() => {
     if (!openBook) return;
     const bookId = openBook.id;
+    const key = `${bookId}:${noteRevision}:${reloads}`;
+    if (held.current?.key !== key) {
+      const notes = getNotes({ ...ALL_NOTES, bookId });
+      held.current = { key, notes };
+      notes.catch(() => {
+        if (held.current?.notes === notes) held.current = null;
+      });
+    }
+    const bookNotes = held.current.notes;
     void load(async () => ({
       bookId,
       index: chapterIndex,
-      notes: (await getNotes(ALL_NOTES)).filter(
+      notes: (await bookNotes).filter(
         (n) => n.book_id === bookId && n.chapter_index === chapterIndex,
       ),
     })).then((outcome) => {

@@ -70,7 +70,7 @@ describe("jump to a note", () => {
 describe("the fresh copy after a save", () => {
   it("replaces the selected note with the copy the core answers", async () => {
     const fresh = makeNote(1, { title: "Saved title" });
-    const { hook } = await mounted({ get_notes: () => [makeNote(2), fresh] });
+    const { hook } = await mounted({ get_note: () => fresh });
     act(() => hook.result.current.onSelectNote(makeNote(1)));
     await act(() => hook.result.current.onUpdate());
     expect(hook.result.current.selectedNote).toBe(fresh);
@@ -78,8 +78,8 @@ describe("the fresh copy after a save", () => {
   });
 
   it("leaves a note picked while the copy was on its way", async () => {
-    const answer = deferred<Note[]>();
-    const { hook } = await mounted({ get_notes: () => answer.promise });
+    const answer = deferred<Note>();
+    const { hook } = await mounted({ get_note: () => answer.promise });
     act(() => hook.result.current.onSelectNote(makeNote(1)));
     let update!: Promise<void>;
     act(() => {
@@ -87,7 +87,7 @@ describe("the fresh copy after a save", () => {
     });
     const picked = makeNote(2);
     act(() => hook.result.current.onSelectNote(picked));
-    answer.resolve([makeNote(1, { title: "Saved title" }), picked]);
+    answer.resolve(makeNote(1, { title: "Saved title" }));
     await act(() => update);
     expect(hook.result.current.selectedNote).toBe(picked);
   });
@@ -125,5 +125,30 @@ describe("titles and notices of a passage", () => {
     await act(async () => hook.result.current.onCreateSuccess());
     expect(showSuccess).toHaveBeenCalledWith(`Note created successfully: "${"z".repeat(29)}..."`);
     expect(hook.result.current.highlightedText).toBe("");
+  });
+});
+
+// The open book's notes are asked for once a revision: a change of chapter picks that chapter's
+// from the list held, so a library of many notes costs a chapter change nothing.
+describe("the chapter's notes", () => {
+  it("are the open book's, asked for once however often the chapter changes", async () => {
+    const notes = [note(1, 1, 0), note(2, 1, 1), note(3, 1, 1)];
+    const core = installFakeCore({ get_notes: () => notes });
+    const hook = renderHook(
+      ({ chapterIndex }) =>
+        useReadingNotes({
+          openBook: book,
+          chapterIndex,
+          selectChapter: vi.fn(),
+          showSuccess: vi.fn(),
+        }),
+      { initialProps: { chapterIndex: 0 } },
+    );
+    await act(async () => undefined);
+    expect(hook.result.current.chapterNotes.map((n) => n.id)).toEqual([1]);
+    hook.rerender({ chapterIndex: 1 });
+    await act(async () => undefined);
+    expect(hook.result.current.chapterNotes.map((n) => n.id)).toEqual([2, 3]);
+    expect(core.callsOf("get_notes")).toEqual([{ categoryId: null, tagId: null, bookId: 1 }]);
   });
 });

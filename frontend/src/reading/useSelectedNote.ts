@@ -4,8 +4,7 @@ import { useCallback, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
 import { useLatestGate } from "../core/useLatestGate";
-import { getNote, getNotes } from "../notes/api";
-import { ALL_NOTES } from "./useChapterNotes";
+import { getNote } from "../notes/api";
 
 export function useSelectedNote(raiseRevision: () => void) {
   const { i18n } = useTranslation();
@@ -33,9 +32,8 @@ export function useSelectedNote(raiseRevision: () => void) {
     if (!selected) return;
     const isCurrent = refreshes.begin();
     try {
-      const notes = await getNotes(ALL_NOTES);
-      const fresh = notes.find((note) => note.id === selected.id);
-      if (fresh && isCurrent()) {
+      const fresh = await getNote(selected.id);
+      if (isCurrent()) {
         setSelectedNote((current) => (current?.id === fresh.id ? fresh : current));
       }
     } catch (error) {

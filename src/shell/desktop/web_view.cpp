@@ -167,6 +167,9 @@ PageView::PageView(DesktopApp& app, CommandHandler core, const WindowConfig& win
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // A page turn by key lands at once, as a reader's page does, instead of gliding for a
+  // quarter of a second.
+  webkit_settings_set_enable_smooth_scrolling(settings, FALSE);
   // The page is text, cards and panels: drawn on the processor it looks the same, paints first
   // sooner, and the web process keeps no graphics context and its buffers (about 100 MiB
   // with a software GL driver).

@@ -39,6 +39,17 @@ void DecryptedTexts::forget_all() {
   std::lock_guard lock(mutex_);
   entries_ = {};
   bytes_ = 0;
+  prefilled_ = false;
+}
+
+bool DecryptedTexts::prefilled(const encryption::KeyFingerprint& fingerprint) const {
+  std::lock_guard lock(mutex_);
+  return prefilled_ && fingerprint == fingerprint_;
+}
+
+void DecryptedTexts::mark_prefilled(const encryption::KeyFingerprint& fingerprint) {
+  std::lock_guard lock(mutex_);
+  if (fingerprint == fingerprint_) prefilled_ = true;
 }
 
 std::size_t DecryptedTexts::bytes() const {
@@ -85,6 +96,7 @@ void DecryptedTexts::switch_key(const encryption::KeyFingerprint& fingerprint) {
   entries_ = {};
   bytes_ = 0;
   fingerprint_ = fingerprint;
+  prefilled_ = false;
 }
 
 }  // namespace quillspire_lib

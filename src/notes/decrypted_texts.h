@@ -58,6 +58,10 @@ class DecryptedTexts {
   std::size_t max_bytes() const { return max_bytes_; }
   // The notes with a kept text under the key of `fingerprint`.
   std::size_t notes_kept(const encryption::KeyFingerprint& fingerprint) const;
+  // Whether the whole library was decrypted into them under the key of `fingerprint` (the
+  // first search's prefill); texts changed or added later are decrypted as they are met.
+  bool prefilled(const encryption::KeyFingerprint& fingerprint) const;
+  void mark_prefilled(const encryption::KeyFingerprint& fingerprint);
 
  private:
   struct Slot {
@@ -80,6 +84,7 @@ class DecryptedTexts {
   encryption::KeyFingerprint fingerprint_{};
   std::unordered_map<int32_t, Entry> entries_;
   std::size_t bytes_ = 0;
+  bool prefilled_ = false;
 };
 
 template <class Use>

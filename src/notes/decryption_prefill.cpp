@@ -59,6 +59,9 @@ std::size_t prefill_threads() {
 Result<void> prefill_decryptions(db::Connection& connection, const encryption::Key& key,
                                  DecryptedTexts& texts, std::size_t threads) {
   const encryption::KeyFingerprint fingerprint = encryption::key_fingerprint(key);
+  // Once the whole library has been read, the searches after the first read nothing: what
+  // changes later is decrypted as the search meets it.
+  if (texts.prefilled(fingerprint)) return {};
   // Every live note kept already (the searches after the first): nothing to read twice.
   QS_TRY(live, db::query_row(connection,
                              "SELECT COUNT(*) FROM notes WHERE deleted_at IS NULL AND "
@@ -88,6 +91,7 @@ Result<void> prefill_decryptions(db::Connection& connection, const encryption::K
     }
     decrypt_all(batch, key, fingerprint, texts, threads);
   }
+  if (!more) texts.mark_prefilled(fingerprint);
   return {};
 }
 

@@ -52,7 +52,9 @@ chromium_run() {
   for _ in $(seq 100); do grep -q '^listening on' "$work/bridge.log" && break; sleep 0.1; done
   local url
   url=$(sed -n 's/^listening on \(http[^ ]*\)$/\1/p' "$work/bridge.log")
-  node bench/long_chapter_page.mjs "$url" | sed 's/^QS-LONG /  chromium: /'
+  # A failed run prints its reason like the window's; the bench goes on.
+  { node bench/lib/chromium_page.mjs "$url" bench/hooks/long_chapter.js 900 || true; } |
+    sed -n 's/^QS-LONG /  chromium: /p'
   kill "$bridge" 2>/dev/null || true
   wait "$bridge" 2>/dev/null || true
 }

@@ -3,8 +3,10 @@
 // from the contents, and times from the click: the first frame that shows the chapter's first
 // word, the longest gap between two frames until the chapter is whole (how long the page did
 // not answer at a stretch), and the chapter whole (the page's building mark gone), with its
-// note marks counted. Prints "QS-LONG result {json}" or "QS-LONG FAIL reason".
+// note marks counted. Prints "QS-LONG result {json}" or "QS-LONG FAIL reason", then "QS-DONE"
+// or "QS-FAIL" (the end bench/lib/chromium_page.mjs waits for).
 (() => {
+  localStorage.setItem("hasSeenFirstTimeHint", "true");
   const report = (text) => console.log("QS-LONG " + text);
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   const $ = (selector) => document.querySelector(selector);
@@ -99,7 +101,14 @@
     );
   }
 
-  const start = () => run().catch((error) => report("FAIL " + error.message));
+  const start = () =>
+    run().then(
+      () => console.log("QS-DONE"),
+      (error) => {
+        report("FAIL " + error.message);
+        console.log("QS-FAIL");
+      },
+    );
   if (document.readyState === "complete") start();
   else window.addEventListener("load", start);
 })();

@@ -413,3 +413,19 @@ describe("the notes panels in the reading view", () => {
     expect(screen.getByText("Trash is empty")).toBeVisible();
   });
 });
+
+describe("the reading view's header", () => {
+  it("names a book the core stored as of no author and no title in the interface's words", async () => {
+    storyCore({
+      titles: ["One"],
+      extra: {
+        get_books: () => [
+          { id: 1, title: "未知书籍", author: "未知作者", cover_image: null, progress: 0 },
+        ],
+      },
+    });
+    await openStory();
+    expect(screen.getByRole("heading", { name: "Untitled book" })).toBeInTheDocument();
+    expect(screen.getByText("Unknown author")).toBeInTheDocument();
+  });
+});

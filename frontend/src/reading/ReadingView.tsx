@@ -10,6 +10,7 @@ import type { Theme } from "../theme/palette";
 import SettingsButton from "../components/SettingsButton";
 import ViewFrame from "../components/ViewFrame";
 import ViewHeader from "../components/ViewHeader";
+import { shownAuthor, shownTitle } from "../library/bookNames";
 import CreateNoteDialog from "../notes/CreateNoteDialog";
 import NoteDetailPanel from "../notes/NoteDetailPanel";
 import NotesSidebar from "../notes/NotesSidebar";
@@ -56,8 +57,10 @@ function ReadingHeader(props: {
         {t("nav.backToLibrary")}
       </button>
       <div className="ml-2 min-w-0 flex-1">
-        <h1 className="truncate text-xl font-bold text-primary">{props.book.title}</h1>
-        <p className="truncate text-sm text-muted">{props.book.author}</p>
+        <h1 className="truncate text-xl font-bold text-primary">
+          {shownTitle(props.book.title, t)}
+        </h1>
+        <p className="truncate text-sm text-muted">{shownAuthor(props.book.author, t)}</p>
       </div>
       {props.onOpenSettings ? <SettingsButton onClick={props.onOpenSettings} /> : null}
     </ViewHeader>

@@ -2,6 +2,8 @@
 // warning line per file goes to the standard error stream.
 #include "parser/txt_parser.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -163,6 +165,9 @@ std::vector<BlockData> joined_blocks(const std::vector<std::string_view>& pieces
     std::move(part.begin(), part.end(), std::back_inserter(blocks));
     std::vector<BlockData>().swap(part);
   }
+  // The lists were grown by the pieces' threads, in their own arenas of the allocator, which
+  // keep what was freed there: given back now, before the chapters take as much again.
+  ::malloc_trim(0);
   return blocks;
 }
 

@@ -19,6 +19,9 @@ bench_books "$pdf_name"
 pdf=$BOOKS/$pdf_name
 
 pdftotext "$pdf" /dev/null # warm the page cache
+# The harness's own peak when it only answers a call, for scale: the import's share is the rest.
+mkdir -p "$WORK/idle"
+idle=$(XDG_DATA_HOME=$WORK/idle /usr/bin/time -f %M "$INVOKE" get_tags 2>&1 >/dev/null | tail -1)
 : >"$WORK/pdftotext"
 : >"$WORK/imports"
 for _ in $(seq "$runs"); do
@@ -44,10 +47,11 @@ memory=$(awk -v p="$peak" -v r="$reference_peak" 'BEGIN { printf "%.2f", p / r }
 echo "$pdf_name ($(stat -c %s "$pdf") bytes), median of $runs alternated runs (load $(load1)):"
 awk -v r="$reference" -v rp="$reference_peak" -v a="$answer" -v av="$(verdict "$answer" '<=' 0.5)" \
   -v s="$parsed" -v t="$total" -v x="$speed" -v xv="$(verdict "$speed" '<=' 0.8)" -v p="$peak" \
-  -v m="$memory" -v mv="$(verdict "$memory" '<=' 2)" 'BEGIN {
+  -v m="$memory" -v mv="$(verdict "$memory" '<=' 2)" -v i="$idle" 'BEGIN {
   printf "  pdftotext alone            %8.3f s, peak %.0f MiB\n", r, rp
   printf "  import_book answered in    %8.3f s   (goal <= 0.5 s: %s)\n", a, av
   printf "  parse ended after          %8.3f s   (store phase %.3f s)\n", s, t - s
   printf "  whole import               %8.3f s   = %.2f x pdftotext (goal <= 0.8: %s)\n", t, x, xv
   printf "  peak memory of the harness %8.0f MiB = %.2f x pdftotext (goal <= 2: %s)\n", p, m, mv
+  printf "  (an idle harness           %8.0f MiB)\n", i / 1024
 }'

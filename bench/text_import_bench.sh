@@ -5,7 +5,9 @@
 #   the generated 10 MB Chinese text in UTF-8 and in GBK, median of RUNS each;
 #   every size of SIZES (1 to 100 MB, UTF-8), median of 3 a size: seconds against Python's,
 #   seconds per MB against the smallest size's (linearity), and the peak memory of both: the
-#   harness's peak above an idle harness, per byte of the file.
+#   harness's peak above an idle harness, per byte of the file, and above a harness that
+#   imported a book of a few bytes (the import's fixed cost: mostly the code of the parser,
+#   ICU, PCRE2 and SQLite's write paths faulted in, about 1.8 MiB, which no book adds to).
 # Goals: at most 0.4 x the Python importer, and a peak at most 2 x the file, at every size.
 #
 # The 10 MB lines also show the median time to the end of the parse (the "saving" event) and
@@ -28,6 +30,9 @@ XDG_DATA_HOME=$WORK/template "$INVOKE" get_tags >/dev/null
 template=$WORK/template/com.quillspire.app/library.db
 idle=$(XDG_DATA_HOME=$WORK/template /usr/bin/time -f %M "$INVOKE" get_tags 2>&1 >/dev/null | tail -1)
 idle=$((idle / 1024))
+# The peak of an import of a book of a few bytes, median of 3.
+printf '第一章\n\n正文。\n' >"$WORK/tiny.txt"
+fixed=$(python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 3 "$WORK/tiny.txt" | awk '{ print $8 }' | median)
 
 # python_run FILE: "SECONDS PEAK_MIB" of one run of the Python importer.
 python_run() {
@@ -55,22 +60,35 @@ alternated() {
 
 col() { awk -v c="$1" '{ print $c }' "$2" | median; }
 
-echo "== 10 MB Chinese text, median of $runs alternated runs"
-printf '  %-18s %10s %10s %8s  %-22s %s\n' file "import s" "python s" ratio "goal <= 0.4 x Python" \
-  "parse s, then store s (load)"
+# per_byte PEAK BASE FILE: the peak above BASE MiB per byte of FILE.
+per_byte() {
+  awk -v p="$1" -v b="$2" -v m="$(stat -c %s "$3")" 'BEGIN { printf "%.2f", (p - b) / (m / 1048576) }'
+}
+
+echo "== 10 MB Chinese text, median of $runs alternated runs (peak: the harness's, then per byte of"
+echo "   the file above an idle harness (${idle} MiB) and above an import of a few bytes (${fixed} MiB))"
+printf '  %-18s %10s %10s %8s  %-22s %-26s %8s %7s %-8s %7s %-8s %s\n' file "import s" "python s" ratio \
+  "goal <= 0.4 x Python" "parse s, then store s" "peak MiB" "> idle" "<= 2" "> fixed" "<= 2" load
 for name in zh_10mb_utf8.txt zh_10mb_gbk.txt; do
   alternated "$BOOKS/$name" "$runs" "$WORK/ten"
   core=$(col 1 "$WORK/ten")
+  peak=$(col 2 "$WORK/ten")
   parsed=$(col 3 "$WORK/ten")
   plain=$(col 4 "$WORK/ten")
   ratio=$(awk -v c="$core" -v p="$plain" 'BEGIN { printf "%.2f", c / p }')
+  above_idle=$(per_byte "$peak" "$idle" "$BOOKS/$name")
+  above_fixed=$(per_byte "$peak" "$fixed" "$BOOKS/$name")
   awk -v n="$name" -v c="$core" -v p="$plain" -v r="$ratio" -v s="$parsed" -v v="$(verdict "$ratio" '<=' 0.4)" \
-    -v l="$(load1)" 'BEGIN { printf "  %-18s %10.3f %10.3f %8.2f  %-22s %.3f, %.3f (load %s)\n", n, c, p, r, v, s, c - s, l }'
+    -v pk="$peak" -v ai="$above_idle" -v aiv="$(verdict "$above_idle" '<=' 2)" -v af="$above_fixed" \
+    -v afv="$(verdict "$above_fixed" '<=' 2)" -v l="$(load1)" 'BEGIN {
+      printf "  %-18s %10.3f %10.3f %8.2f  %-22s %-26s %8.0f %7.2f %-8s %7.2f %-8s %s\n", n, c, p, r, v,
+        sprintf("%.3f, %.3f", s, c - s), pk, ai, aiv, af, afv, l }'
 done
 
-echo "== every size, median of 3 alternated runs (peak less the ${idle} MiB of an idle harness)"
-printf '  %-20s %7s %9s %9s %6s %-8s %9s %7s %9s %10s %-8s %9s %s\n' file MB "import s" "python s" ratio \
-  "<= 0.4" "s per MB" "vs 1st" "peak MiB" added/size "<= 2" "py MiB" load
+echo "== every size, median of 3 alternated runs (peak per byte of the file above the ${idle} MiB of an"
+echo "   idle harness, and above the ${fixed} MiB of an import of a few bytes)"
+printf '  %-20s %7s %9s %9s %6s %-8s %9s %7s %9s %10s %-8s %7s %-8s %9s %s\n' file MB "import s" "python s" ratio \
+  "<= 0.4" "s per MB" "vs 1st" "peak MiB" "> idle" "<= 2" "> fixed" "<= 2" "py MiB" load
 base=""
 for size in "${sizes[@]}"; do
   file=$BOOKS/zh_${size}mb_utf8.txt
@@ -83,12 +101,14 @@ for size in "${sizes[@]}"; do
   per_mb=$(awk -v s="$seconds" -v m="$mb" 'BEGIN { print s / m }')
   base=${base:-$per_mb}
   ratio=$(awk -v c="$seconds" -v p="$plain" 'BEGIN { printf "%.2f", c / p }')
-  added=$(awk -v p="$peak" -v i="$idle" -v m="$mb" 'BEGIN { printf "%.2f", (p - i) / (m / 1.048576) }')
+  added=$(per_byte "$peak" "$idle" "$file")
+  above_fixed=$(per_byte "$peak" "$fixed" "$file")
   awk -v n="$(basename "$file")" -v m="$mb" -v s="$seconds" -v py="$plain" -v r="$ratio" \
     -v rv="$(verdict "$ratio" '<=' 0.4)" -v pm="$per_mb" -v b="$base" -v p="$peak" -v a="$added" \
-    -v av="$(verdict "$added" '<=' 2)" -v pp="$plain_peak" -v l="$(load1)" 'BEGIN {
-      printf "  %-20s %7.1f %9.3f %9.3f %6.2f %-8s %9.3f %7.2f %9.0f %10.2f %-8s %9.0f %s\n",
-        n, m, s, py, r, rv, pm, pm / b, p, a, av, pp, l }'
+    -v av="$(verdict "$added" '<=' 2)" -v af="$above_fixed" -v afv="$(verdict "$above_fixed" '<=' 2)" \
+    -v pp="$plain_peak" -v l="$(load1)" 'BEGIN {
+      printf "  %-20s %7.1f %9.3f %9.3f %6.2f %-8s %9.3f %7.2f %9.0f %10.2f %-8s %7.2f %-8s %9.0f %s\n",
+        n, m, s, py, r, rv, pm, pm / b, p, a, av, af, afv, pp, l }'
 done
 if grep -v ' completed$' "$WORK/all" >&2; then
   echo "text_import_bench: an import did not complete" >&2

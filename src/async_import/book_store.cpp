@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,32 @@ struct ChapterIds {
 
 constexpr ChapterIds kEveryChapter{std::numeric_limits<int64_t>::min(),
                                    std::numeric_limits<int64_t>::max()};
+
+// The store appends rows, so a page it wrote is seldom read again: the connection's page
+// cache is held to this many KiB while it writes (SQLite's own 2 MB would otherwise be filled
+// with pages of the book, as much again as a small book's text) and given back its size after.
+constexpr int kStoreCacheKiB = 256;
+
+// Holds the connection's page cache to kStoreCacheKiB while it lives.
+class BoundedPageCache {
+ public:
+  explicit BoundedPageCache(db::Connection& conn) : conn_(conn) {
+    auto size = db::query_row(conn_, "PRAGMA cache_size", {},
+                              [](db::Statement& row) { return row.get_i64(0); });
+    if (!size) return;
+    saved_ = *size;
+    (void)conn_.execute("PRAGMA cache_size = -" + std::to_string(kStoreCacheKiB));
+  }
+  ~BoundedPageCache() {
+    if (saved_) (void)conn_.execute("PRAGMA cache_size = " + std::to_string(*saved_));
+  }
+  BoundedPageCache(const BoundedPageCache&) = delete;
+  BoundedPageCache& operator=(const BoundedPageCache&) = delete;
+
+ private:
+  db::Connection& conn_;
+  std::optional<int64_t> saved_;
+};
 
 // Removes the book's chapters whose ids lie in `ids`, with their blocks.
 Result<void> delete_book_rows(db::Connection& conn, db::SteppedWrite& write, int32_t book_id,
@@ -202,6 +229,7 @@ Result<StoreOutcome> store_parsed_book(db::Connection& conn, const ImportedRow& 
   }
   // Every reference is checked before anything is written.
   for (std::size_t i = 0; i < result.chapters.size(); ++i) QS_TRY_VOID(shown_markup(result, i));
+  const BoundedPageCache bounded(conn);
   ChapterIds stored;
   auto written = write_book(conn, row, result, metadata, stored);
   if (written && *written == StoreOutcome::Completed) return written;

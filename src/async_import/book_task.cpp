@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "async_import/background_thread.h"
 #include "async_import/book_store.h"
 #include "async_import/epub_metadata.h"
 #include "async_import/import_book_async.h"
@@ -158,15 +159,17 @@ Result<void> process_single_import(AppHandle& app, const import_queue::ImportTas
 }
 
 void run_book_task(const App& app, const import_queue::ImportTask& task) {
-  Result<void> done;
-  try {
-    done = process_single_import(*app, task);
-  } catch (const std::exception& e) {
-    done = err(e.what());
-  } catch (...) {
-    done = err("unknown error");
-  }
-  if (!done) record_failure(*app, task, done.error());
+  run_at_background_priority([&] {
+    Result<void> done;
+    try {
+      done = process_single_import(*app, task);
+    } catch (const std::exception& e) {
+      done = err(e.what());
+    } catch (...) {
+      done = err("unknown error");
+    }
+    if (!done) record_failure(*app, task, done.error());
+  });
 }
 
 }  // namespace quillspire_lib::async_import

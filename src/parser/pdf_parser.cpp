@@ -23,8 +23,8 @@ const char* const kPdfNoTextMessage =
 
 namespace {
 
-std::vector<BlockData> paragraph_blocks(std::string_view text) {
-  std::vector<BlockData> blocks;
+// Appends the blocks of `text`, which ends at a page's end (or is the whole text).
+void append_paragraph_blocks(std::string_view text, std::vector<BlockData>& blocks) {
   while (!text.empty()) {
     const std::size_t cut = text.find("\n\n");
     const std::string_view piece = trim_white_space(text.substr(0, cut));
@@ -34,14 +34,11 @@ std::vector<BlockData> paragraph_blocks(std::string_view text) {
     if (cut == std::string_view::npos) break;
     text.remove_prefix(cut + 2);
   }
-  return blocks;
 }
 
-}  // namespace
-
-Result<ParseResult> parse_pdf_text(std::string_view text) {
-  if (trim_white_space(text).empty()) return err(kPdfNoTextMessage);
-  std::vector<BlockData> blocks = paragraph_blocks(text);
+// Only white space gives no block at all.
+Result<ParseResult> chapters_of(std::vector<BlockData> blocks) {
+  if (blocks.empty()) return err(kPdfNoTextMessage);
   ParseResult result;
   result.total_blocks = blocks.size();
   result.chapters = ChapterDetector().detect(std::move(blocks));
@@ -49,12 +46,25 @@ Result<ParseResult> parse_pdf_text(std::string_view text) {
   return result;
 }
 
+}  // namespace
+
+Result<ParseResult> parse_pdf_text(std::string_view text) {
+  std::vector<BlockData> blocks;
+  append_paragraph_blocks(text, blocks);
+  return chapters_of(std::move(blocks));
+}
+
 Result<ParseResult> PdfParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
                                      db::Connection& /*connection*/) {
   QS_TRY(bytes, read_book_file(path));
-  auto text = extract_pdf_text(bytes);
-  if (!text) return err(kPdfFailedPrefix + text.error() + kPdfFailedSuffix);
-  return parse_pdf_text(*text);
+  // Every page ends a paragraph, so the pages' text is made into blocks as it comes, a run of
+  // pages at a time, and never held whole beside them.
+  std::vector<BlockData> blocks;
+  auto read = extract_pdf_text(bytes, PdfExtraction{},
+                               [&](std::string&& text) { append_paragraph_blocks(text, blocks); });
+  if (!read) return err(kPdfFailedPrefix + read.error() + kPdfFailedSuffix);
+  std::string().swap(bytes);
+  return chapters_of(std::move(blocks));
 }
 
 }  // namespace quillspire_lib::parser

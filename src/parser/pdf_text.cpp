@@ -66,13 +66,16 @@ void append_page(poppler::document& document, int index, std::string& text) {
 }
 
 // The pages in runs of `pages_per_run`, taken in turn by whichever worker is free; each run's
-// text has its own slot, so the joined text keeps the pages' order.
+// text has its own slot until it and every run before it are read, and is then handed on, so
+// the pages keep their order and only the runs still waiting for an earlier one are held.
 class PageRuns {
  public:
-  PageRuns(int pages, int pages_per_run)
+  PageRuns(int pages, int pages_per_run, const std::function<void(std::string&&)>& on_text)
       : pages_(pages),
         per_run_(std::max(1, pages_per_run)),
-        texts_(static_cast<std::size_t>((pages + per_run_ - 1) / per_run_)) {}
+        texts_(static_cast<std::size_t>((pages + per_run_ - 1) / per_run_)),
+        read_(texts_.size(), 0),
+        on_text_(on_text) {}
 
   int count() const { return static_cast<int>(texts_.size()); }
 
@@ -81,36 +84,42 @@ class PageRuns {
   void work(poppler::document& document) noexcept {
     try {
       for (int run = next_.fetch_add(1); run < count(); run = next_.fetch_add(1)) {
-        std::string& text = texts_[static_cast<std::size_t>(run)];
+        std::string text;
         const int end = std::min(pages_, (run + 1) * per_run_);
         for (int index = run * per_run_; index < end; ++index) append_page(document, index, text);
+        hand_on(static_cast<std::size_t>(run), std::move(text));
       }
     } catch (...) {
-      const std::lock_guard<std::mutex> lock(failure_mutex_);
+      const std::lock_guard<std::mutex> lock(mutex_);
       if (!failure_) failure_ = std::current_exception();
     }
   }
 
-  // The runs' texts in order; rethrows what ended a worker.
-  std::string joined() {
+  // Rethrows what ended a worker; otherwise every run was handed on.
+  void finish() const {
     if (failure_) std::rethrow_exception(failure_);
-    std::size_t size = 0;
-    for (const std::string& text : texts_) size += text.size();
-    std::string text;
-    text.reserve(size);
-    for (std::string& run : texts_) {
-      text.append(run);
-      std::string().swap(run);
-    }
-    return text;
   }
 
  private:
+  // Keeps the run's text and hands on every run that is read and has none unread before it.
+  void hand_on(std::size_t run, std::string&& text) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    texts_[run] = std::move(text);
+    read_[run] = 1;
+    for (; handed_ < texts_.size() && read_[handed_] != 0; ++handed_) {
+      on_text_(std::move(texts_[handed_]));
+      std::string().swap(texts_[handed_]);
+    }
+  }
+
   const int pages_;
   const int per_run_;
   std::vector<std::string> texts_;
+  std::vector<char> read_;
+  std::size_t handed_ = 0;
+  const std::function<void(std::string&&)>& on_text_;
   std::atomic<int> next_{0};
-  std::mutex failure_mutex_;
+  std::mutex mutex_;
   std::exception_ptr failure_;
 };
 
@@ -125,9 +134,16 @@ Result<std::string> extract_pdf_text(std::string_view bytes) {
 }
 
 Result<std::string> extract_pdf_text(std::string_view bytes, const PdfExtraction& how) {
+  std::string text;
+  QS_TRY_VOID(extract_pdf_text(bytes, how, [&](std::string&& run) { text.append(run); }));
+  return text;
+}
+
+Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
+                              const std::function<void(std::string&&)>& on_text) {
   quiet_poppler();
   QS_TRY(document, open_document(bytes));
-  PageRuns runs(document->pages(), how.pages_per_run);
+  PageRuns runs(document->pages(), how.pages_per_run, on_text);
   const unsigned helpers =
       std::min(std::max(how.workers, 1U), static_cast<unsigned>(std::max(runs.count(), 1))) - 1;
   {
@@ -149,7 +165,8 @@ Result<std::string> extract_pdf_text(std::string_view bytes, const PdfExtraction
     }
     runs.work(*document);
   }  // the helpers are joined here
-  return runs.joined();
+  runs.finish();
+  return {};
 }
 
 Result<std::string> extract_pdf_text(std::string_view bytes,

@@ -27,6 +27,11 @@ struct PdfExtraction {
 // read (damaged, encrypted or not a PDF at all).
 Result<std::string> extract_pdf_text(std::string_view bytes);
 Result<std::string> extract_pdf_text(std::string_view bytes, const PdfExtraction& how);
+// The same text handed to `on_text` in pieces of whole pages, in the pages' order, each as soon
+// as it and every piece before it are read, so that the whole text is never held at once.
+// Called under a lock, from whichever worker finished a piece.
+Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
+                              const std::function<void(std::string&&)>& on_text);
 // The same, ending after the first page at which `enough` holds for the text taken so far.
 Result<std::string> extract_pdf_text(std::string_view bytes,
                                      const std::function<bool(const std::string&)>& enough);

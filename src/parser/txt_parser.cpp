@@ -2,6 +2,8 @@
 // warning line per file goes to the standard error stream.
 #include "parser/txt_parser.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -60,62 +62,26 @@ constexpr std::size_t kMinPieceBytes = std::size_t{2} << 20;
 // the parser owns and drops once the paragraphs are made.
 enum class TextBuffer { Kept, GivenBack };
 
-// A piece given back is walked in slices about this long, each given back once walked.
-constexpr std::size_t kGiveBackSliceBytes = std::size_t{1} << 20;
+// A piece given back is walked in slices about this long, each given back once walked; a GBK
+// piece is also decoded a slice at a time. Small enough that a book of one megabyte does not
+// hold its bytes whole beside its paragraphs.
+constexpr std::size_t kGiveBackSliceBytes = std::size_t{256} << 10;
 
-std::vector<BlockData> blocks_of(std::string_view text, TextBuffer buffer) {
-  std::vector<BlockData> blocks;
-  const std::vector<std::string_view> slices =
-      buffer == TextBuffer::GivenBack
-          ? paragraph_pieces(text, text.size() / kGiveBackSliceBytes + 1)
-          : std::vector<std::string_view>{text};
-  for (const std::string_view slice : slices) {
-    for_each_paragraph(slice, [&](std::string paragraph) {
-      blocks.push_back(create_paragraph_block(std::move(paragraph)));
-    });
-    // Everything of the piece up to the slice's end is walked; the page that the next piece
-    // starts in is never whole inside it.
-    if (buffer == TextBuffer::GivenBack) {
-      give_back_pages(
-          text.substr(0, static_cast<std::size_t>(slice.data() + slice.size() - text.data())));
-    }
-  }
-  return blocks;
+// Whether the line holds nothing but ASCII white space. Such a line is blank in GBK bytes and
+// in their decoding alike: no GBK sequence holds a byte below 0x30.
+bool is_ascii_blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
-std::vector<BlockData> paragraph_blocks(std::string_view text, TextBuffer buffer) {
-  const std::vector<std::string_view> pieces =
-      paragraph_pieces(text, piece_count(text.size(), kMinPieceBytes));
-  std::vector<std::vector<BlockData>> parts(pieces.size());
-  run_pieces_at_once(pieces.size(),
-                     [&](std::size_t i) { parts[i] = blocks_of(pieces[i], buffer); });
-  if (parts.size() == 1) return std::move(parts[0]);
-  std::size_t total = 0;
-  for (const auto& part : parts) total += part.size();
-  std::vector<BlockData> blocks;
-  blocks.reserve(total);
-  for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(blocks));
-  return blocks;
+bool is_blank(std::string_view line) {
+  return trim_white_space(line).empty();
 }
 
-ParseResult chapters_of(std::string_view text, TextBuffer buffer) {
-  std::vector<BlockData> blocks = paragraph_blocks(text, buffer);
-  ParseResult result;
-  result.total_blocks = blocks.size();
-  result.chapters = ChapterDetector().detect(std::move(blocks));
-  result.quality = ParseQuality::Light;
-  return result;
-}
-
-std::string_view decoded_text(std::string_view bytes, DecodedText& decoded) {
-  const std::string_view text = text_of(bytes, choose_encoding(bytes), decoded);
-  if (decoded.replaced) write_diagnostic_line(kDecodeWarningText);
-  return text;
-}
-
-}  // namespace
-
-std::vector<std::string_view> paragraph_pieces(std::string_view text, std::size_t count) {
+// The text cut after lines `blank` holds into at most `count` pieces (see paragraph_pieces).
+template <class Blank>
+std::vector<std::string_view> cut_after_blank_lines(std::string_view text, std::size_t count,
+                                                    Blank&& blank) {
   std::vector<std::string_view> pieces;
   std::size_t begin = 0;
   for (std::size_t k = 1; k < count && begin < text.size(); ++k) {
@@ -126,7 +92,7 @@ std::vector<std::string_view> paragraph_pieces(std::string_view text, std::size_
       ++line;
       const std::size_t feed = text.find('\n', line);
       if (feed == std::string_view::npos) break;
-      if (trim_white_space(text.substr(line, feed - line)).empty()) {
+      if (blank(text.substr(line, feed - line))) {
         end = feed + 1;
         break;
       }
@@ -140,6 +106,127 @@ std::vector<std::string_view> paragraph_pieces(std::string_view text, std::size_
   return pieces;
 }
 
+// The slices a piece is walked in.
+std::vector<std::string_view> slices_of(std::string_view piece, TextBuffer buffer) {
+  if (buffer == TextBuffer::Kept) return {piece};
+  return cut_after_blank_lines(piece, piece.size() / kGiveBackSliceBytes + 1, is_blank);
+}
+
+// Gives back the pages of `piece` up to the end of `slice`, one of its slices.
+void give_back_through(std::string_view piece, std::string_view slice) {
+  give_back_pages(
+      piece.substr(0, static_cast<std::size_t>(slice.data() + slice.size() - piece.data())));
+}
+
+std::vector<BlockData> blocks_of(std::string_view text, TextBuffer buffer) {
+  std::vector<BlockData> blocks;
+  for (const std::string_view slice : slices_of(text, buffer)) {
+    for_each_paragraph(slice, [&](std::string paragraph) {
+      blocks.push_back(create_paragraph_block(std::move(paragraph)));
+    });
+    // Everything of the piece up to the slice's end is walked; the page that the next piece
+    // starts in is never whole inside it.
+    if (buffer == TextBuffer::GivenBack) give_back_through(text, slice);
+  }
+  return blocks;
+}
+
+// The blocks of GBK bytes, decoded a slice at a time (cut after ASCII blank lines, where the
+// paragraphs of the decoding end too): the decoding of the whole book is never held beside its
+// paragraphs. `replaced` is set when some input became U+FFFD.
+std::vector<BlockData> gbk_blocks_of(std::string_view bytes, TextBuffer buffer, bool& replaced) {
+  std::vector<BlockData> blocks;
+  for (const std::string_view slice :
+       cut_after_blank_lines(bytes, bytes.size() / kGiveBackSliceBytes + 1, is_ascii_blank)) {
+    DecodedText decoded = decode_gbk(slice, 1);
+    replaced = replaced || decoded.replaced;
+    for_each_paragraph(decoded.text, [&](std::string paragraph) {
+      blocks.push_back(create_paragraph_block(std::move(paragraph)));
+    });
+    if (buffer == TextBuffer::GivenBack) give_back_through(bytes, slice);
+  }
+  return blocks;
+}
+
+// The pieces' blocks, each piece's made by a thread of its own, joined in order.
+template <class BlocksOf>
+std::vector<BlockData> joined_blocks(const std::vector<std::string_view>& pieces,
+                                     BlocksOf&& blocks_of_piece) {
+  std::vector<std::vector<BlockData>> parts(pieces.size());
+  run_pieces_at_once(pieces.size(), [&](std::size_t i) { parts[i] = blocks_of_piece(i); });
+  if (parts.size() == 1) return std::move(parts[0]);
+  std::size_t total = 0;
+  for (const auto& part : parts) total += part.size();
+  std::vector<BlockData> blocks;
+  blocks.reserve(total);
+  // Each piece's list goes as soon as its blocks are moved, so that only one of them is ever
+  // held beside the joined list.
+  for (auto& part : parts) {
+    std::move(part.begin(), part.end(), std::back_inserter(blocks));
+    std::vector<BlockData>().swap(part);
+  }
+  // The lists were grown by the pieces' threads, in their own arenas of the allocator, which
+  // keep what was freed there: given back now, before the chapters take as much again.
+  ::malloc_trim(0);
+  return blocks;
+}
+
+std::vector<BlockData> paragraph_blocks(std::string_view text, TextBuffer buffer) {
+  const std::vector<std::string_view> pieces =
+      paragraph_pieces(text, piece_count(text.size(), kMinPieceBytes));
+  return joined_blocks(pieces, [&](std::size_t i) { return blocks_of(pieces[i], buffer); });
+}
+
+std::vector<BlockData> gbk_paragraph_blocks(std::string_view bytes, TextBuffer buffer,
+                                            bool& replaced) {
+  const std::vector<std::string_view> pieces =
+      cut_after_blank_lines(bytes, piece_count(bytes.size(), kMinPieceBytes), is_ascii_blank);
+  std::vector<char> piece_replaced(pieces.size(), 0);
+  auto blocks = joined_blocks(pieces, [&](std::size_t i) {
+    bool any = false;
+    auto made = gbk_blocks_of(pieces[i], buffer, any);
+    piece_replaced[i] = any;
+    return made;
+  });
+  replaced = std::any_of(piece_replaced.begin(), piece_replaced.end(), [](char r) { return r; });
+  return blocks;
+}
+
+ParseResult chapters_of_blocks(std::vector<BlockData> blocks) {
+  ParseResult result;
+  result.total_blocks = blocks.size();
+  result.chapters = ChapterDetector().detect(std::move(blocks));
+  result.quality = ParseQuality::Light;
+  return result;
+}
+
+// The result for the file's bytes; writes the decoding warning line when input was replaced.
+ParseResult chapters_of(std::string_view bytes, TextBuffer buffer) {
+  const EncodingChoice choice = choose_encoding(bytes);
+  bool replaced = false;
+  std::vector<BlockData> blocks;
+  if (choice.encoding == TextEncoding::Gbk) {
+    blocks = gbk_paragraph_blocks(bytes.substr(choice.skip), buffer, replaced);
+  } else {
+    DecodedText decoded;
+    const std::string_view text = text_of(bytes, choice, decoded);
+    replaced = decoded.replaced;
+    // A decoded book no longer needs the file's bytes; the text lies in `decoded` then.
+    if (buffer == TextBuffer::GivenBack && text.data() == decoded.text.data()) {
+      give_back_pages(bytes);
+    }
+    blocks = paragraph_blocks(text, buffer);
+  }
+  if (replaced) write_diagnostic_line(kDecodeWarningText);
+  return chapters_of_blocks(std::move(blocks));
+}
+
+}  // namespace
+
+std::vector<std::string_view> paragraph_pieces(std::string_view text, std::size_t count) {
+  return cut_after_blank_lines(text, count, is_blank);
+}
+
 std::vector<std::string> split_paragraphs(std::string_view text) {
   std::vector<std::string> paragraphs;
   for_each_paragraph(text,
@@ -148,19 +235,14 @@ std::vector<std::string> split_paragraphs(std::string_view text) {
 }
 
 ParseResult parse_plain_text(std::string_view bytes) {
-  DecodedText decoded;
-  return chapters_of(decoded_text(bytes, decoded), TextBuffer::Kept);
+  return chapters_of(bytes, TextBuffer::Kept);
 }
 
 Result<ParseResult> TxtParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
                                      db::Connection& /*connection*/) {
   QS_TRY(bytes, read_book_file(path));
-  DecodedText decoded;
-  const std::string_view text = decoded_text(bytes, decoded);
-  // A decoded book no longer needs the file's bytes: they go before the blocks are made.
-  if (text.data() == decoded.text.data()) std::string().swap(bytes);
-  // The text lies in `bytes` or `decoded`, both dropped when this returns.
-  return chapters_of(text, TextBuffer::GivenBack);
+  // The bytes are given back page by page as they are walked, and dropped when this returns.
+  return chapters_of(bytes, TextBuffer::GivenBack);
 }
 
 }  // namespace quillspire_lib::parser

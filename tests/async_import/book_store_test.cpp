@@ -228,6 +228,22 @@ TEST_F(BookStore, ManyBlocksKeepTheirOrderAndChapters) {
             std::vector<std::string>{"completed"});
 }
 
+// The pages a store writes are seldom read again: its connection's cache is small while it
+// writes, and has its own size back after.
+TEST_F(BookStore, HoldsThePageCacheSmallWhileItWrites) {
+  ASSERT_TRUE(conn_.execute("PRAGMA cache_size = -3000").ok());
+  ASSERT_TRUE(conn_
+                  .execute("CREATE TEMP TABLE seen (size INTEGER); "
+                           "CREATE TEMP TRIGGER on_block AFTER INSERT ON blocks BEGIN "
+                           "INSERT INTO seen SELECT cache_size FROM pragma_cache_size(); END")
+                  .ok());
+  ParseResult result;
+  result.chapters = {chapter("一", "irp", {"a", "b"}), chapter("二", "irp", {"c"})};
+  ASSERT_TRUE(store_parsed_book(conn_, kRow, result, std::nullopt).ok());
+  EXPECT_EQ(column<int64_t>("SELECT DISTINCT size FROM seen"), std::vector<int64_t>{-256});
+  EXPECT_EQ(column<int64_t>("PRAGMA cache_size"), std::vector<int64_t>{-3000});
+}
+
 // What a second connection sees while each block is inserted: the status and the number of
 // blocks committed so far. Each insert also outlasts a step's time budget, so the store
 // commits a step after every block (the blocks are large enough to be inserted as they come).

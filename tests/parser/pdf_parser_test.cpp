@@ -84,7 +84,25 @@ TEST(PdfText, PagesReadBySeveralWorkersJoinInTheirOrder) {
     auto text = extract_pdf_text(pdf, how);
     ASSERT_TRUE(text) << text.error();
     EXPECT_EQ(*text, expected) << how.workers << " workers, runs of " << how.pages_per_run;
+    // Handed on piece by piece, each piece is whole pages and the pieces keep their order.
+    std::string joined;
+    auto read = extract_pdf_text(pdf, how, [&](std::string&& piece) {
+      EXPECT_TRUE(piece.empty() || piece.ends_with("\n\n")) << piece;
+      joined += piece;
+    });
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(joined, expected) << how.workers << " workers, runs of " << how.pages_per_run;
   }
+
+  // The parser makes the blocks of each piece as it comes: the blocks of the whole text.
+  quillspire_test::TempDir dir;
+  db::Connection connection;
+  auto parsed = PdfParser().parse(write_file(dir.path() / "book.pdf", pdf), 1, connection);
+  ASSERT_TRUE(parsed) << parsed.error();
+  auto whole = parse_pdf_text(expected);
+  ASSERT_TRUE(whole) << whole.error();
+  EXPECT_EQ(all_block_texts(*parsed), all_block_texts(*whole));
+  EXPECT_EQ(parsed->total_blocks, whole->total_blocks);
 }
 
 // Extraction that may end early takes pages until the text so far is enough, and no further.

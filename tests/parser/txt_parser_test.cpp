@@ -128,6 +128,18 @@ TEST_F(TxtParserFiles, WarnsOncePerFileWhenInputWasReplaced) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// GBK decoded a slice at a time, by several threads, still warns once for the whole file.
+TEST_F(TxtParserFiles, WarnsOnceForAGbkBookReplacedInSeveralPlaces) {
+  std::string gbk;
+  while (gbk.size() < (std::size_t{5} << 19)) gbk += "\xD5\xFD\xCE\xC4\xD5\xFD\xCE\xC4\n\n";
+  const std::string malformed = "\xD5\xFD\x81\n\n";  // a lead byte with no trail
+  ::testing::internal::CaptureStderr();
+  auto result = parse_bytes(malformed + gbk + malformed + gbk + malformed);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(kDecodeWarningText) + "\n");
+  ASSERT_TRUE(result) << result.error();
+  EXPECT_EQ(block_texts(result->chapters.at(0)).at(0), "正\uFFFD");
+}
+
 TEST_F(TxtParserFiles, KeepsEveryBlockAndCountsThem) {
   auto result = parse_bytes("Preface\n\nNotes\n\nChapter 1\n\nOne\n\nChapter 2\n\nTwo");
   ASSERT_TRUE(result) << result.error();
@@ -172,6 +184,13 @@ TEST_F(TxtParserFiles, ALongBookFromItsFileGivesTheChaptersOfItsTextKept) {
     return text;
   };
   const std::string with_filler = utf8_paragraph + many_paragraphs(40);
+  // Blank lines of ASCII white space, a line of ideographic spaces (blank once decoded, never
+  // a place to cut the GBK bytes at), and a paragraph of lines longer than the slices the
+  // bytes are decoded in.
+  const std::string utf8_blanks = "开端\n \t\r\n\u3000\u3000\n正文\n\n";
+  const std::string gbk_blanks = "\xBF\xAA\xB6\xCB\n \t\r\n\xA1\xA1\xA1\xA1\n\xD5\xFD\xCE\xC4\n\n";
+  const std::string utf8_long = repeated("正文\n", 120'000) + "\n";
+  const std::string gbk_long = repeated("\xD5\xFD\xCE\xC4\n", 120'000) + "\n";
   const struct {
     std::string bytes;
     std::string text;
@@ -179,6 +198,8 @@ TEST_F(TxtParserFiles, ALongBookFromItsFileGivesTheChaptersOfItsTextKept) {
       // each over 5 MiB
       {repeated(with_filler, 3'000), repeated(with_filler, 3'000)},
       {repeated(gbk_paragraph, 200'000), repeated(utf8_paragraph, 200'000)},
+      {repeated(gbk_paragraph + gbk_blanks, 80'000) + gbk_long + repeated(gbk_blanks, 20'000),
+       repeated(utf8_paragraph + utf8_blanks, 80'000) + utf8_long + repeated(utf8_blanks, 20'000)},
   };
   for (const auto& c : cases) {
     auto parsed = parse_bytes(c.bytes);

@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "notes/white_space_folding.h"
+
 namespace quillspire_lib {
 
 namespace {
@@ -16,6 +18,11 @@ std::size_t text_cost(const Decryption& decryption) {
 }
 
 }  // namespace
+
+Decryption decrypted(std::string text) {
+  const bool folds = needs_folding(text.c_str(), text.size());
+  return Decryption{true, std::move(text), false, folds};
+}
 
 DecryptedTexts& DecryptedTexts::shared() {
   static auto* texts = new DecryptedTexts(kSharedMaxBytes);  // used until the program ends

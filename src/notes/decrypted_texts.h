@@ -28,7 +28,13 @@ struct Decryption {
   bool ok = false;
   std::string text;
   bool sealed = false;
+  // Whether `text` reads differently with its white space folded (white_space_folding.h):
+  // found once here rather than by every search that matches it.
+  bool folds = false;
 };
+
+// The decryption of a text that opened as `text`.
+Decryption decrypted(std::string text);
 
 enum class NoteField : uint8_t { Content = 0, HighlightedText = 1 };
 
@@ -104,7 +110,7 @@ void DecryptedTexts::with_decryption(const encryption::KeyFingerprint& fingerpri
   auto plain = encryption::decrypt_content(std::string(stored), key);
   Slot slot{hash, stored.size(), true,
             plain.ok()
-                ? Decryption{true, std::move(plain).value()}
+                ? decrypted(std::move(plain).value())
                 : Decryption{false, plain.error().display(), encryption::has_sealed_form(stored)}};
   use(slot.decryption);
   std::lock_guard lock(mutex_);

@@ -56,7 +56,9 @@ bool DecryptedTexts::prefilled(const encryption::KeyFingerprint& fingerprint) co
 
 void DecryptedTexts::mark_prefilled(const encryption::KeyFingerprint& fingerprint) {
   std::lock_guard lock(mutex_);
-  if (fingerprint == fingerprint_) prefilled_ = true;
+  // A prefill that kept nothing (a full set) still belongs to its key.
+  switch_key(fingerprint);
+  prefilled_ = true;
 }
 
 std::size_t DecryptedTexts::bytes() const {

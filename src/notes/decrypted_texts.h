@@ -107,7 +107,7 @@ void DecryptedTexts::with_decryption(const encryption::KeyFingerprint& fingerpri
     }
   }
   // Decrypted outside the lock: it is the slow part, and other threads may look up meanwhile.
-  auto plain = encryption::decrypt_content(std::string(stored), key);
+  auto plain = encryption::decrypt_content(stored, key);
   Slot slot{hash, stored.size(), true,
             plain.ok()
                 ? decrypted(std::move(plain).value())

@@ -68,8 +68,9 @@ Result<void> prefill_decryptions(db::Connection& connection, const encryption::K
                              "(content <> '' OR highlighted_text <> '')",
                              {}, [](db::Statement& row) { return row.get_i64(0); }));
   if (texts.notes_kept(fingerprint) >= static_cast<std::size_t>(live)) return {};
+  // The table in one pass: through the live notes' index every row would be looked up.
   QS_TRY(statement, connection.prepare("SELECT id, content, highlighted_text FROM notes "
-                                       "WHERE deleted_at IS NULL"));
+                                       "NOT INDEXED WHERE deleted_at IS NULL"));
   std::vector<StoredText> batch;
   bool more = true;
   while (more && texts.bytes() + kNearlyFull < texts.max_bytes()) {
@@ -91,7 +92,10 @@ Result<void> prefill_decryptions(db::Connection& connection, const encryption::K
     }
     decrypt_all(batch, key, fingerprint, texts, threads);
   }
-  if (!more) texts.mark_prefilled(fingerprint);
+  // Done whether the library was read to its end or the set is full: a search after it reads
+  // no note for the prefill, not even to count them (a full set's count alone cost a search
+  // over 100,000 notes tens of milliseconds); what it did not keep is decrypted as met.
+  texts.mark_prefilled(fingerprint);
   return {};
 }
 

@@ -33,6 +33,11 @@ struct Decryption {
   bool folds = false;
 };
 
+// The hash a kept decryption holds of the stored text it came from: four 64-bit lanes over 32
+// bytes a step (the multiply-rotate rounds of xxHash64), several times quicker than
+// std::hash's one chain over a note's ciphertext, which every match computes.
+uint64_t stored_text_hash(std::string_view stored);
+
 // The decryption of a text that opened as `text`.
 Decryption decrypted(std::string text);
 
@@ -97,7 +102,7 @@ template <class Use>
 void DecryptedTexts::with_decryption(const encryption::KeyFingerprint& fingerprint, int32_t note_id,
                                      NoteField field, std::string_view stored,
                                      const encryption::Key& key, Use&& use) {
-  const uint64_t hash = std::hash<std::string_view>{}(stored);
+  const uint64_t hash = stored_text_hash(stored);
   {
     std::lock_guard lock(mutex_);
     switch_key(fingerprint);

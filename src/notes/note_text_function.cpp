@@ -112,9 +112,8 @@ void note_like(sqlite3_context* context, int, sqlite3_value** args) {
   int matches = 0;
   DecryptedTexts::shared().with_decryption(
       key->fingerprint, note_id, field, stored, key->key, [&](const Decryption& decryption) {
-        // Stored before encryption: matched as stored. An
-        // encrypted text that does not open under the key is
-        // no text of the user's to match.
+        // Stored before encryption: matched as stored. An encrypted text that does not open
+        // under the key is no text of the user's to match.
         if (decryption.ok) {
           matches = like(pattern, decryption.text.c_str(), decryption.folds);
         } else if (!decryption.sealed) {

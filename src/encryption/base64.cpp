@@ -80,16 +80,12 @@ Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
   if (text.size() % 4 != 0) {
     return err("invalid length " + std::to_string(text.size()) + ", not a multiple of 4");
   }
-  // The common case at once: every group but the last plain, the last one checked below.
+  // The common case at once: every group but the last plain, the last one checked below. One
+  // buffer of the whole size, cut to the padding's at the end.
+  std::vector<uint8_t> out(text.size() / 4 * 3);
   std::size_t checked_from = 0;
-  std::vector<uint8_t> fast;
-  if (text.size() >= 8) {
-    fast.resize((text.size() / 4 - 1) * 3);
-    if (decode_full_groups(text, fast.data())) checked_from = text.size() - 4;
-  }
-  if (checked_from == 0) fast.clear();
-  std::vector<uint8_t> out = std::move(fast);
-  out.reserve(text.size() / 4 * 3);
+  if (text.size() >= 8 && decode_full_groups(text, out.data())) checked_from = text.size() - 4;
+  std::size_t written = checked_from / 4 * 3;
   for (std::size_t start = checked_from; start < text.size(); start += 4) {
     const bool last_group = start + 4 == text.size();
     // Padding may only close the last group, as "xx==" or "xxx=".
@@ -110,10 +106,11 @@ Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
     if ((group & spare_mask) != 0) {
       return err("non-zero spare bits in the last character " + byte_at(text, start + 3 - padding));
     }
-    out.push_back(static_cast<uint8_t>(group >> 16));
-    if (padding < 2) out.push_back(static_cast<uint8_t>(group >> 8));
-    if (padding < 1) out.push_back(static_cast<uint8_t>(group));
+    out[written++] = static_cast<uint8_t>(group >> 16);
+    if (padding < 2) out[written++] = static_cast<uint8_t>(group >> 8);
+    if (padding < 1) out[written++] = static_cast<uint8_t>(group);
   }
+  out.resize(written);
   return out;
 }
 

@@ -242,7 +242,36 @@ Result<std::string, EncryptionError> encrypt_content(const std::string& plaintex
   return succeed(base64_encode(sealed));
 }
 
-Result<std::string, EncryptionError> decrypt_content(const std::string& stored, const Key& key) {
+namespace {
+
+// One decryption context a thread, and the key it was last set up with: a text under the same
+// key sets only its nonce, so the key schedule is made once rather than for every text (which
+// was most of the cost of decrypting a library's short notes).
+class ThreadDecryptor {
+ public:
+  // The context, ready for a text under `key` with `nonce`; null when it cannot be set up.
+  EVP_CIPHER_CTX* start(const Key& key, const uint8_t* nonce) {
+    if (ctx_ == nullptr) return nullptr;
+    const bool keyed = keyed_ && key == key_;
+    keyed_ = false;
+    if (EVP_DecryptInit_ex(ctx_.get(), keyed ? nullptr : aes_256_gcm(), nullptr,
+                           keyed ? nullptr : key.data(), nonce) != 1) {
+      return nullptr;
+    }
+    if (!keyed) key_ = key;
+    keyed_ = true;
+    return ctx_.get();
+  }
+
+ private:
+  CipherContext ctx_{EVP_CIPHER_CTX_new()};
+  Key key_;
+  bool keyed_ = false;
+};
+
+}  // namespace
+
+Result<std::string, EncryptionError> decrypt_content(std::string_view stored, const Key& key) {
   using R = std::string;
   if (key.size() != kKeySize) return fail<R>(Kind::Decryption, kWrongKeyLength);
   auto decoded = base64_decode(stored);
@@ -258,19 +287,15 @@ Result<std::string, EncryptionError> decrypt_content(const std::string& stored, 
   std::array<uint8_t, kTagSize> tag{};
   std::memcpy(tag.data(), body + body_size, kTagSize);
   std::string plaintext(body_size, '\0');
-  // One context a thread, set up anew for each text: making and freeing one for every text
-  // was a tenth of decrypting a library's short notes.
-  thread_local const CipherContext ctx(EVP_CIPHER_CTX_new());
+  thread_local ThreadDecryptor decryptor;
+  EVP_CIPHER_CTX* const ctx = decryptor.start(key, nonce);
   int length = 0;
   const bool opened =
       ctx != nullptr &&
-      EVP_DecryptInit_ex(ctx.get(), aes_256_gcm(), nullptr, key.data(), nonce) == 1 &&
-      EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(plaintext.data()), &length, body,
+      EVP_DecryptUpdate(ctx, reinterpret_cast<uint8_t*>(plaintext.data()), &length, body,
                         static_cast<int>(body_size)) == 1 &&
-      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize),
-                          tag.data()) == 1 &&
-      EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<uint8_t*>(plaintext.data()) + length,
-                          &length) > 0;
+      EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) == 1 &&
+      EVP_DecryptFinal_ex(ctx, reinterpret_cast<uint8_t*>(plaintext.data()) + length, &length) > 0;
   if (!opened) return fail<R>(Kind::Decryption, cipher_failure);
   if (const std::size_t bad = first_invalid_utf8(plaintext); bad != std::string_view::npos) {
     return fail<R>(Kind::Decryption,

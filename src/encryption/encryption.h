@@ -32,7 +32,7 @@ class EncryptionError {
 using Key = std::vector<uint8_t>;
 
 Result<std::string, EncryptionError> encrypt_content(const std::string& plaintext, const Key& key);
-Result<std::string, EncryptionError> decrypt_content(const std::string& stored, const Key& key);
+Result<std::string, EncryptionError> decrypt_content(std::string_view stored, const Key& key);
 
 // Whether a stored text has the cipher's form (canonical Base64 of at least a nonce and a
 // tag), so that, when it does not decrypt, it is an encrypted text under another key or a

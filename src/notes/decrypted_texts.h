@@ -28,7 +28,18 @@ struct Decryption {
   bool ok = false;
   std::string text;
   bool sealed = false;
+  // Whether `text` reads differently with its white space folded (white_space_folding.h):
+  // found once here rather than by every search that matches it.
+  bool folds = false;
 };
+
+// The hash a kept decryption holds of the stored text it came from: four 64-bit lanes over 32
+// bytes a step (the multiply-rotate rounds of xxHash64), several times quicker than
+// std::hash's one chain over a note's ciphertext, which every match computes.
+uint64_t stored_text_hash(std::string_view stored);
+
+// The decryption of a text that opened as `text`.
+Decryption decrypted(std::string text);
 
 enum class NoteField : uint8_t { Content = 0, HighlightedText = 1 };
 
@@ -91,7 +102,7 @@ template <class Use>
 void DecryptedTexts::with_decryption(const encryption::KeyFingerprint& fingerprint, int32_t note_id,
                                      NoteField field, std::string_view stored,
                                      const encryption::Key& key, Use&& use) {
-  const uint64_t hash = std::hash<std::string_view>{}(stored);
+  const uint64_t hash = stored_text_hash(stored);
   {
     std::lock_guard lock(mutex_);
     switch_key(fingerprint);
@@ -101,10 +112,10 @@ void DecryptedTexts::with_decryption(const encryption::KeyFingerprint& fingerpri
     }
   }
   // Decrypted outside the lock: it is the slow part, and other threads may look up meanwhile.
-  auto plain = encryption::decrypt_content(std::string(stored), key);
+  auto plain = encryption::decrypt_content(stored, key);
   Slot slot{hash, stored.size(), true,
             plain.ok()
-                ? Decryption{true, std::move(plain).value()}
+                ? decrypted(std::move(plain).value())
                 : Decryption{false, plain.error().display(), encryption::has_sealed_form(stored)}};
   use(slot.decryption);
   std::lock_guard lock(mutex_);

@@ -68,9 +68,14 @@ Result<void> prefill_decryptions(db::Connection& connection, const encryption::K
                              "(content <> '' OR highlighted_text <> '')",
                              {}, [](db::Statement& row) { return row.get_i64(0); }));
   if (texts.notes_kept(fingerprint) >= static_cast<std::size_t>(live)) return {};
+  // The table in one pass: through the live notes' index every row would be looked up.
   QS_TRY(statement, connection.prepare("SELECT id, content, highlighted_text FROM notes "
-                                       "WHERE deleted_at IS NULL"));
-  std::vector<StoredText> batch;
+                                       "NOT INDEXED WHERE deleted_at IS NULL"));
+  // The next batch is read while the last one decrypts: the reads, on this thread alone, were
+  // a third of a prefill spent with every other thread waiting. The decryption is joined
+  // before the batches it reads go, on every way out.
+  std::vector<StoredText> batch, decrypting;
+  std::jthread decryption;
   bool more = true;
   while (more && texts.bytes() + kNearlyFull < texts.max_bytes()) {
     batch.clear();
@@ -89,9 +94,16 @@ Result<void> prefill_decryptions(db::Connection& connection, const encryption::K
         if (!text.empty()) batch.push_back({id, field, std::move(text)});
       }
     }
-    decrypt_all(batch, key, fingerprint, texts, threads);
+    if (decryption.joinable()) decryption.join();
+    std::swap(batch, decrypting);
+    decryption =
+        std::jthread([&, threads] { decrypt_all(decrypting, key, fingerprint, texts, threads); });
   }
-  if (!more) texts.mark_prefilled(fingerprint);
+  if (decryption.joinable()) decryption.join();
+  // Done whether the library was read to its end or the set is full: a search after it reads
+  // no note for the prefill, not even to count them (a full set's count alone cost a search
+  // over 100,000 notes tens of milliseconds); what it did not keep is decrypted as met.
+  texts.mark_prefilled(fingerprint);
   return {};
 }
 

@@ -8,6 +8,7 @@
 
 #include "encryption/key_fingerprint.h"
 #include "notes/decrypted_texts.h"
+#include "notes/white_space_folding.h"
 
 namespace quillspire_lib {
 
@@ -18,64 +19,15 @@ struct FunctionKey {
   encryption::KeyFingerprint fingerprint;
 };
 
-// The length in bytes of the white space character at `p` (UTF-8), or 0: the ASCII space and
-// \t\n\v\f\r, U+0085, the no-break spaces U+00A0 and U+202F, U+1680, U+2000-U+200A, the line
-// and paragraph separators, U+205F and the ideographic space U+3000.
-std::size_t space_at(const unsigned char* p) {
-  const unsigned char c = p[0];
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  if (c == 0xC2) return p[1] == 0x85 || p[1] == 0xA0 ? 2 : 0;
-  if (c == 0xE1) return p[1] == 0x9A && p[2] == 0x80 ? 3 : 0;
-  if (c == 0xE2) {
-    if (p[1] == 0x80) {
-      const unsigned char d = p[2];
-      return (d >= 0x80 && d <= 0x8A) || d == 0xA8 || d == 0xA9 || d == 0xAF ? 3 : 0;
-    }
-    return p[1] == 0x81 && p[2] == 0x9F ? 3 : 0;
-  }
-  if (c == 0xE3) return p[1] == 0x80 && p[2] == 0x80 ? 3 : 0;
-  return 0;
-}
-
-// Whether `text` holds white space other than single ASCII spaces (the common case is a scan
-// and no copy).
-bool needs_folding(const unsigned char* p) {
-  for (bool after_space = false; *p != 0; ++p) {
-    if (*p == ' ') {
-      if (after_space) return true;
-      after_space = true;
-      continue;
-    }
-    after_space = false;
-    if ((*p >= '\t' && *p <= '\r') || ((*p == 0xC2 || *p >= 0xE1) && *p <= 0xE3 && space_at(p)))
-      return true;
-  }
-  return false;
-}
-
-// `text` (up to its first NUL, as LIKE reads it) with every run of white space as one space:
-// "Mr.\u00a0Martin" and "Mr.  Martin" both read "Mr. Martin".
-std::string folded(const char* text) {
-  std::string out;
-  const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != 0) {
-    if (const std::size_t n = space_at(p)) {
-      out += ' ';
-      p += n;
-      while (const std::size_t more = space_at(p)) p += more;
-    } else {
-      out += static_cast<char>(*p++);
-    }
-  }
-  return out;
-}
-
 // The pattern is compared as the LIKE operator compares it (ASCII letters without regard to
 // case, no escape character), by SQLite's own matcher, on the pattern and the text both with
-// their white space folded.
-int like(const char* pattern, const char* text) {
-  if (needs_folding(reinterpret_cast<const unsigned char*>(text))) {
-    return sqlite3_strlike(pattern, folded(text).c_str(), 0) == 0 ? 1 : 0;
+// their white space folded (`folds`: whether folding changes the text); a text to fold is
+// folded into a buffer the thread keeps, so a match allocates nothing.
+int like(const char* pattern, const char* text, bool folds) {
+  if (folds) {
+    thread_local std::string folded;
+    fold_into(folded, text);
+    return sqlite3_strlike(pattern, folded.c_str(), 0) == 0 ? 1 : 0;
   }
   return sqlite3_strlike(pattern, text, 0) == 0 ? 1 : 0;
 }
@@ -84,13 +36,18 @@ void release_pattern(void* pattern) {
   delete static_cast<std::string*>(pattern);
 }
 
-// The folded pattern of argument 0, folded once per statement and kept by SQLite meanwhile.
-const char* folded_pattern(sqlite3_context* context, const char* pattern) {
+// The folded pattern of argument 0, folded once per statement and kept by SQLite meanwhile
+// (folded or not, so that no row scans it again).
+const char* folded_pattern(sqlite3_context* context, const char* pattern, int size) {
   if (const auto* kept = static_cast<const std::string*>(sqlite3_get_auxdata(context, 0))) {
     return kept->c_str();
   }
-  if (!needs_folding(reinterpret_cast<const unsigned char*>(pattern))) return pattern;
-  auto* copy = new std::string(folded(pattern));
+  auto* copy = new std::string;
+  if (needs_folding(pattern, static_cast<std::size_t>(size))) {
+    fold_into(*copy, pattern);
+  } else {
+    copy->assign(pattern);
+  }
   sqlite3_set_auxdata(context, 0, copy, release_pattern);
   // SQLite may release it at once (out of memory): read it back rather than trust the copy.
   if (const auto* kept = static_cast<const std::string*>(sqlite3_get_auxdata(context, 0))) {
@@ -113,8 +70,9 @@ bool pattern_too_long(sqlite3_context* context, sqlite3_value* pattern) {
 void text_like(sqlite3_context* context, int, sqlite3_value** args) {
   if (pattern_too_long(context, args[0])) return;
   const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+  const char* pattern =
+      raw == nullptr ? nullptr : folded_pattern(context, raw, sqlite3_value_bytes(args[0]));
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
-  const char* pattern = raw == nullptr ? nullptr : folded_pattern(context, raw);
   if (pattern == nullptr || text == nullptr) {
     if (raw != nullptr && pattern == nullptr)
       sqlite3_result_error_nomem(context);
@@ -122,7 +80,9 @@ void text_like(sqlite3_context* context, int, sqlite3_value** args) {
       sqlite3_result_null(context);
     return;
   }
-  sqlite3_result_int(context, like(pattern, text));
+  sqlite3_result_int(
+      context, like(pattern, text,
+                    needs_folding(text, static_cast<std::size_t>(sqlite3_value_bytes(args[1])))));
 }
 
 void note_like(sqlite3_context* context, int, sqlite3_value** args) {
@@ -132,7 +92,7 @@ void note_like(sqlite3_context* context, int, sqlite3_value** args) {
     sqlite3_result_null(context);
     return;
   }
-  const char* pattern = folded_pattern(context, raw);
+  const char* pattern = folded_pattern(context, raw, sqlite3_value_bytes(args[0]));
   if (pattern == nullptr) {
     sqlite3_result_error_nomem(context);
     return;
@@ -140,7 +100,7 @@ void note_like(sqlite3_context* context, int, sqlite3_value** args) {
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
   const int size = sqlite3_value_bytes(args[1]);
   if (bytes == nullptr || size == 0) {
-    sqlite3_result_int(context, like(pattern, ""));
+    sqlite3_result_int(context, like(pattern, "", false));
     return;
   }
   const auto* key = static_cast<const FunctionKey*>(sqlite3_user_data(context));
@@ -150,17 +110,16 @@ void note_like(sqlite3_context* context, int, sqlite3_value** args) {
       sqlite3_value_int(args[3]) == 0 ? NoteField::Content : NoteField::HighlightedText;
   const std::string_view stored(bytes, static_cast<std::size_t>(size));
   int matches = 0;
-  DecryptedTexts::shared().with_decryption(key->fingerprint, note_id, field, stored, key->key,
-                                           [&](const Decryption& decryption) {
-                                             // Stored before encryption: matched as stored. An
-                                             // encrypted text that does not open under the key is
-                                             // no text of the user's to match.
-                                             if (decryption.ok) {
-                                               matches = like(pattern, decryption.text.c_str());
-                                             } else if (!decryption.sealed) {
-                                               matches = like(pattern, bytes);
-                                             }
-                                           });
+  DecryptedTexts::shared().with_decryption(
+      key->fingerprint, note_id, field, stored, key->key, [&](const Decryption& decryption) {
+        // Stored before encryption: matched as stored. An encrypted text that does not open
+        // under the key is no text of the user's to match.
+        if (decryption.ok) {
+          matches = like(pattern, decryption.text.c_str(), decryption.folds);
+        } else if (!decryption.sealed) {
+          matches = like(pattern, bytes, needs_folding(bytes, stored.size()));
+        }
+      });
   sqlite3_result_int(context, matches);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "encryption/base64.h"
 
 namespace quillspire_lib::encryption {
@@ -97,6 +99,33 @@ TEST(NoteCipher, UndecryptableTextsAnswerTheirExactError) {
   for (const auto& [text, message] : cases) EXPECT_EQ(decrypt_error(text, key), message) << text;
   EXPECT_EQ(decrypt_error(stored, other), cipher_failure);
   EXPECT_EQ(decrypt_error(padded, other), cipher_failure);
+}
+
+// A thread's decryptions follow one another under whatever keys, failures between them: each
+// text opens under its own key alone, whatever was decrypted before it.
+TEST(NoteCipher, DecryptionsInTurnUnderSeveralKeysEachAnswerTheirOwn) {
+  const Key first = key_of(1), second = key_of(2);
+  Key near = key_of(1);
+  near[31] = 9;
+  const std::string a = encrypt("under the first", first), b = encrypt("under the second", second);
+  std::string tampered = a;
+  tampered[20] = tampered[20] == 'A' ? 'B' : 'A';
+  const std::tuple<const std::string*, const Key*, const char*> steps[] = {
+      {&a, &first, "under the first"}, {&a, &first, "under the first"},
+      {&tampered, &first, nullptr},    {&a, &first, "under the first"},
+      {&b, &first, nullptr},           {&b, &second, "under the second"},
+      {&a, &second, nullptr},          {&a, &near, nullptr},
+      {&a, &first, "under the first"}, {&b, &second, "under the second"},
+  };
+  for (const auto& [stored, key, plain] : steps) {
+    auto opened = decrypt_content(*stored, *key);
+    if (plain == nullptr) {
+      EXPECT_FALSE(opened.ok()) << *stored;
+    } else {
+      ASSERT_TRUE(opened.ok()) << *stored;
+      EXPECT_EQ(*opened, plain);
+    }
+  }
 }
 
 TEST(NoteCipher, PlaintextThatIsNotUtf8IsRefused) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -81,6 +82,22 @@ TEST(DecryptedTexts, AnythingThatChangedDecryptsAnew) {
   ASSERT_EQ(read(texts, 3, first).text, "first");
   texts.forget_all();
   EXPECT_FALSE(read(texts, 3, first, kOtherKey).ok) << "all forgotten";
+}
+
+// The hash that tells a kept text's stored form from another: a change of any one byte, or of
+// the length, anywhere in a ciphertext-sized text gives another hash.
+TEST(DecryptedTexts, EveryByteOfTheStoredTextCountsInItsHash) {
+  const std::string stored = seal(std::string(150, 'n'));
+  std::set<uint64_t> hashes;
+  for (std::size_t length = 0; length <= stored.size(); ++length) {
+    hashes.insert(stored_text_hash(std::string_view(stored).substr(0, length)));
+  }
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    std::string changed = stored;
+    changed[i] = static_cast<char>(changed[i] ^ 1);
+    hashes.insert(stored_text_hash(changed));
+  }
+  EXPECT_EQ(hashes.size(), 2 * stored.size() + 1);
 }
 
 TEST(DecryptedTexts, AnotherKeyEmptiesThem) {

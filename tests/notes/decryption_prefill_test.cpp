@@ -102,6 +102,8 @@ TEST(DecryptionPrefill, AFullSetIsLeftAsItIs) {
   ASSERT_TRUE(prefill_decryptions(library.conn, kKey, small, 4));
   EXPECT_LE(small.bytes(), small.max_bytes());
   EXPECT_EQ(small.notes_kept(encryption::key_fingerprint(kKey)), 0u);
+  // Done as far as it goes: the searches after it neither read nor count the notes again.
+  EXPECT_TRUE(small.prefilled(encryption::key_fingerprint(kKey)));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "encryption/encryption.h"
 #include "lib/commands/library_fixture.h"
+#include "lib/commands/search_commands.h"
+#include "notes/note_text_function.h"
 
 namespace quillspire_test {
 namespace {
@@ -174,6 +176,57 @@ TEST_F(SearchTest, NotesWithTheSameSortKeyComeInTheOrderTheyWereMade) {
   };
   for (const auto& [request, expected] : cases) {
     EXPECT_EQ(ids(request), expected) << request.dump();
+  }
+}
+
+// A search reads the notes table in one pass and sorts only its matches; only a search in creation
+// order with a limit walks the live notes' index, which ends after the notes it answers. Asked of a
+// library the planner knows to be large.
+TEST_F(SearchTest, ReadsTheTableInOnePassUnlessALimitEndsTheIndexWalk) {
+  auto connection = db();
+  ASSERT_TRUE(connection.execute(
+      "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
+      "INSERT INTO notes (title, category_id, created_at) SELECT 'n', 1 + i % 4, "
+      "datetime(i, 'unixepoch') FROM k"));
+  ASSERT_TRUE(connection.execute("ANALYZE"));
+  ASSERT_TRUE(quillspire_lib::register_note_text_function(connection,
+                                                          quillspire_lib::encryption::Key(32, 1)));
+  using quillspire_lib::SearchNotesRequest;
+  const auto request = [](auto change) {
+    SearchNotesRequest r;
+    r.query = "x";
+    change(r);
+    return r;
+  };
+  // Whether the plan walks the index.
+  const std::pair<SearchNotesRequest, bool> cases[] = {
+      {request([](auto&) {}), false},
+      {request([](auto& r) { r.sort_order = "ASC"; }), false},
+      {request([](auto& r) { r.sort_by = "title", r.limit = 20; }), false},
+      {request([](auto& r) { r.category_id = 2; }), false},
+      {request([](auto& r) {
+         r.tag_ids = std::vector<int32_t>{1, 2};
+       }),
+       false},
+      {request([](auto& r) { r.limit = -1; }), false},
+      {request([](auto& r) { r.limit = 50; }), true},
+      {request([](auto& r) { r.limit = 20, r.offset = 40; }), true},
+  };
+  for (const auto& [asked, walks_index] : cases) {
+    const auto statement = quillspire_lib::commands::search_statement(asked);
+    auto plan = quillspire_lib::db::query_list(
+        connection, "EXPLAIN QUERY PLAN " + statement.sql, {},
+        [](quillspire_lib::db::Statement& row) { return row.get_text(3); });
+    ASSERT_TRUE(plan) << plan.error();
+    std::string steps;
+    for (const std::string& step : *plan) steps += step + "; ";
+    if (walks_index) {
+      EXPECT_TRUE(steps.starts_with("SEARCH n USING INDEX idx_notes_live_created")) << steps;
+      EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << steps;
+    } else {
+      EXPECT_EQ(steps.find("n USING INDEX"), std::string::npos) << steps;
+      EXPECT_EQ(steps.find("n USING COVERING INDEX"), std::string::npos) << steps;
+    }
   }
 }
 

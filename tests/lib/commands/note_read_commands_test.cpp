@@ -117,6 +117,9 @@ TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
        false, ""},
       {select + "WHERE +n.deleted_at IS NULL AND n.book_id = 1 ORDER BY n.created_at DESC, n.id",
        true, "idx_notes_book_id"},
+      {select + "WHERE +n.deleted_at IS NULL AND +n.category_id = 1 AND n.book_id = 1 ORDER BY "
+                "n.created_at DESC, n.id",
+       true, "idx_notes_book_id"},
       {select + "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC", false, ""},
   };
   for (const bool analyzed : {false, true}) {

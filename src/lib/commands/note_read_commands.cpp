@@ -18,10 +18,15 @@ Result<Note> get_note(AppHandle& app, int32_t id) {
 Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> category_id,
                                     std::optional<int32_t> tag_id, std::optional<int32_t> book_id) {
   QS_TRY(connection, open_library(app));
-  std::string sql = "SELECT " + std::string(kNoteColumns) + "WHERE n.deleted_at IS NULL";
+  // One book's notes are found through the book's index and sorted: a '+' keeps the other
+  // indexes, which would read every note of the library (or of a category) in order, out of
+  // the planner's choice.
+  const std::string_view unindexed = book_id ? "+" : "";
+  std::string sql = "SELECT " + std::string(kNoteColumns) + "WHERE " + std::string(unindexed) +
+                    "n.deleted_at IS NULL";
   std::vector<db::Value> params;
   if (category_id) {
-    sql += " AND n.category_id = ?";
+    sql += " AND " + std::string(unindexed) + "n.category_id = ?";
     params.push_back(db::Value::of(*category_id));
   }
   if (tag_id) {
@@ -33,7 +38,7 @@ Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> categ
     params.push_back(db::Value::of(*book_id));
   }
   // Notes made in the same second in the order they were made: the order of the live notes
-  // index, so no sort.
+  // index, so no sort unless one book's notes are asked for.
   sql += " ORDER BY n.created_at DESC, n.id";
   QS_TRY(statement, connection.prepare(sql));
   QS_TRY_VOID(statement.bind_all(params));

@@ -94,27 +94,51 @@ TEST_F(NoteReadTest, GetNotesNarrowsToOneBookAfterTheOtherFilters) {
 }
 
 // The live notes newest first, whole or narrowed, and the trash are read in an index's order:
-// no sort of every note at each call, even on a library the planner knows to be large.
+// no sort of every note at each call, even on a library the planner knows to be large. One
+// book's notes are found through the book's index (then sorted), never by reading the library's.
 TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
   auto connection = db();
   ASSERT_TRUE(connection.execute(
+      "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 20) "
+      "INSERT INTO books (id, title, file_path) SELECT i, 'b', '/b/' || i FROM k"));
+  ASSERT_TRUE(connection.execute(
       "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
-      "INSERT INTO notes (title, created_at) SELECT 'n', datetime(i, 'unixepoch') FROM k"));
-  ASSERT_TRUE(connection.execute("ANALYZE"));
+      "INSERT INTO notes (title, book_id, created_at) "
+      "SELECT 'n', i % 20 + 1, datetime(i, 'unixepoch') FROM k"));
   const std::string select = "SELECT " + std::string(quillspire_lib::kNoteColumns);
-  const std::string queries[] = {
-      select + "WHERE n.deleted_at IS NULL ORDER BY n.created_at DESC, n.id",
-      select + "WHERE n.deleted_at IS NULL AND n.category_id = 1 ORDER BY n.created_at DESC, n.id",
-      select + "WHERE n.deleted_at IS NULL AND n.book_id = 1 ORDER BY n.created_at DESC, n.id",
-      select + "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC",
+  struct Case {
+    std::string sql;
+    bool sorted;
+    std::string index;
   };
-  for (const std::string& sql : queries) {
-    auto plan = quillspire_lib::db::query_list(
-        connection, "EXPLAIN QUERY PLAN " + sql, {},
-        [](quillspire_lib::db::Statement& row) { return row.get_text(3); });
-    ASSERT_TRUE(plan) << plan.error();
-    for (const std::string& step : *plan) {
-      EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << sql << ": " << step;
+  const Case cases[] = {
+      {select + "WHERE n.deleted_at IS NULL ORDER BY n.created_at DESC, n.id", false, ""},
+      {select + "WHERE n.deleted_at IS NULL AND n.category_id = 1 ORDER BY n.created_at DESC, n.id",
+       false, ""},
+      {select + "WHERE +n.deleted_at IS NULL AND n.book_id = 1 ORDER BY n.created_at DESC, n.id",
+       true, "idx_notes_book_id"},
+      {select + "WHERE +n.deleted_at IS NULL AND +n.category_id = 1 AND n.book_id = 1 ORDER BY "
+                "n.created_at DESC, n.id",
+       true, "idx_notes_book_id"},
+      {select + "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC", false, ""},
+  };
+  for (const bool analyzed : {false, true}) {
+    if (analyzed) {
+      ASSERT_TRUE(connection.execute("ANALYZE"));
+    }
+    for (const Case& c : cases) {
+      auto plan = quillspire_lib::db::query_list(
+          connection, "EXPLAIN QUERY PLAN " + c.sql, {},
+          [](quillspire_lib::db::Statement& row) { return row.get_text(3); });
+      ASSERT_TRUE(plan) << plan.error();
+      std::string steps;
+      for (const std::string& step : *plan) steps += step + "; ";
+      if (!c.sorted) {
+        EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << c.sql << ": " << steps;
+      }
+      if (!c.index.empty()) {
+        EXPECT_NE(steps.find(c.index), std::string::npos) << c.sql << ": " << steps;
+      }
     }
   }
 }

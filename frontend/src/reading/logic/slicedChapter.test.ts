@@ -1,13 +1,14 @@
 // A long chapter built in slices comes out as the whole chapter decorated at once (sanitised,
 // marked), whatever the notes and whenever they change; it shows its start before the rest
 // and tells when it is whole.
-import { describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { decorateChapterHtml, type MarkedNote } from "./noteMarks";
 import {
   BUILDING_ATTRIBUTE,
   CHAPTER_BUILT_EVENT,
   isLongChapter,
   LONG_CHAPTER_ELEMENTS,
+  MAX_PIECE_ELEMENTS,
   SlicedChapter,
   type Scheduler,
 } from "./slicedChapter";
@@ -131,6 +132,66 @@ describe("a chapter built in slices", () => {
     chapter.cancel();
     scheduler.runAll();
     expect([target.innerHTML, target.hasAttribute(BUILDING_ATTRIBUTE)]).toEqual([shown, false]);
+  });
+});
+
+/**
+ * Watches every change of the page's tree for an element holding more than `bound` elements
+ * that stops or starts being its parent's last element (which has the engine style it again
+ * whole); answers what it saw.
+ */
+function watchLastElements(bound: number): string[] {
+  const seen: string[] = [];
+  const large = (element: Element | null): element is Element =>
+    element !== null && element.getElementsByTagName("*").length > bound;
+  const watch = (proto: object, name: string, parentOf: (self: Node) => Node | null) => {
+    const original = Object.getOwnPropertyDescriptor(proto, name)!.value as (
+      ...args: unknown[]
+    ) => unknown;
+    const removes = name === "remove" || name === "removeChild";
+    vi.spyOn(proto as Record<string, typeof original>, name).mockImplementation(function (
+      this: Node,
+      ...args: unknown[]
+    ) {
+      const parent = parentOf(this) as Element | null;
+      const last = parent?.isConnected ? parent.lastElementChild : null;
+      const result = original.apply(this, args);
+      const now = parent?.lastElementChild ?? null;
+      if (last !== now) {
+        if (!removes && large(last)) seen.push(`${last.localName} got an element after it`);
+        if (removes && large(now)) seen.push(`${now.localName} became the last`);
+      }
+      return result;
+    });
+  };
+  for (const name of ["appendChild", "insertBefore", "removeChild"]) {
+    watch(Node.prototype, name, (self) => self);
+  }
+  for (const name of ["append", "replaceChildren"]) watch(Element.prototype, name, (self) => self);
+  for (const proto of [Element.prototype, CharacterData.prototype]) {
+    for (const name of ["before", "after", "replaceWith", "remove"]) {
+      watch(proto, name, (self) => self.parentNode);
+    }
+  }
+  return seen;
+}
+
+describe("a long chapter in the page", () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+    document.body.replaceChildren();
+  });
+
+  it("never has a large element stop or start being its parent's last, notes or none", () => {
+    const target = document.body.appendChild(document.createElement("div"));
+    const seen = watchLastElements(MAX_PIECE_ELEMENTS);
+    const scheduler = manualScheduler();
+    const chapter = new SlicedChapter(target, CHAPTER, [], "View Note", scheduler.schedule);
+    scheduler.runAll();
+    chapter.setNotes([note(1, "tea"), note(2, "word 1")], "View Note");
+    scheduler.runAll();
+    expect(seen).toEqual([]);
+    expect(target.innerHTML).toBe(decorated(CHAPTER, [note(1, "tea"), note(2, "word 1")]));
   });
 });
 

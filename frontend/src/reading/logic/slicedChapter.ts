@@ -7,6 +7,12 @@
 // Sanitised and marked piece by piece, the chapter comes out as the whole markup would,
 // sanitised and marked at once (every mark lies inside one text node).
 //
+// An element the builder goes into (one too large for a piece) is never the last element of
+// its parent while it fills when more elements come after it: an empty placeholder follows it
+// until the parent's last element is in place. The engine styles again the whole of an element
+// that stops or starts being the last of its parent (':last-child' rules), so a sibling added
+// after a filled element would cost as much as the whole chapter at once.
+//
 // A new list of notes marks the chapter again, in slices too: each text node of the book is
 // put back as it was and marked anew.
 import { InertParse } from "./inertParse";
@@ -20,7 +26,7 @@ export const LONG_CHAPTER_ELEMENTS = 8000;
 // many as the last pieces show fit in a slice, within these bounds.
 const SLICE_MS = 12;
 const MIN_PIECE_ELEMENTS = 64;
-const MAX_PIECE_ELEMENTS = 2000;
+export const MAX_PIECE_ELEMENTS = 2000;
 // Markup parsed in one piece (UTF-16 units), and the first piece, shown as the preview.
 const PARSE_UNITS = 32 * 1024;
 const PREVIEW_UNITS = 16 * 1024;
@@ -91,6 +97,9 @@ interface Level {
   children: Node[];
   next: number;
   live: ParentNode;
+  // What this level's next nodes go before: the placeholder that keeps an element gone into
+  // from being its parent's last while elements are still to come; null for the end.
+  placeholder: Element | null;
 }
 
 type PlacedText = MarkedText & { original: string };
@@ -156,6 +165,7 @@ export class SlicedChapter {
   cancel(): void {
     this.cancelNext?.();
     this.cancelNext = null;
+    for (const level of this.levels) level.placeholder?.remove();
     this.levels = [];
     this.remarkFrom = this.remarkUntil;
     this.target.removeAttribute(BUILDING_ATTRIBUTE);
@@ -205,13 +215,16 @@ export class SlicedChapter {
   private startBuilding(): void {
     const body = this.parse.document.body;
     const live = this.staging ?? this.target;
-    this.levels = body ? [{ children: [...childNodesOf.call(body)], next: 0, live }] : [];
+    this.levels = body
+      ? [{ children: [...childNodesOf.call(body)], next: 0, live, placeholder: null }]
+      : [];
   }
 
   /** Takes over the next piece of the chapter (about `pieceElements` elements), in order. */
   private buildPiece(): void {
     const level = this.levels[this.levels.length - 1];
     if (level.next >= level.children.length) {
+      level.placeholder?.remove();
       this.levels.pop();
       return;
     }
@@ -231,7 +244,7 @@ export class SlicedChapter {
       level.next++;
     }
     const added = sanitizeBookNodes(wrapper);
-    level.live.append(...added);
+    place(level, added);
     this.markAdded(added);
     const perElement = (performance.now() - started) / taken;
     const fits = perElement > 0 ? SLICE_MS / 2 / perElement : MAX_PIECE_ELEMENTS;
@@ -252,9 +265,18 @@ export class SlicedChapter {
     const shell = sanitized[0] as Element | undefined;
     // An element that would not stay as it is, is taken with its content.
     if (sanitized.length !== 1 || shell?.localName !== localNameOf.call(node)) return false;
-    level.live.append(shell);
     level.next++;
-    this.levels.push({ children: [...childNodesOf.call(node)], next: 0, live: shell });
+    place(level, [shell]);
+    if (level.placeholder === null && elementAhead(level)) {
+      level.placeholder = shell.ownerDocument.createElement("template");
+      shell.after(level.placeholder);
+    }
+    this.levels.push({
+      children: [...childNodesOf.call(node)],
+      next: 0,
+      live: shell,
+      placeholder: null,
+    });
     return true;
   }
 
@@ -282,6 +304,26 @@ export class SlicedChapter {
     });
     this.remarkFrom = until;
   }
+}
+
+/**
+ * Adds nodes at the level's place; once no element of the level is left to come, its
+ * placeholder goes (the level's last element is then the one just added, not yet filled).
+ */
+function place(level: Level, nodes: Node[]): void {
+  if (level.placeholder) level.placeholder.before(...nodes);
+  else level.live.append(...nodes);
+  if (!level.placeholder || elementAhead(level)) return;
+  level.placeholder.remove();
+  level.placeholder = null;
+}
+
+/** Whether an element of the level is still to come. */
+function elementAhead(level: Level): boolean {
+  for (let index = level.next; index < level.children.length; index++) {
+    if (nodeTypeOf.call(level.children[index]) === Node.ELEMENT_NODE) return true;
+  }
+  return false;
 }
 
 /** What decides the marks of a list of notes. */

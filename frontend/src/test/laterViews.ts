@@ -5,3 +5,5 @@
 import "../analytics/AnalyticsView";
 import "../reading/ReadingView";
 import "../settings/FirstTimeHintDialog";
+import "../settings/SettingsDialog";
+import "../library/BookGrid";

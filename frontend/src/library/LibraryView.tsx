@@ -1,13 +1,12 @@
 // The library view: header with navigation, settings and import, and the grid of book cards
 // in a scrolling area below; without cards, "Loading..." until the first load has answered (shown
 // only if that takes a moment), then the empty-library text. The area's offset is kept by the
-// frame, so a return from a book shows the cards where the reader left them. The grid, with
-// its row virtualiser, is a script chunk of its own, fetched once the view is first drawn,
-// beside the first list's request: the first paint does not wait for its code.
+// frame, so a return from a book shows the cards where the reader left them.
 import { BookOpen } from "lucide-react";
-import { Suspense, useEffect, useState, type RefObject } from "react";
+import { useState, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import type { LibraryBook, View } from "../core/types";
+import BookGrid from "./BookGrid";
 import HeaderTitle from "../components/HeaderTitle";
 import ImportButton from "./ImportButton";
 import SettingsButton from "../components/SettingsButton";
@@ -15,10 +14,6 @@ import ViewFrame from "../components/ViewFrame";
 import ViewHeader from "../components/ViewHeader";
 import ViewNavigation from "../components/ViewNavigation";
 import { useKeptScroll } from "./useKeptScroll";
-import { laterView } from "../app/laterView";
-
-const bookGrid = laterView(() => import("./BookGrid"));
-const BookGrid = bookGrid.View;
 
 interface LibraryViewProps {
   books: LibraryBook[];
@@ -47,7 +42,6 @@ export default function LibraryView({
   // Held as state: the grid's rows are placed once the area is on the page.
   const [scroller, setScroller] = useState<HTMLElement | null>(null);
   useKeptScroll(books.length > 0 ? scroller : null, scrollOffset);
-  useEffect(() => void bookGrid.preload(), []);
   return (
     <ViewFrame testId="library-view">
       <ViewHeader>
@@ -60,15 +54,12 @@ export default function LibraryView({
       </ViewHeader>
       <main ref={setScroller} className="flex-1 overflow-y-auto p-8">
         {books.length > 0 ? (
-          // Empty for the moment the grid's chunk may still take after the first list.
-          <Suspense fallback={null}>
-            <BookGrid
-              books={books}
-              scroller={scroller}
-              initialOffset={scrollOffset.current}
-              onOpenBook={onOpenBook}
-            />
-          </Suspense>
+          <BookGrid
+            books={books}
+            scroller={scroller}
+            initialOffset={scrollOffset.current}
+            onOpenBook={onOpenBook}
+          />
         ) : (
           <div
             className={

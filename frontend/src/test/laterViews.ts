@@ -6,4 +6,3 @@ import "../analytics/AnalyticsView";
 import "../reading/ReadingView";
 import "../settings/FirstTimeHintDialog";
 import "../settings/SettingsDialog";
-import "../library/BookGrid";

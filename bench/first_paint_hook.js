@@ -1,14 +1,34 @@
 // Hook of bench/startup_bench.sh: prints the wall-clock time (ms since the epoch) of the
 // page's first contentful paint, or of the first frame after load when no paint entry comes;
-// after the load, the page's own timeline (QS-TIMELINE, epoch ms): navigation start (the web
-// process is up and asks for the page), the script received, DOMContentLoaded (the script has
-// run; it is a module, so it runs just before).
+// once the page has loaded and painted, the page's own timeline (QS-TIMELINE, epoch ms):
+// navigation start (the web process is up and asks for the page), the page received, its
+// script started (the page's "page-script-started" mark: the script fetched and parsed),
+// DOMContentLoaded (the script's module code has run; it is a module, so it runs just
+// before), the frame's first render done (the "page-frame-rendered" mark). A page without
+// the marks (the bare view) gives the time before in their place.
 (() => {
   let reported = false;
+  let loaded = false;
   const report = (epochMs, how) => {
     if (reported) return;
     reported = true;
     console.log("QS-PAINT " + epochMs.toFixed(1) + " " + how);
+    timeline();
+  };
+  const timeline = () => {
+    if (!reported || !loaded) return;
+    const at = (ms) => (performance.timeOrigin + ms).toFixed(1);
+    const mark = (name, before) => {
+      const entry = performance.getEntriesByName(name, "mark")[0];
+      return entry ? entry.startTime : before;
+    };
+    const navigation = performance.getEntriesByType("navigation")[0];
+    const received = navigation.responseEnd;
+    const started = mark("page-script-started", received);
+    const ran = navigation.domContentLoadedEventStart;
+    console.log(
+      "QS-TIMELINE " + [0, received, started, ran, mark("page-frame-rendered", ran)].map(at).join(" "),
+    );
   };
   try {
     new PerformanceObserver((list) => {
@@ -21,17 +41,8 @@
     // No paint timing: the frame fallback below answers.
   }
   window.addEventListener("load", () => {
-    const at = (ms) => (performance.timeOrigin + ms).toFixed(1);
-    const navigation = performance.getEntriesByType("navigation")[0];
-    const script = performance
-      .getEntriesByType("resource")
-      .find((entry) => entry.initiatorType === "script" || entry.name.endsWith(".js"));
-    console.log(
-      "QS-TIMELINE " +
-        [0, script ? script.responseEnd : navigation.responseEnd, navigation.domContentLoadedEventStart]
-          .map(at)
-          .join(" "),
-    );
+    loaded = true;
+    timeline();
     setTimeout(
       () =>
         requestAnimationFrame(() => report(performance.timeOrigin + performance.now(), "frame")),

@@ -5,8 +5,10 @@
 #   empty library: process start to the window's appearance (its map on the X server), to the
 #     page's first paint, and the time between them (the window's bare background showing);
 #   the same runs' timeline: process start to the page's navigation start (the program, GTK
-#     and the web processes started), to its script received, to DOMContentLoaded (the script
-#     parsed and run), to first paint;
+#     and the web processes started), then each step after the one before: the page received,
+#     its script started (fetched and parsed), DOMContentLoaded (its module code run, the
+#     translations set up), the frame's first render done (React), first paint (style, layout
+#     and painting);
 #   the baseline, the platform's floor: a bare program with one web view and a small inline
 #     page (quillspire_bare_web_view), process start to its first paint;
 #   a library of 100 books: process start to first paint and to the 100 cards drawn.
@@ -30,8 +32,8 @@ watcher=$!
 WINDOW_HELPERS+=("$watcher")
 wait_for_line "$WORK/maps" READY "$watcher" 10
 
-# one_run DATA_HOME CARDS: prints "MAP_MS PAINT_MS CARDS_MS HOW NAVIGATION_MS SCRIPT_MS DCL_MS"
-# from process start (- when not measured).
+# one_run DATA_HOME CARDS: prints "MAP_MS PAINT_MS CARDS_MS HOW NAVIGATION_MS RECEIVED_MS
+# STARTED_MS DCL_MS RENDERED_MS" from process start (- when not measured).
 one_run() {
   local log=$WORK/run.log
   export XDG_DATA_HOME=$1
@@ -51,8 +53,9 @@ one_run() {
     -v c="$(report_field "$log" CARDS 1)" -v h="$(report_field "$log" PAINT 2)" \
     -v t="$(sed -n 's/.*QS-TIMELINE \(.*\)/\1/p' "$log" | head -1)" 'BEGIN {
       split(t, at, " ")
-      printf "%s %.0f %s %s %.0f %.0f %.0f\n", (m == "" ? "-" : sprintf("%.0f", m - s)), p - s,
-        (c == "" ? "-" : sprintf("%.0f", c - s)), h, at[1] - s, at[2] - s, at[3] - s }'
+      printf "%s %.0f %s %s %.0f %.0f %.0f %.0f %.0f\n", (m == "" ? "-" : sprintf("%.0f", m - s)),
+        p - s, (c == "" ? "-" : sprintf("%.0f", c - s)), h, at[1] - s, at[2] - s, at[3] - s,
+        at[4] - s, at[5] - s }'
 }
 
 # bare_run: prints the bare web view's first paint, ms from process start.
@@ -77,10 +80,11 @@ one_run "$WORK/empty" 0 >/dev/null
 bare_run >/dev/null
 one_run "$WORK/books" "$count" >/dev/null
 for run in $(seq "$runs"); do
-  read -r mapped painted _ how navigation script loaded < <(one_run "$WORK/empty" 0)
+  read -r mapped painted _ how navigation received started loaded rendered < <(one_run "$WORK/empty" 0)
   echo "run $run: empty library: window shown ${mapped} ms, first paint ${painted} ms (${how});" \
-    "navigation ${navigation}, script received ${script}, DOMContentLoaded ${loaded} ms (load $(load1))"
-  echo "$mapped $painted $navigation $script $loaded" >>"$WORK/empty-runs"
+    "navigation ${navigation}, page received ${received}, script started ${started}," \
+    "DOMContentLoaded ${loaded}, frame rendered ${rendered} ms (load $(load1))"
+  echo "$mapped $painted $navigation $received $started $loaded $rendered" >>"$WORK/empty-runs"
   painted=$(bare_run)
   echo "run $run: bare web view: first paint ${painted} ms (load $(load1))"
   echo "$painted" >>"$WORK/bare-runs"
@@ -102,8 +106,13 @@ echo "empty library to first paint: $ours ms = $paint_ratio x the bare view (goa
 echo "$count books to the cards drawn: $cards ms = $cards_ratio x the bare view (goal <= 1.5: $(verdict "$cards_ratio" '<=' 1.5))"
 echo "start to window shown: $shown ms; shown before its first paint: $early ms (goal <= 0: $(verdict "$early" '<=' 0))"
 
+# step LABEL FROM TO: the median of column TO minus column FROM of the empty library's runs.
+step() { awk -v a="$2" -v b="$3" '{ print $b - $a }' "$WORK/empty-runs" | median | awk -v l="$1" '{ printf ", %s +%.0f", l, $1 }'; }
 awk '{ print $3 }' "$WORK/empty-runs" | median |
   awk '{ printf "timeline, medians: start to navigation start %.0f ms", $1 }'
-awk '{ print $4 - $3 }' "$WORK/empty-runs" | median | awk '{ printf ", to script received +%.0f", $1 }'
-awk '{ print $5 - $4 }' "$WORK/empty-runs" | median | awk '{ printf ", to DOMContentLoaded +%.0f", $1 }'
-awk '{ print $2 - $5 }' "$WORK/empty-runs" | median | awk '{ printf ", to first paint +%.0f ms\n", $1 }'
+step "to page received" 3 4
+step "to script started" 4 5
+step "to DOMContentLoaded" 5 6
+step "to frame rendered" 6 7
+step "to first paint" 7 2
+echo " ms"

@@ -1,4 +1,6 @@
 // Entry of the page: the translation set-up, then the root component mounted into #root.
+// The start's first mark comes before every other module's code.
+import "./app/startMarks";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./index.css";

@@ -6,10 +6,12 @@ import ImmersiveApp from "./ImmersiveApp";
 import ThemeToggleButton from "./ThemeToggleButton";
 import { useFullscreenKey } from "./useFullscreenKey";
 import { applyTheme, type Theme } from "../theme/palette";
+import { markFrameRendered } from "./startMarks";
 
 export default function App() {
   const [theme, setTheme] = useState<Theme>("light");
   useLayoutEffect(() => applyTheme(theme), [theme]);
+  useLayoutEffect(markFrameRendered, []);
   useFullscreenKey();
   return (
     <>

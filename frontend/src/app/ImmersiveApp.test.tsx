@@ -387,6 +387,29 @@ describe("import events", () => {
 });
 
 describe("views", () => {
+  // The dialog's script comes after the first paint: a click before it has arrived, also
+  // before the first list has answered, still opens it.
+  it.each([
+    ["the first list has answered", true],
+    ["the first list has not answered yet", false],
+  ])("the header's settings button opens the settings dialog once %s", async (_, answered) => {
+    const list = deferred<void>();
+    libraryCore([], {
+      get_books: async () => {
+        await list.promise;
+        return [];
+      },
+    });
+    render(<ImmersiveApp />);
+    if (answered) {
+      await act(async () => list.resolve());
+      await screen.findByText("No books in library");
+    }
+    fireEvent.click(screen.getByRole("button", { name: "Global Settings" }));
+    expect(await screen.findByRole("tab", { name: "General" })).toBeInTheDocument();
+    await act(async () => list.resolve());
+  });
+
   it("switches between the library and the analytics view by the navigation buttons", async () => {
     libraryCore([], {
       get_note_statistics: () => noteStatistics(),

@@ -11,12 +11,17 @@ import { useReader } from "../reading/useReader";
 import { useLibraryAccess } from "./useLibraryAccess";
 import { useReadingNotes } from "../reading/useReadingNotes";
 import type { Theme } from "../theme/palette";
-import { AnalyticsView, FirstTimeHintDialog, ReadingView, useLaterViews } from "./laterViews";
+import {
+  AnalyticsView,
+  FirstTimeHintDialog,
+  ReadingView,
+  SettingsDialog,
+  useLaterViews,
+} from "./laterViews";
 import FallbackScreen from "./FallbackScreen";
 import LibraryErrorScreen from "../library/LibraryErrorScreen";
 import LibraryView from "../library/LibraryView";
 import ViewErrorBoundary from "../components/ViewErrorBoundary";
-import SettingsDialog from "../settings/SettingsDialog";
 import ToastContainer from "../components/ToastContainer";
 
 interface ImmersiveAppProps {
@@ -56,10 +61,10 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const openToc = useCallback(() => setTocOpen(true), []);
   const closeToc = useCallback(() => setTocOpen(false), []);
 
-  const openSettings = useCallback(() => setSettingsOpen(true), []);
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const { backToLibrary } = reader;
-  const { onOpenBook, navigate } = useLaterViews(library.loaded, reader.openBook, setView);
+  const later = useLaterViews(library.loaded, reader.openBook, setView, setSettingsOpen);
+  const { onOpenBook, navigate, openSettings } = later;
 
   const shownBook = view === "reading" ? reader.book : null;
   const hasChapters = shownBook !== null && shownBook.chapters.length > 0;
@@ -116,7 +121,7 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
         {content}
       </ViewErrorBoundary>
       {noContent ? null : <ToastContainer toasts={toasts} onRemove={removeToast} />}
-      {withSettings ? (
+      {withSettings && later.settingsReady ? (
         // The reading view and the library and analytics views have a dialog of their own, so
         // the selected tab starts again on a change between them but survives library <->
         // analytics.

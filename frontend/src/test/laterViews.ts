@@ -5,3 +5,4 @@
 import "../analytics/AnalyticsView";
 import "../reading/ReadingView";
 import "../settings/FirstTimeHintDialog";
+import "../settings/SettingsDialog";

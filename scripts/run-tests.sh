@@ -16,7 +16,8 @@
 #   program   once the front end's lane is done: the program's build, then two lanes that
 #             wait for it: the unit tests, and the 3x scripts followed by the 4x scripts.
 # A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
-# failing stage's log is printed whole, and every stage's wall time at the end.
+# failing stage's log is printed whole, and every stage's wall time and processor time (user and
+# system, of all its processes) at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -30,16 +31,28 @@ stage() {
   local name=$1 begin=$SECONDS status=0
   shift
   echo "== $name"
-  "$@" >"$logs/$name.log" 2>&1 || status=$?
-  local took=$((SECONDS - begin))
-  printf '%-14s %5d s  %s\n' "$name" "$took" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)" \
-    >>"$logs/times"
+  # In a subshell of its own, whose `times` are then the processor time of the stage alone.
+  ("$@" >"$logs/$name.log" 2>&1 || exit; times >"$logs/$name.cpu") || status=$?
+  local took=$((SECONDS - begin)) cpu=-
+  [ -s "$logs/$name.cpu" ] && cpu=$(cpu_seconds <"$logs/$name.cpu")
+  printf '%-14s %5d s  %6s s cpu  %s\n' "$name" "$took" "$cpu" \
+    "$([ "$status" -eq 0 ] && echo passed || echo FAILED)" >>"$logs/times"
   if [ "$status" -ne 0 ]; then
     echo "== $name FAILED after $took s (status $status); its log, $logs/$name.log:"
     cat "$logs/$name.log"
     return "$status"
   fi
   echo "== $name passed ($took s)"
+}
+
+# cpu_seconds: the user and system time of the children in the output of `times` (its second
+# line, "1m2.500s 0m3.250s"), in whole seconds.
+cpu_seconds() {
+  awk 'NR == 2 {
+    total = 0
+    for (i = 1; i <= 2; i++) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
+    printf "%d", total + 0.5
+  }'
 }
 
 # A lane of lower priority, which takes what the program's build leaves of the processors.
@@ -135,7 +148,7 @@ front_end_lane || status=1
 program_lane || status=1
 for lane in "${lanes[@]}"; do wait "$lane" || status=1; done
 
-echo "== stage times (wall; the lanes ran at once)"
+echo "== stage times (wall, then processor; the lanes ran at once)"
 sort -k2 -n -r "$logs/times"
 echo "== all stages: $((SECONDS - begin)) s, $([ "$status" -eq 0 ] && echo passed || echo FAILED)"
 exit "$status"

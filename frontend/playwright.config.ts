@@ -13,8 +13,9 @@ export default defineConfig({
   fullyParallel: true,
   forbidOnly: true,
   retries: 0,
-  // Each test runs a bridge and a browser of its own; the machine is shared.
-  workers: Number(process.env.QUILLSPIRE_E2E_WORKERS ?? 2),
+  // Each test runs a bridge and a browser of its own; four at once leave room for the unit
+  // tests and the sanitizer builds that run beside them in `make test`.
+  workers: Number(process.env.QUILLSPIRE_E2E_WORKERS ?? 4),
   reporter: [["list"]],
   use: {
     launchOptions: { executablePath: chromiumPath, args: CHROMIUM_FLAGS },

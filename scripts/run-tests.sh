@@ -9,14 +9,19 @@
 # The front end's build comes first: every build embeds it. Then the stages that need nothing
 # of each other run at once, a lane each, a lane's stages one after another:
 #   asan, tsan
-#             at a lower priority all along, so they take what the other lanes leave;
-#   front-end (formatting and the 2x scripts) first, beside only those two: its component tests
-#             have time limits of their own, which a lane starved by a build at the normal
-#             priority runs into;
-#   program   once the front end's lane is done: the program's build, then two lanes that
-#             wait for it: the unit tests, and the 3x scripts followed by the 4x scripts.
+#             at the lowest priority all along, so they take what the other lanes leave; each
+#             a unity build (eight source files compiled as one), which costs far less processor
+#             time than one compile per file; the program's build compiles the core one file at
+#             a time, so that each of its files is still checked to include what it uses (the
+#             test executables are unity builds everywhere: tests/CMakeLists.txt);
+#   front-end (formatting and the 2x scripts), at the normal priority: its component tests
+#             have time limits of their own, which a lane starved by a build runs into;
+#   program   the program's build, at once, at a priority between the two, so that it takes
+#             what the front end's lane leaves; once both are done, two lanes: the unit tests,
+#             and the 3x scripts followed by the 4x scripts.
 # A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
-# failing stage's log is printed whole, and every stage's wall time at the end.
+# failing stage's log is printed whole, and every stage's wall time and processor time (user and
+# system, of all its processes) at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -30,10 +35,13 @@ stage() {
   local name=$1 begin=$SECONDS status=0
   shift
   echo "== $name"
-  "$@" >"$logs/$name.log" 2>&1 || status=$?
-  local took=$((SECONDS - begin))
-  printf '%-14s %5d s  %s\n' "$name" "$took" "$([ "$status" -eq 0 ] && echo passed || echo FAILED)" \
-    >>"$logs/times"
+  # In a subshell of its own, whose `times` are then the processor time of the stage alone.
+  ("$@" >"$logs/$name.log" 2>&1 || status=$?; times >"$logs/$name.cpu"; exit "$status") ||
+    status=$?
+  local took=$((SECONDS - begin)) cpu=-
+  [ -s "$logs/$name.cpu" ] && cpu=$(cpu_seconds <"$logs/$name.cpu")
+  printf '%-14s %5d s  %6s s cpu  %s\n' "$name" "$took" "$cpu" \
+    "$([ "$status" -eq 0 ] && echo passed || echo FAILED)" >>"$logs/times"
   if [ "$status" -ne 0 ]; then
     echo "== $name FAILED after $took s (status $status); its log, $logs/$name.log:"
     cat "$logs/$name.log"
@@ -42,9 +50,19 @@ stage() {
   echo "== $name passed ($took s)"
 }
 
-# A lane of lower priority, which takes what the program's build leaves of the processors.
+# cpu_seconds: the user and system time of the children in the output of `times` (its second
+# line, "1m2.500s 0m3.250s"), in whole seconds.
+cpu_seconds() {
+  awk 'NR == 2 {
+    total = 0
+    for (i = 1; i <= 2; i++) { split($i, part, /[ms]/); total += part[1] * 60 + part[2] }
+    printf "%d", total + 0.5
+  }'
+}
+
+# background NICENESS: the lane runs at a lower priority from here on.
 background() {
-  renice -n 10 -p "$BASHPID" >/dev/null
+  renice -n "$1" -p "$BASHPID" >/dev/null
 }
 
 # scripts NUMBER: the scripts of tests.d whose names start with NUMBER, in order.
@@ -72,7 +90,8 @@ build_unit() {
     shift
   done
   shift
-  cmake -S . -B "$dir" -G Ninja -DQUILLSPIRE_UNIT_ONLY=ON "$@" &&
+  cmake -S . -B "$dir" -G Ninja -DQUILLSPIRE_UNIT_ONLY=ON -DCMAKE_UNITY_BUILD=ON \
+    -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 "$@" &&
     cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 }
 
@@ -81,7 +100,7 @@ unit_tests() {
 }
 
 asan_lane() {
-  background
+  background 10
   stage asan-build build_unit build/sanitize quillspire_unit_tests quillspire-invoke -- \
     -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_SANITIZE=ON &&
     stage asan-unit env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -93,7 +112,7 @@ asan_lane() {
 # command thread, the command channel, the key file, the kept note decryptions and the pool of
 # library connections. Debug, so their assertions are on.
 tsan_lane() {
-  background
+  background 10
   stage tsan-build build_unit build/tsan quillspire_thread_tests -- \
     -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_TSAN=ON &&
     stage tsan-threads env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
@@ -109,8 +128,13 @@ program_build() {
     cmake --build build -j "$jobs"
 }
 
-program_lane() {
-  stage build program_build || return
+program_build_lane() {
+  background 5
+  stage build program_build
+}
+
+# program_tests: the lanes that need the program's build.
+program_tests() {
   local lanes=()
   stage unit unit_tests &
   lanes+=($!)
@@ -130,12 +154,18 @@ for lane in asan_lane tsan_lane; do
   "$lane" &
   lanes+=($!)
 done
+program_build_lane &
+build_lane=$!
 status=0
 front_end_lane || status=1
-program_lane || status=1
+if wait "$build_lane"; then
+  program_tests || status=1
+else
+  status=1
+fi
 for lane in "${lanes[@]}"; do wait "$lane" || status=1; done
 
-echo "== stage times (wall; the lanes ran at once)"
+echo "== stage times (wall, then processor; the lanes ran at once)"
 sort -k2 -n -r "$logs/times"
 echo "== all stages: $((SECONDS - begin)) s, $([ "$status" -eq 0 ] && echo passed || echo FAILED)"
 exit "$status"

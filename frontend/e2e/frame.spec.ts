@@ -20,6 +20,9 @@ async function centreHits(page: Page, name: string | RegExp) {
 }
 
 test("the header's controls take the pointer while notices are shown", async ({ page, core }) => {
+  // The page's time stands still, so that the notices stay however slow the machine is.
+  await page.clock.install();
+  await page.clock.pauseAt(Date.now() + 1000);
   for (let i = 0; i < 3; i++) {
     await core.pickFile(null);
     await page.getByRole("button", { name: "Import EPUB" }).click();

@@ -386,6 +386,28 @@ describe("trash tab", () => {
     await advance(300);
     expect(core.callsOf("search_notes")).toHaveLength(2);
   });
+
+  it("lists a note deleted from the note panel while it shows", async () => {
+    let trash: Note[] = [];
+    sidebarCore([], { get_trash_notes: () => trash });
+    const view = renderSidebar({ revision: 0 });
+    await advance();
+    fireEvent.click(screen.getByRole("button", { name: "Trash" }));
+    await advance();
+    expect(screen.queryByText("Binned")).toBeNull();
+    trash = [makeNote(8, { title: "Binned", deleted_at: "2024-03-06 10:00:00" })];
+    view.rerender(
+      <NotesSidebar
+        selectedNoteId={null}
+        onSelectNote={vi.fn()}
+        onCreateNote={vi.fn()}
+        currentBookId={BOOK}
+        revision={1}
+      />,
+    );
+    await advance();
+    expect(screen.getByText("Binned")).toBeInTheDocument();
+  });
 });
 
 describe("long inputs", () => {

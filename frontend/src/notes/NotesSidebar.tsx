@@ -122,7 +122,11 @@ export default function NotesSidebar(props: NotesSidebarProps) {
           onSelectNote={props.onSelectNote}
         />
       ) : (
-        <TrashPanel onRestore={reloadAfterRestore} onPermanentlyDelete={reloadAfterTrash} />
+        <TrashPanel
+          onRestore={reloadAfterRestore}
+          onPermanentlyDelete={reloadAfterTrash}
+          revision={props.revision}
+        />
       )}
     </aside>
   );

@@ -22,6 +22,7 @@ import { applySelectionColours, readerStyles } from "./readerStyles";
 import SelectionToolbar from "./SelectionToolbar";
 import { useChapterScroll } from "./useChapterScroll";
 import { useChapterSelection } from "./useChapterSelection";
+import { useKeptPlaceOnWidthChange } from "./useKeptPlaceOnWidthChange";
 import { useNoteJump } from "./useNoteJump";
 import type { PlaceToRestore, ReaderHandle } from "./useReader";
 
@@ -55,6 +56,7 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
   const selection = useChapterSelection(column, isDark);
   const [popover, setPopover] = useState<{ text: string; anchor: Point } | null>(null);
   const scroll = useChapterScroll(area, chapter.content);
+  useKeptPlaceOnWidthChange(area, scroll);
 
   useImperativeHandle(
     ref,

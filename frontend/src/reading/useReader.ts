@@ -93,8 +93,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
   const [book, setBook, bookNow] = useStateNow<LibraryBook | null>(null);
   const [chapterIndex, setChapterIndex, indexNow] = useStateNow(0);
   const readingMode = useReadingModeKey(active);
-  const { hintOpen, offerHint, cancelHintOffer, postponeHintOffer, closeHint } =
-    useFirstTimeHint();
+  const { hintOpen, offerHint, cancelHintOffer, postponeHintOffer, closeHint } = useFirstTimeHint();
   const readerRef = useRef<ReaderHandle | null>(null);
   const pendingPlaceRef = useRef<PlaceToRestore | null>(null);
 

@@ -144,7 +144,7 @@ export const en = {
     aiConfigDescription:
       "Configure AI assistant API keys and parameters for text explanation and chapter dialogue features.",
     themeToggleDescription:
-      "Use the theme toggle button in the bottom right corner to switch between light and dark modes.",
+      "Use the theme toggle button in the top right corner to switch between light and dark modes.",
   },
   theme: {
     switchToLight: "Switch to Light Mode",

@@ -143,7 +143,7 @@ export const zhCN: TranslationTree = {
     appearance: "外观",
     language: "语言",
     aiConfigDescription: "配置 AI 助手的 API 密钥和参数，用于文本释义和章节对话功能。",
-    themeToggleDescription: "使用右下角的主题切换按钮在日间和夜间模式之间切换。",
+    themeToggleDescription: "使用右上角的主题切换按钮在日间和夜间模式之间切换。",
   },
   theme: {
     switchToLight: "切换到日间模式",

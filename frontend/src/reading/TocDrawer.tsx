@@ -77,7 +77,7 @@ export default function TocDrawer({ isOpen, onOpen, onClose, children }: TocDraw
         onKeyDown={onKeyDown}
         onMouseLeave={(event) => leaveFor(event, drawer)}
         style={{ left: isOpen ? DRAWER_WIDTH_PX : 0 }}
-        className="group absolute top-1/2 z-30 flex h-20 w-8 -translate-y-1/2 items-center rounded-r-md outline-none transition-[left] duration-300 ease-in-out focus-visible:ring-2 focus-visible:ring-action"
+        className="group absolute top-1/2 z-30 flex h-20 w-5 -translate-y-1/2 items-center rounded-r-md outline-none transition-[left] duration-300 ease-in-out focus-visible:ring-2 focus-visible:ring-action"
       >
         <span
           aria-hidden="true"

@@ -28,16 +28,6 @@
     ).click();
   const $ = (selector) => document.querySelector(selector);
   const testId = (id) => waitFor(() => $(`[data-testid="${id}"]`), id);
-  const shot = async (name, settle = 700) => {
-    await sleep(settle);
-    log("shot " + name);
-    await sleep(1500);
-  };
-  const typeInto = (field, value) => {
-    const proto = Object.getPrototypeOf(field);
-    Object.getOwnPropertyDescriptor(proto, "value").set.call(field, value);
-    field.dispatchEvent(new Event("input", { bubbles: true }));
-  };
   const noticeText = () =>
     [...document.querySelectorAll("[data-toast-type]")]
       .map((n) => n.textContent)
@@ -121,13 +111,7 @@
   }
 
   async function run() {
-    await loaded;
-    localStorage.setItem("hasSeenFirstTimeHint", "true");
-    if (localStorage.getItem("i18nextLng") !== QS_SHOTS.language) {
-      localStorage.setItem("i18nextLng", QS_SHOTS.language);
-      location.reload();
-      return;
-    }
+    if (!(await pageInLanguage())) return;
     const shown = await waitFor(
       () =>
         $('[data-testid="library-error"]') ?? $('[data-testid="book-card"]'),

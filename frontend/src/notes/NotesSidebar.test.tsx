@@ -34,7 +34,19 @@ function renderSidebar(props: Partial<Parameters<typeof NotesSidebar>[0]> = {}) 
       {...props}
     />,
   );
-  return { ...view, onSelectNote, onCreateNote };
+  /** The same sidebar with some properties changed, as its parent draws it again. */
+  const rerenderWith = (changed: Partial<Parameters<typeof NotesSidebar>[0]>) =>
+    view.rerender(
+      <NotesSidebar
+        selectedNoteId={null}
+        onSelectNote={onSelectNote}
+        onCreateNote={onCreateNote}
+        currentBookId={BOOK}
+        {...props}
+        {...changed}
+      />,
+    );
+  return { ...view, onSelectNote, onCreateNote, rerenderWith };
 }
 
 const cardTitles = () =>
@@ -396,15 +408,7 @@ describe("trash tab", () => {
     await advance();
     expect(screen.queryByText("Binned")).toBeNull();
     trash = [makeNote(8, { title: "Binned", deleted_at: "2024-03-06 10:00:00" })];
-    view.rerender(
-      <NotesSidebar
-        selectedNoteId={null}
-        onSelectNote={vi.fn()}
-        onCreateNote={vi.fn()}
-        currentBookId={BOOK}
-        revision={1}
-      />,
-    );
+    view.rerenderWith({ revision: 1 });
     await advance();
     expect(screen.getByText("Binned")).toBeInTheDocument();
   });

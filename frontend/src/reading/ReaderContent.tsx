@@ -22,7 +22,6 @@ import { applySelectionColours, readerStyles } from "./readerStyles";
 import SelectionToolbar from "./SelectionToolbar";
 import { useChapterScroll } from "./useChapterScroll";
 import { useChapterSelection } from "./useChapterSelection";
-import { useKeptPlaceOnWidthChange } from "./useKeptPlaceOnWidthChange";
 import { useNoteJump } from "./useNoteJump";
 import type { PlaceToRestore, ReaderHandle } from "./useReader";
 
@@ -56,7 +55,6 @@ export default function ReaderContent({ ref, ...props }: ReaderContentProps) {
   const selection = useChapterSelection(column, isDark);
   const [popover, setPopover] = useState<{ text: string; anchor: Point } | null>(null);
   const scroll = useChapterScroll(area, chapter.content);
-  useKeptPlaceOnWidthChange(area, scroll);
 
   useImperativeHandle(
     ref,

@@ -22,9 +22,6 @@ export class ChapterScroll {
     this.pending = short && isBuilding(area) ? offset : null;
   };
 
-  /** Whether an offset beyond the chapter built so far is held. */
-  isHolding = (): boolean => this.pending !== null;
-
   /** Drops a held offset. */
   forget = (): void => {
     this.pending = null;

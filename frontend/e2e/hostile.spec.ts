@@ -32,7 +32,7 @@ const HUGE_SPANS = 16_000;
 async function openContents(page: Page) {
   const drawer = page.getByTestId("toc-drawer");
   if ((await drawer.getAttribute("data-open")) !== "true")
-    await page.getByTestId("toc-strip").hover();
+    await page.getByTestId("toc-strip").hover({ position: { x: 8, y: 8 } });
   await expect(drawer).toHaveAttribute("data-open", "true");
   // It widens over 300 ms; until then its entries stand partly outside it.
   await expect.poll(() => drawer.evaluate((el) => el.getBoundingClientRect().width)).toBe(256);

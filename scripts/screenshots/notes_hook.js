@@ -30,17 +30,6 @@
     ).click();
   const testId = (id) =>
     waitFor(() => document.querySelector(`[data-testid="${id}"]`), id);
-  const shot = async (name, settle = 700) => {
-    await sleep(settle);
-    log("shot " + name);
-    await sleep(1500);
-  };
-  // Types into a field the way React hears it.
-  const typeInto = (field, value) => {
-    const proto = Object.getPrototypeOf(field);
-    Object.getOwnPropertyDescriptor(proto, "value").set.call(field, value);
-    field.dispatchEvent(new Event("input", { bubbles: true }));
-  };
 
   const TAGS = [
     "character",
@@ -257,13 +246,7 @@
   }
 
   async function run() {
-    await loaded;
-    localStorage.setItem("hasSeenFirstTimeHint", "true");
-    if (localStorage.getItem("i18nextLng") !== QS_SHOTS.language) {
-      localStorage.setItem("i18nextLng", QS_SHOTS.language);
-      location.reload();
-      return;
-    }
+    if (!(await pageInLanguage())) return;
     await sleep(500);
     await seed();
     await walk("light");

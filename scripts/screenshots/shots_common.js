@@ -23,3 +23,25 @@ async function waitFor(find, what, ms = 15000) {
   }
   throw new Error("not found: " + what);
 }
+// The page with the first-time hint seen, in the walk's language: false when it reloads for
+// the language (the walk starts again in the reloaded page).
+async function pageInLanguage() {
+  await loaded;
+  localStorage.setItem("hasSeenFirstTimeHint", "true");
+  if (localStorage.getItem("i18nextLng") === QS_SHOTS.language) return true;
+  localStorage.setItem("i18nextLng", QS_SHOTS.language);
+  location.reload();
+  return false;
+}
+// Says when to take a picture, after the page settled, and gives the script time to take it.
+async function shot(name, settle = 700) {
+  await sleep(settle);
+  log("shot " + name);
+  await sleep(1500);
+}
+// Types into a field the way React hears it.
+function typeInto(field, value) {
+  const proto = Object.getPrototypeOf(field);
+  Object.getOwnPropertyDescriptor(proto, "value").set.call(field, value);
+  field.dispatchEvent(new Event("input", { bubbles: true }));
+}

@@ -6,7 +6,8 @@
 # virtual screen). The page is driven from inside by window_hook.js (QUILLSPIRE_TEST_HOOK).
 # Writes PNGs to build/screens/ (or the folder given). Needs build/quillspire. SHOTS_HOOK names
 # another walk in this folder (notes_hook.js: the notes panels, through notes-window.sh;
-# library_hook.js: a large library, through library-window.sh with SHOTS_SEED_BOOKS).
+# library_hook.js: a large library, through library-window.sh with SHOTS_SEED_BOOKS;
+# states_hook.js: states seldom met, through states-window.sh with SHOTS_SEED).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -39,6 +40,13 @@ case "${1:-}" in
     if [ -n "${SHOTS_SEED_BOOKS:-}" ]; then
       XDG_DATA_HOME=$SHOTS_DATA INVOKE=$root/build/quillspire-invoke PYTHONPATH=$root/bench/lib:$root/bench/gen \
         python3 bench/gen/seed_library.py "$SHOTS_SEED_BOOKS" "$SHOTS_DATA/seeded" >&2
+    fi
+    # SHOTS_SEED="script args": run before the window starts, with the core's INVOKE and the
+    # books' folder BOOKS_DIR (states_seed.sh).
+    if [ -n "${SHOTS_SEED:-}" ]; then
+      # shellcheck disable=SC2086 # the script and its arguments
+      XDG_DATA_HOME=$SHOTS_DATA INVOKE=$root/build/quillspire-invoke BOOKS_DIR=$(corpus_dir) \
+        bash $SHOTS_SEED >&2
     fi
     for size in 1400x900 800x600; do
       XVFB_SCREEN=${size}x24 SHOTS_SIZE=$size bash "$0" --run
@@ -78,12 +86,26 @@ for language in en zh-CN; do
   QUILLSPIRE_TEST_HOOK=$hook stdbuf -oL -eL "$root/build/quillspire" >"$log" 2>&1 &
   app=$!
   children+=("$app")
-  taken=0
+  taken=0 picked=0
   for _ in $(seq 1500); do
     mapfile -t names < <(sed -n 's/.*QS-SHOTS shot \([a-z0-9-]*\).*/\1/p' "$log")
     while [ "$taken" -lt "${#names[@]}" ]; do
       import -window root "$SHOTS_OUT/$SHOTS_SIZE-$language-${names[$taken]}.png"
       taken=$((taken + 1))
+    done
+    # "QS-SHOTS pick PATH": the walk opened the file dialog; a copy of the book under a name of
+    # its own (the library takes a file once) is typed into it.
+    mapfile -t picks < <(sed -n 's/.*QS-SHOTS pick \(\/[^ ]*\).*/\1/p' "$log")
+    while [ "$picked" -lt "${#picks[@]}" ]; do
+      copy=$work/$language-$picked-$(basename "${picks[$picked]}")
+      cp "${picks[$picked]}" "$copy"
+      # The dialog takes a moment to come, and its location field to take the whole path.
+      sleep 2
+      xdotool key --clearmodifiers ctrl+l
+      xdotool type --delay 20 "$copy"
+      sleep 1
+      xdotool key Return
+      picked=$((picked + 1))
     done
     grep -q "QS-SHOTS done" "$log" && break
     kill -0 "$app" 2>/dev/null || break

@@ -532,14 +532,14 @@ describe("first-time hint", () => {
     expect(shown).toBe(1);
   });
 
-  it("is offered 1000 ms after the latest opening, not after an earlier one", async () => {
+  it("comes at once at the next opening when the book was left before it showed", async () => {
     await openStory(null);
     act(() => void vi.advanceTimersByTime(600));
-    await backAndOpenAgain();
-    // More than 1000 ms after the first opening, less than that after the second.
-    act(() => void vi.advanceTimersByTime(500));
-    expect(hint()).toBeNull();
-    act(() => void vi.advanceTimersByTime(600));
+    fireEvent.click(screen.getByRole("button", { name: "Back to Library" }));
+    await waitFor(() => expect(cards()).toHaveLength(1));
+    act(() => void vi.advanceTimersByTime(1000));
+    fireEvent.click(cards()[0]);
+    await waitFor(() => expect(screen.getByTestId("chapter-title")).toBeInTheDocument());
     expect(hint()).not.toBeNull();
   });
 

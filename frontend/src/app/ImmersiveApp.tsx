@@ -7,6 +7,7 @@ import { useCallback, useRef, useState } from "react";
 import type { View } from "../core/types";
 import { showSuccess, useToast } from "../components/useToast";
 import { useLibrary } from "../library/useLibrary";
+import { contentsOpenAtStart } from "../reading/TocDrawer";
 import { useReader } from "../reading/useReader";
 import { useLibraryAccess } from "./useLibraryAccess";
 import { useReadingNotes } from "../reading/useReadingNotes";
@@ -31,8 +32,9 @@ interface ImmersiveAppProps {
 export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const [view, setView] = useState<View>("library");
   const [settingsOpen, setSettingsOpen] = useState(false);
-  // The contents drawer is open at the start and keeps its state across books.
-  const [tocOpen, setTocOpen] = useState(true);
+  // The contents drawer is open at the start where the text keeps its room beside it, and
+  // keeps its state across books.
+  const [tocOpen, setTocOpen] = useState(contentsOpenAtStart);
   const { toasts, removeToast } = useToast();
   const library = useLibrary();
   // The library's offset, kept while another view is shown.

@@ -16,6 +16,7 @@ export const en = {
     cannotOpen: "The library cannot be opened",
     nothingChanged: "Nothing in the library was changed.",
     retry: "Try again",
+    progressRead: "{{progress}}% Read",
   },
   frame: {
     viewFailed: "This view ran into a fault and was stopped",
@@ -143,7 +144,7 @@ export const en = {
     aiConfigDescription:
       "Configure AI assistant API keys and parameters for text explanation and chapter dialogue features.",
     themeToggleDescription:
-      "Use the theme toggle button in the bottom right corner to switch between light and dark modes.",
+      "Use the theme toggle button in the top right corner to switch between light and dark modes.",
   },
   theme: {
     switchToLight: "Switch to Light Mode",

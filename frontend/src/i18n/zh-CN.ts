@@ -18,6 +18,7 @@ export const zhCN: TranslationTree = {
     cannotOpen: "无法打开资料库",
     nothingChanged: "资料库未作任何改动。",
     retry: "重试",
+    progressRead: "已读 {{progress}}%",
   },
   frame: {
     viewFailed: "此视图出现故障，已停止",
@@ -142,7 +143,7 @@ export const zhCN: TranslationTree = {
     appearance: "外观",
     language: "语言",
     aiConfigDescription: "配置 AI 助手的 API 密钥和参数，用于文本释义和章节对话功能。",
-    themeToggleDescription: "使用右下角的主题切换按钮在日间和夜间模式之间切换。",
+    themeToggleDescription: "使用右上角的主题切换按钮在日间和夜间模式之间切换。",
   },
   theme: {
     switchToLight: "切换到日间模式",

@@ -26,6 +26,7 @@ function BookCard({ book, onClick }: BookCardProps) {
   const { t } = useTranslation();
   const title = shownTitle(book.title, t);
   const author = shownAuthor(book.author, t);
+  const progress = t("library.progressRead", { progress: book.progress });
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.target !== event.currentTarget) return;
     if (event.key !== "Enter" && event.key !== " ") return;
@@ -38,7 +39,7 @@ function BookCard({ book, onClick }: BookCardProps) {
       data-testid="book-card"
       role="button"
       tabIndex={0}
-      aria-label={`${title}, ${author}, ${book.progress}% Read`}
+      aria-label={`${title}, ${author}, ${progress}`}
       onClick={() => onClick(book)}
       onKeyDown={onKeyDown}
       onMouseEnter={() => setHovered(true)}
@@ -62,7 +63,7 @@ function BookCard({ book, onClick }: BookCardProps) {
           {title}
         </h3>
         <p className="mb-4 truncate text-sm text-muted">{author}</p>
-        <p className="mb-2 text-xs text-muted">{book.progress}% Read</p>
+        <p className="mb-2 text-xs text-muted">{progress}</p>
         <div className="h-2 w-full overflow-hidden rounded-full bg-line">
           <div
             data-testid="book-progress-fill"

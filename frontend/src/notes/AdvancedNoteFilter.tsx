@@ -44,12 +44,13 @@ export default function AdvancedNoteFilter({ filters, onChange }: AdvancedNoteFi
       </div>
       <div>
         <div className="mb-1 text-xs font-medium">{t("notes.sortBy")}</div>
-        <div className="flex gap-1.5">
+        {/* In a narrow column the direction goes under the field: both keep their whole text. */}
+        <div className="flex flex-wrap gap-1.5">
           <select
             value={filters.sortBy}
             onChange={(event) => set({ sortBy: event.target.value as SortField })}
             aria-label={t("notes.sortBy")}
-            className="min-w-0 flex-1 rounded border border-gray-300 bg-white px-1.5 py-1 text-xs text-gray-800"
+            className="min-w-0 flex-[1_1_7.5rem] rounded border border-gray-300 bg-white px-1.5 py-1 text-xs text-gray-800"
           >
             {SORT_FIELDS.map(([field, key]) => (
               <option key={field} value={field}>
@@ -59,13 +60,11 @@ export default function AdvancedNoteFilter({ filters, onChange }: AdvancedNoteFi
           </select>
           <button
             type="button"
-            title={direction}
-            aria-label={direction}
             onClick={() => set({ sortOrder: filters.sortOrder === "ASC" ? "DESC" : "ASC" })}
-            className="flex shrink-0 items-center gap-1 rounded border border-gray-300 bg-white px-2 py-1 text-xs text-gray-800 hover:bg-gray-100"
+            className="flex flex-[1_0_auto] items-center justify-center gap-1 whitespace-nowrap rounded border border-gray-300 bg-white px-2 py-1 text-xs text-gray-800 hover:bg-gray-100"
           >
             <ArrowUpDown size={12} aria-hidden="true" />
-            {Array.from(direction)[0]}
+            {direction}
           </button>
         </div>
       </div>

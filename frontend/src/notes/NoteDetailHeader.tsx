@@ -41,7 +41,7 @@ function SaveIndicator({ status }: { status: Exclude<SaveStatus, "idle"> }) {
   const [Icon, text, tint] = INDICATOR[status];
   return (
     <span
-      className={`flex items-center gap-1 text-xs ${tint}`}
+      className={`flex h-4 items-center gap-1 whitespace-nowrap text-xs ${tint}`}
       data-testid="save-status"
       role="status"
     >
@@ -66,26 +66,32 @@ export default function NoteDetailHeader(props: NoteDetailHeaderProps) {
         { label: t("notes.delete"), icon: Trash2, onClick: props.onDelete, tint: "text-red-500" },
       ];
   return (
-    <header className="flex shrink-0 items-start justify-between gap-2 border-b border-line px-3 py-3 lg:px-4">
-      <div className="flex min-w-0 flex-wrap items-center gap-x-2 gap-y-1">
-        <h2 className="break-words font-semibold text-primary">{t("notes.noteDetail")}</h2>
-        {editing && status !== "idle" ? <SaveIndicator status={status} /> : null}
+    <header className="flex shrink-0 flex-col gap-1 border-b border-line px-3 py-3 lg:px-4">
+      <div className="flex items-start justify-between gap-2">
+        <h2 className="min-w-0 break-words font-semibold text-primary">{t("notes.noteDetail")}</h2>
+        <div className="flex shrink-0 items-center gap-1">
+          {/* By place: a button keeps its element (and the focus) when editing starts or ends. */}
+          {actions.map(({ label, icon: Icon, onClick, tint }, place) => (
+            <button
+              key={place}
+              type="button"
+              title={label}
+              aria-label={label}
+              onClick={onClick}
+              className={`rounded-lg p-1.5 transition-colors hover:bg-line ${tint}`}
+            >
+              <Icon size={18} aria-hidden="true" />
+            </button>
+          ))}
+        </div>
       </div>
-      <div className="flex shrink-0 items-center gap-1">
-        {/* By place: a button keeps its element (and the focus) when editing starts or ends. */}
-        {actions.map(({ label, icon: Icon, onClick, tint }, place) => (
-          <button
-            key={place}
-            type="button"
-            title={label}
-            aria-label={label}
-            onClick={onClick}
-            className={`rounded-lg p-1.5 transition-colors hover:bg-line ${tint}`}
-          >
-            <Icon size={18} aria-hidden="true" />
-          </button>
-        ))}
-      </div>
+      {/* While editing, the indicator's line across the header is kept even when empty, so
+          nothing moves when it shows. */}
+      {editing ? (
+        <div className="h-4" data-testid="save-status-line">
+          {status !== "idle" ? <SaveIndicator status={status} /> : null}
+        </div>
+      ) : null}
     </header>
   );
 }

@@ -34,7 +34,19 @@ function renderSidebar(props: Partial<Parameters<typeof NotesSidebar>[0]> = {}) 
       {...props}
     />,
   );
-  return { ...view, onSelectNote, onCreateNote };
+  /** The same sidebar with some properties changed, as its parent draws it again. */
+  const rerenderWith = (changed: Partial<Parameters<typeof NotesSidebar>[0]>) =>
+    view.rerender(
+      <NotesSidebar
+        selectedNoteId={null}
+        onSelectNote={onSelectNote}
+        onCreateNote={onCreateNote}
+        currentBookId={BOOK}
+        {...props}
+        {...changed}
+      />,
+    );
+  return { ...view, onSelectNote, onCreateNote, rerenderWith };
 }
 
 const cardTitles = () =>
@@ -300,7 +312,7 @@ describe("filters", () => {
       bookId: BOOK,
     });
     expect(screen.getByPlaceholderText("Search notes...")).toHaveValue("");
-    expect(screen.getByRole("button", { name: "Descending" })).toHaveTextContent("D");
+    expect(screen.getByRole("button", { name: "Descending" })).toHaveTextContent("Descending");
     expect(screen.getByRole("combobox", { name: "Sort By" })).toHaveValue("created_at");
     expect(screen.queryByRole("button", { name: "Clear All Filters" })).toBeNull();
   });
@@ -385,6 +397,20 @@ describe("trash tab", () => {
     expect(screen.getByPlaceholderText("Search notes...")).toHaveValue("river");
     await advance(300);
     expect(core.callsOf("search_notes")).toHaveLength(2);
+  });
+
+  it("lists a note deleted from the note panel while it shows", async () => {
+    let trash: Note[] = [];
+    sidebarCore([], { get_trash_notes: () => trash });
+    const view = renderSidebar({ revision: 0 });
+    await advance();
+    fireEvent.click(screen.getByRole("button", { name: "Trash" }));
+    await advance();
+    expect(screen.queryByText("Binned")).toBeNull();
+    trash = [makeNote(8, { title: "Binned", deleted_at: "2024-03-06 10:00:00" })];
+    view.rerenderWith({ revision: 1 });
+    await advance();
+    expect(screen.getByText("Binned")).toBeInTheDocument();
   });
 });
 

@@ -26,6 +26,11 @@ interface NotesSidebarProps {
 
 type SidebarView = "notes" | "trash";
 
+const current = (label: string) => (
+  <span className="break-words font-bold text-primary">{label}</span>
+);
+const separator = <span className="text-muted">/</span>;
+
 export default function NotesSidebar(props: NotesSidebarProps) {
   const { t } = useTranslation();
   const [view, setView] = useState<SidebarView>("notes");
@@ -60,10 +65,6 @@ export default function NotesSidebar(props: NotesSidebarProps) {
       <span className="break-words text-left">{label}</span>
     </button>
   );
-  const current = (label: string) => (
-    <span className="break-words font-bold text-primary">{label}</span>
-  );
-  const separator = <span className="text-muted">/</span>;
 
   return (
     <aside
@@ -122,7 +123,11 @@ export default function NotesSidebar(props: NotesSidebarProps) {
           onSelectNote={props.onSelectNote}
         />
       ) : (
-        <TrashPanel onRestore={reloadAfterRestore} onPermanentlyDelete={reloadAfterTrash} />
+        <TrashPanel
+          onRestore={reloadAfterRestore}
+          onPermanentlyDelete={reloadAfterTrash}
+          revision={props.revision}
+        />
       )}
     </aside>
   );

@@ -11,6 +11,8 @@ import { useTrash } from "./useTrash";
 interface TrashPanelProps {
   onRestore?: (id: number) => void;
   onPermanentlyDelete?: (id: number) => void;
+  /** Raised after a note changed elsewhere (one deleted from the note panel): load again. */
+  revision?: number;
 }
 
 const CENTRED = "flex flex-1 flex-col items-center justify-center gap-3 p-4 text-neutral-400";

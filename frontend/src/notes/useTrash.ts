@@ -19,6 +19,7 @@ import {
 interface TrashCallbacks {
   onRestore?: (id: number) => void;
   onPermanentlyDelete?: (id: number) => void;
+  revision?: number;
 }
 
 const NO_NOTES: Note[] = [];
@@ -46,7 +47,7 @@ const BATCH_TEXTS: Record<TrashCommand, { confirm: string; failed: string }> = {
   },
 };
 
-export function useTrash({ onRestore, onPermanentlyDelete }: TrashCallbacks) {
+export function useTrash({ onRestore, onPermanentlyDelete, revision = 0 }: TrashCallbacks) {
   const { t } = useTranslation();
   const list = useLatestLoad<Note[]>(NO_NOTES, { loading: false });
   const { value: trash, load: loadList, update } = list;
@@ -58,9 +59,10 @@ export function useTrash({ onRestore, onPermanentlyDelete }: TrashCallbacks) {
     if (outcome.kind === "failed") console.error(t("notes.loadTrashFailed"), outcome.error);
   }, [loadList, t]);
 
+  // A note deleted elsewhere while the tab shows belongs in the list: every revision loads it.
   useEffect(() => {
     void load();
-  }, [load]);
+  }, [load, revision]);
 
   /** Notes known to have left the trash leave the list and the selection at once. */
   const forget = (ids: number[]) => {

@@ -72,11 +72,11 @@ function SideColumn({ children }: { children: ReactNode }) {
   return <div className="h-full w-1/5 shrink-0 overflow-hidden">{children}</div>;
 }
 
-/** The chapter area: the contents drawer over the chapter view. */
+/** The chapter area: the contents drawer beside the chapter view. */
 function ChapterArea({ readerRef, ...props }: ReadingViewProps & { shownIndex: number }) {
   const { book, shownIndex, notes, readingMode } = props;
   return (
-    <div className={`relative h-full ${readingMode ? "w-3/5" : "w-full"}`}>
+    <div className={`relative flex h-full ${readingMode ? "w-3/5" : "w-full"}`}>
       <TocDrawer isOpen={props.tocOpen} onOpen={props.onTocOpen} onClose={props.onTocClose}>
         <TableOfContents
           chapters={book.chapters}
@@ -84,22 +84,24 @@ function ChapterArea({ readerRef, ...props }: ReadingViewProps & { shownIndex: n
           onChapterClick={props.onSelectChapter}
         />
       </TocDrawer>
-      <ReaderContent
-        ref={readerRef}
-        chapter={book.chapters[shownIndex]}
-        theme={props.theme}
-        bookId={book.id}
-        chapterIndex={shownIndex}
-        notes={notes.chapterNotes}
-        onTextSelection={notes.openCreateNote}
-        onAnnotate={notes.annotate}
-        onNoteClick={notes.onNoteClick}
-        jumpToNoteId={notes.jumpToNoteId}
-        onNextChapter={props.onNextChapter}
-        hasNextChapter={shownIndex < book.chapters.length - 1}
-        isReadingMode={readingMode}
-        pendingPlaceRef={props.pendingPlaceRef}
-      />
+      <div className="h-full min-w-0 flex-1">
+        <ReaderContent
+          ref={readerRef}
+          chapter={book.chapters[shownIndex]}
+          theme={props.theme}
+          bookId={book.id}
+          chapterIndex={shownIndex}
+          notes={notes.chapterNotes}
+          onTextSelection={notes.openCreateNote}
+          onAnnotate={notes.annotate}
+          onNoteClick={notes.onNoteClick}
+          jumpToNoteId={notes.jumpToNoteId}
+          onNextChapter={props.onNextChapter}
+          hasNextChapter={shownIndex < book.chapters.length - 1}
+          isReadingMode={readingMode}
+          pendingPlaceRef={props.pendingPlaceRef}
+        />
+      </div>
     </div>
   );
 }

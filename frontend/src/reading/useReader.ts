@@ -93,7 +93,7 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
   const [book, setBook, bookNow] = useStateNow<LibraryBook | null>(null);
   const [chapterIndex, setChapterIndex, indexNow] = useStateNow(0);
   const readingMode = useReadingModeKey(active);
-  const { hintOpen, offerHint, cancelHintOffer, closeHint } = useFirstTimeHint();
+  const { hintOpen, offerHint, cancelHintOffer, postponeHintOffer, closeHint } = useFirstTimeHint();
   const readerRef = useRef<ReaderHandle | null>(null);
   const pendingPlaceRef = useRef<PlaceToRestore | null>(null);
 
@@ -141,13 +141,13 @@ export function useReader({ library, active, showView }: ReaderOptions): Reader 
   });
 
   const backToLibrary = useCallback(async () => {
-    cancelHintOffer();
+    postponeHintOffer();
     await savePosition();
     showView("library");
     setBook(null);
     setChapterIndex(0);
     void loadBooks();
-  }, [cancelHintOffer, savePosition, showView, loadBooks, setBook, setChapterIndex]);
+  }, [postponeHintOffer, savePosition, showView, loadBooks, setBook, setChapterIndex]);
 
   return useMemo(
     () => ({

@@ -16,7 +16,6 @@ export const en = {
     cannotOpen: "The library cannot be opened",
     nothingChanged: "Nothing in the library was changed.",
     retry: "Try again",
-    progressRead: "{{progress}}% Read",
   },
   frame: {
     viewFailed: "This view ran into a fault and was stopped",

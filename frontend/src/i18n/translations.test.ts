@@ -24,8 +24,8 @@ describe("translation tables", () => {
   const english = flatten(en);
   const chinese = flatten(zhCN);
 
-  it("hold the same 158 keys in both languages, in the same groups and order", () => {
-    expect(english.size).toBe(158);
+  it("hold the same 157 keys in both languages, in the same groups and order", () => {
+    expect(english.size).toBe(157);
     expect([...chinese.keys()]).toEqual([...english.keys()]);
     expect(Object.keys(en)).toEqual([
       "nav",
@@ -48,7 +48,6 @@ describe("translation tables", () => {
     );
     expect(withPlaceholders.sort()).toEqual(
       [
-        "library.progressRead",
         "reader.annotationAdded",
         "reader.noteCreatedWithText",
         "notes.confirmRestore",

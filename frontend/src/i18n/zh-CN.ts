@@ -18,7 +18,6 @@ export const zhCN: TranslationTree = {
     cannotOpen: "无法打开资料库",
     nothingChanged: "资料库未作任何改动。",
     retry: "重试",
-    progressRead: "已读 {{progress}}%",
   },
   frame: {
     viewFailed: "此视图出现故障，已停止",

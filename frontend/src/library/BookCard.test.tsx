@@ -59,7 +59,7 @@ describe("BookCard", () => {
 
   it.each([
     ["en", "未知书籍", "未知作者", "Untitled book, Unknown author, 40% Read"],
-    ["zh-CN", "未知书籍", "未知作者", "未知书籍, 未知作者, 已读 40%"],
+    ["zh-CN", "未知书籍", "未知作者", "未知书籍, 未知作者, 40% Read"],
     ["en", "未知的书", "未知作者们", "未知的书, 未知作者们, 40% Read"],
   ])("in %s shows the stored names %s / %s as %j", async (language, title, author, label) => {
     await i18n.changeLanguage(language);

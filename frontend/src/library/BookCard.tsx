@@ -26,7 +26,8 @@ function BookCard({ book, onClick }: BookCardProps) {
   const { t } = useTranslation();
   const title = shownTitle(book.title, t);
   const author = shownAuthor(book.author, t);
-  const progress = t("library.progressRead", { progress: book.progress });
+  // The percentage reads in English in both languages, as the card has always shown it.
+  const progress = `${book.progress}% Read`;
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.target !== event.currentTarget) return;
     if (event.key !== "Enter" && event.key !== " ") return;

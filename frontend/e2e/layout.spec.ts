@@ -65,6 +65,9 @@ for (const [size, openAtStart] of [
 
 test("the contents drawer is opened, used and closed from the keyboard", async ({ app, core }) => {
   const page = await readingAt(app, core, NARROW);
+  // The pointer rests on the header, not where the card was clicked: the drawer closing under a
+  // resting pointer would hand it the strip that opens the drawer on hover.
+  await page.mouse.move(NARROW.width / 2, 8);
   await expect(handle(page)).toHaveAttribute("aria-expanded", "false");
   // Closed, its entries are out of the Tab order: the handle comes right before the chapter.
   await chapterArea(page).focus();
@@ -94,7 +97,7 @@ for (const [language, advanced] of [
   ["en", "Advanced Filter"],
   ["zh-CN", "高级筛选"],
 ] as const) {
-  test(`in ${language} the sidebar's sort field and direction show their whole text at 800 x 600`, async ({
+  test(`in ${language} the sidebar's sort field shows its whole text and the direction its letter at 800 x 600`, async ({
     app,
     core,
   }) => {
@@ -103,7 +106,9 @@ for (const [language, advanced] of [
     await sidebar.getByRole("button", { name: advanced }).click();
     const sort = sidebar.locator("select");
     const direction = sort.locator("xpath=following-sibling::button");
-    await expect(direction).toHaveText(language === "en" ? "Descending" : "降序");
+    // The direction shows its word's first letter, the whole word as its name and tooltip.
+    await expect(direction).toHaveText(language === "en" ? "D" : "降");
+    await expect(direction).toHaveAttribute("title", language === "en" ? "Descending" : "降序");
     // Room for the chosen field's name beside the select's arrow; the button cuts nothing.
     for (const value of ["created_at", "updated_at", "title"]) {
       await sort.selectOption(value);

@@ -44,7 +44,7 @@ export default function AdvancedNoteFilter({ filters, onChange }: AdvancedNoteFi
       </div>
       <div>
         <div className="mb-1 text-xs font-medium">{t("notes.sortBy")}</div>
-        {/* In a narrow column the direction goes under the field: both keep their whole text. */}
+        {/* In a narrow column the direction goes under the field, which keeps its whole text. */}
         <div className="flex flex-wrap gap-1.5">
           <select
             value={filters.sortBy}
@@ -60,11 +60,13 @@ export default function AdvancedNoteFilter({ filters, onChange }: AdvancedNoteFi
           </select>
           <button
             type="button"
+            title={direction}
+            aria-label={direction}
             onClick={() => set({ sortOrder: filters.sortOrder === "ASC" ? "DESC" : "ASC" })}
             className="flex flex-[1_0_auto] items-center justify-center gap-1 whitespace-nowrap rounded border border-gray-300 bg-white px-2 py-1 text-xs text-gray-800 hover:bg-gray-100"
           >
             <ArrowUpDown size={12} aria-hidden="true" />
-            {direction}
+            {Array.from(direction)[0]}
           </button>
         </div>
       </div>

@@ -312,7 +312,7 @@ describe("filters", () => {
       bookId: BOOK,
     });
     expect(screen.getByPlaceholderText("Search notes...")).toHaveValue("");
-    expect(screen.getByRole("button", { name: "Descending" })).toHaveTextContent("Descending");
+    expect(screen.getByRole("button", { name: "Descending" })).toHaveTextContent("D");
     expect(screen.getByRole("combobox", { name: "Sort By" })).toHaveValue("created_at");
     expect(screen.queryByRole("button", { name: "Clear All Filters" })).toBeNull();
   });

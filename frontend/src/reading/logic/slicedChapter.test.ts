@@ -126,9 +126,9 @@ describe("a chapter built in slices", () => {
     );
   });
 
-  it("stops where it is when cancelled", () => {
+  it("stops where it is when cancelled, without the placeholders of what was to come", () => {
     const { target, scheduler, chapter } = build(CHAPTER, []);
-    const shown = target.innerHTML;
+    const shown = target.innerHTML.replaceAll("<template></template>", "");
     chapter.cancel();
     scheduler.runAll();
     expect([target.innerHTML, target.hasAttribute(BUILDING_ATTRIBUTE)]).toEqual([shown, false]);

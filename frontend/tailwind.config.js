@@ -3,6 +3,11 @@
 // (`bg-surface`, `text-muted`, `hover:bg-line-hover`); the reading progress is a gradient,
 // `bg-progress`. Its dark variants follow the operating system's colour scheme instead; only
 // the chapter view's note marks and selection toolbar use them.
+//
+// The typography rules add no quotation marks to a quotation's first and last paragraphs: a
+// book's text carries its own, and a `p:first-of-type` / `p:last-of-type` rule makes the engine
+// style again every paragraph of a parent whenever one is added to it, which turns a long
+// chapter built piece by piece into a quadratic amount of work.
 import typography from "@tailwindcss/typography";
 import { ROLES, roleName, roleVariable } from "./src/theme/palette";
 
@@ -21,6 +26,14 @@ export default {
   darkMode: "media",
   theme: {
     extend: {
+      typography: {
+        DEFAULT: {
+          css: {
+            "blockquote p:first-of-type::before": null,
+            "blockquote p:last-of-type::after": null,
+          },
+        },
+      },
       colors: roleColours,
       backgroundImage: Object.fromEntries(
         GRADIENTS.map((role) => [role, `var(${roleVariable(role)})`]),

@@ -152,3 +152,42 @@ describe("the chapter's notes", () => {
     expect(core.callsOf("get_notes")).toEqual([{ categoryId: null, tagId: null, bookId: 1 }]);
   });
 });
+
+// Highlight: the mark of the new note comes from create_note's answer, before the list the new
+// revision asks for; that list, bringing the chapter what it shows, leaves the array (and so
+// the chapter's marks) as they are, and a list that differs replaces it.
+describe("a note made from the selection", () => {
+  const older = makeNote(1, { highlighted_text: "older" });
+  const created = makeNote(5, { highlighted_text: "picked words" });
+  it.each<[string, boolean, Note[]]>([
+    ["the same notes", true, [created, older]],
+    ["a note changed meanwhile", false, [created, { ...older, title: "Renamed" }]],
+  ])("shown at once; then a list with %s keeps the shown array: %s", async (_, kept, answer) => {
+    const reload = deferred<Note[]>();
+    const lists = [Promise.resolve([older]), reload.promise];
+    let asked = 0;
+    const { hook, core } = await mounted({
+      get_notes: () => lists[asked++],
+      create_note: () => created,
+    });
+    await act(() => hook.result.current.annotate("picked words", "highlight"));
+    const shown = hook.result.current.chapterNotes;
+    expect(shown.map((n) => n.id)).toEqual([5, 1]);
+    expect(core.callsOf("get_notes")).toHaveLength(2);
+    await act(async () => reload.resolve(structuredClone(answer)));
+    expect(hook.result.current.chapterNotes === shown).toBe(kept);
+    expect(hook.result.current.chapterNotes).toEqual(answer);
+  });
+
+  it("is not shown in a chapter it does not belong to", async () => {
+    const elsewhere = makeNote(6, { chapter_index: 2 });
+    const lists = [Promise.resolve([]), deferred<Note[]>().promise];
+    let asked = 0;
+    const { hook } = await mounted({
+      get_notes: () => lists[asked++],
+      create_note: () => elsewhere,
+    });
+    await act(() => hook.result.current.annotate("words", "highlight"));
+    expect(hook.result.current.chapterNotes).toEqual([]);
+  });
+});

@@ -61,7 +61,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
   const { i18n } = useTranslation();
   const [noteRevision, setNoteRevision] = useState(0);
   const raiseRevision = useCallback(() => setNoteRevision((revision) => revision + 1), []);
-  const { chapterNotes, reloadChapterNotes } = useChapterNotes(
+  const { chapterNotes, reloadChapterNotes, showCreatedNote } = useChapterNotes(
     openBook,
     chapterIndex,
     noteRevision,
@@ -74,8 +74,9 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
   const annotate = useCallback(
     async (text: string, type: AnnotationType) => {
       if (!openBook) return;
+      let created: Note;
       try {
-        await createNote({
+        created = await createNote({
           title: cutWithEllipsis(text, 20),
           content: "",
           book_id: openBook.id,
@@ -87,6 +88,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
         console.error(i18n.t("notes.saveFailed"), error);
         return;
       }
+      showCreatedNote(created);
       raiseRevision();
       showSuccess(
         i18n.t("reader.annotationAdded", {
@@ -95,7 +97,7 @@ export function useReadingNotes(input: ReadingNotesInput): ReadingNotes {
         }),
       );
     },
-    [openBook, chapterIndex, raiseRevision, showSuccess, i18n],
+    [openBook, chapterIndex, showCreatedNote, raiseRevision, showSuccess, i18n],
   );
 
   // Only a note of the open book moves the view, and only to a chapter the book has.

@@ -449,6 +449,32 @@ describe("views", () => {
     ]);
   });
 
+  // The window may take its size after the page has started (maximised to a small screen).
+  it.each([
+    [1400, 800, "false"],
+    [800, 1400, "true"],
+  ])(
+    "opens the contents drawer by the window's width when a book is shown: %i at the start, %i then",
+    async (atStart, atOpening, open) => {
+      libraryCore([{ book: book(1, "Story"), chapters: 2, saved: null }], {
+        get_chapter_content: () => ({ content: "<p>x</p>", render_mode: "irp" }),
+      });
+      window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+      const width = window.innerWidth;
+      try {
+        window.innerWidth = atStart;
+        render(<ImmersiveApp />);
+        await waitFor(() => expect(cards()).toHaveLength(1));
+        window.innerWidth = atOpening;
+        fireEvent.click(cards()[0]);
+        await waitFor(() => expect(screen.getByTestId("chapter-title")).toBeInTheDocument());
+        expect(screen.getByTestId("toc-drawer")).toHaveAttribute("data-open", open);
+      } finally {
+        window.innerWidth = width;
+      }
+    },
+  );
+
   it("opens the book clicked last when an earlier opening answers later", async () => {
     const slow = deferred<ReadingProgress | null>();
     let opening = false;

@@ -7,8 +7,8 @@ import { useCallback, useRef, useState } from "react";
 import type { View } from "../core/types";
 import { showSuccess, useToast } from "../components/useToast";
 import { useLibrary } from "../library/useLibrary";
-import { contentsOpenAtStart } from "../reading/TocDrawer";
 import { useReader } from "../reading/useReader";
+import { useContentsDrawer } from "./useContentsDrawer";
 import { useLibraryAccess } from "./useLibraryAccess";
 import { useReadingNotes } from "../reading/useReadingNotes";
 import type { Theme } from "../theme/palette";
@@ -32,9 +32,7 @@ interface ImmersiveAppProps {
 export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
   const [view, setView] = useState<View>("library");
   const [settingsOpen, setSettingsOpen] = useState(false);
-  // The contents drawer is open at the start where the text keeps its room beside it, and
-  // keeps its state across books.
-  const [tocOpen, setTocOpen] = useState(contentsOpenAtStart);
+  const { tocOpen, openToc, closeToc } = useContentsDrawer();
   const { toasts, removeToast } = useToast();
   const library = useLibrary();
   // The library's offset, kept while another view is shown.
@@ -60,8 +58,6 @@ export default function ImmersiveApp({ theme }: ImmersiveAppProps) {
     selectChapter: onSelectChapter,
     showSuccess,
   });
-  const openToc = useCallback(() => setTocOpen(true), []);
-  const closeToc = useCallback(() => setTocOpen(false), []);
 
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const { backToLibrary } = reader;

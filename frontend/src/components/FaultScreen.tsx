@@ -36,7 +36,7 @@ export default function FaultScreen({
         >
           {cause}
         </p>
-        <p className="mb-6 text-muted">{reassurance}</p>
+        {reassurance ? <p className="mb-6 text-muted">{reassurance}</p> : <div className="mb-6" />}
         <button
           type="button"
           autoFocus

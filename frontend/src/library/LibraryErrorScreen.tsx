@@ -11,12 +11,15 @@ interface LibraryErrorScreenProps {
 
 export default function LibraryErrorScreen({ cause, onRetry }: LibraryErrorScreenProps) {
   const { t } = useTranslation();
+  const nothingChanged = t("library.nothingChanged");
+  // Some of the core's texts say it already; the screen says it once.
+  const saidByTheCause = cause.includes(nothingChanged.replace(/[。.]$/u, ""));
   return (
     <FaultScreen
       testId="library-error"
       heading={t("library.cannotOpen")}
       cause={cause}
-      reassurance={t("library.nothingChanged")}
+      reassurance={saidByTheCause ? "" : nothingChanged}
       action={t("library.retry")}
       onAction={onRetry}
     />

@@ -25,27 +25,20 @@ function sidebarCore(notes: Note[], extra: FakeHandlers = {}) {
 function renderSidebar(props: Partial<Parameters<typeof NotesSidebar>[0]> = {}) {
   const onSelectNote = vi.fn();
   const onCreateNote = vi.fn();
-  const view = render(
+  const sidebar = (changed: Partial<Parameters<typeof NotesSidebar>[0]> = {}) => (
     <NotesSidebar
       selectedNoteId={null}
       onSelectNote={onSelectNote}
       onCreateNote={onCreateNote}
       currentBookId={BOOK}
       {...props}
-    />,
+      {...changed}
+    />
   );
+  const view = render(sidebar());
   /** The same sidebar with some properties changed, as its parent draws it again. */
   const rerenderWith = (changed: Partial<Parameters<typeof NotesSidebar>[0]>) =>
-    view.rerender(
-      <NotesSidebar
-        selectedNoteId={null}
-        onSelectNote={onSelectNote}
-        onCreateNote={onCreateNote}
-        currentBookId={BOOK}
-        {...props}
-        {...changed}
-      />,
-    );
+    view.rerender(sidebar(changed));
   return { ...view, onSelectNote, onCreateNote, rerenderWith };
 }
 

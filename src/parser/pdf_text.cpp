@@ -78,13 +78,13 @@ class PageRuns {
            const std::function<void(Piece&&)>& on_piece)
       : pages_(pages),
         per_run_(std::max(1, pages_per_run)),
-        texts_(static_cast<std::size_t>((pages + per_run_ - 1) / per_run_)),
-        read_(texts_.size(), 0),
+        pieces_(static_cast<std::size_t>((pages + per_run_ - 1) / per_run_)),
+        read_(pieces_.size(), 0),
         make_(make),
-        on_text_(on_piece),
+        on_piece_(on_piece),
         shares_(count(), workers) {}
 
-  int count() const { return static_cast<int>(texts_.size()); }
+  int count() const { return static_cast<int>(pieces_.size()); }
 
   // Worker `worker` extracts runs until none is left. An exception (out of memory) ends this
   // worker only; it is kept for the caller, and the run it was in stays unread.
@@ -108,24 +108,24 @@ class PageRuns {
   }
 
  private:
-  // Keeps the run's text and hands on every run that is read and has none unread before it.
-  void hand_on(std::size_t run, Piece&& text) {
+  // Keeps the run's piece and hands on every piece that is made and has none unmade before it.
+  void hand_on(std::size_t run, Piece&& piece) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    texts_[run] = std::move(text);
+    pieces_[run] = std::move(piece);
     read_[run] = 1;
-    for (; handed_ < texts_.size() && read_[handed_] != 0; ++handed_) {
-      on_text_(std::move(texts_[handed_]));
-      Piece().swap(texts_[handed_]);
+    for (; handed_ < pieces_.size() && read_[handed_] != 0; ++handed_) {
+      on_piece_(std::move(pieces_[handed_]));
+      Piece().swap(pieces_[handed_]);
     }
   }
 
   const int pages_;
   const int per_run_;
-  std::vector<Piece> texts_;
+  std::vector<Piece> pieces_;
   std::vector<char> read_;
   std::size_t handed_ = 0;
   const std::function<Piece(std::string&&)>& make_;
-  const std::function<void(Piece&&)>& on_text_;
+  const std::function<void(Piece&&)>& on_piece_;
   PdfRunShares shares_;
   std::mutex mutex_;
   std::exception_ptr failure_;

@@ -24,13 +24,13 @@ pdftotext "$pdf" /dev/null # warm the page cache
 # The harness's own peak when it only answers a call, for scale: the import's share is the rest.
 mkdir -p "$WORK/idle"
 XDG_DATA_HOME=$WORK/idle python3 "$BENCH_PY/rss_split.py" "$WORK/idle-peak" "$INVOKE" get_tags >/dev/null
-read -r idle_anon idle_file idle <"$WORK/idle-peak"
+read -r idle_anon idle_file idle _ <"$WORK/idle-peak"
 : >"$WORK/pdftotext"
 : >"$WORK/imports"
 for _ in $(seq "$runs"); do
   start=$EPOCHREALTIME
   python3 "$BENCH_PY/rss_split.py" "$WORK/peak" pdftotext "$pdf" /dev/null
-  read -r anon file peak <"$WORK/peak"
+  read -r anon file peak _ <"$WORK/peak"
   awk -v a="$start" -v b="$EPOCHREALTIME" -v p="$peak" -v an="$anon" -v f="$file" \
     'BEGIN { printf "%.4f %.1f %.1f %.1f\n", b - a, p / 1024, an / 1024, f / 1024 }' >>"$WORK/pdftotext"
   python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 1 "$pdf" >>"$WORK/imports"

@@ -32,30 +32,32 @@ bench_books "${names[@]}"
 XDG_DATA_HOME=$WORK/template "$INVOKE" get_tags >/dev/null
 template=$WORK/template/com.quillspire.app/library.db
 XDG_DATA_HOME=$WORK/template python3 "$BENCH_PY/rss_split.py" "$WORK/idle-peak" "$INVOKE" get_tags >/dev/null
-read -r idle_anon idle_file idle <"$WORK/idle-peak"
+read -r idle_anon idle_file idle _ <"$WORK/idle-peak"
 idle=$((idle / 1024))
 # The peak of an import of a book of a few bytes, median of 3.
 printf '第一章\n\n正文。\n' >"$WORK/tiny.txt"
 fixed=$(python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 3 "$WORK/tiny.txt" | awk '{ print $8 }' | median)
 
-# python_run FILE: "SECONDS PEAK ANON FILE" (MiB) of one run of the Python importer.
+# python_run FILE: "SECONDS PEAK ANON FILE CPU" (MiB, processor seconds) of one run of the
+# Python importer.
 python_run() {
   rm -f "$WORK/plain.db"
-  local seconds anon file peak
+  local seconds anon file peak cpu
   seconds=$(python3 "$BENCH_PY/rss_split.py" "$WORK/python-peak" \
     python3 "$BENCH_PY/plain_importer.py" "$template" "$1" "$WORK/plain.db" | awk '{ print $1 }')
-  read -r anon file peak <"$WORK/python-peak"
-  echo "$seconds $((peak / 1024)) $((anon / 1024)) $((file / 1024))"
+  read -r anon file peak cpu <"$WORK/python-peak"
+  echo "$seconds $((peak / 1024)) $((anon / 1024)) $((file / 1024)) $cpu"
 }
 
-# import_run FILE: "TOTAL PEAK PARSED ANON FILE" of one import through the harness.
+# import_run FILE: "TOTAL PEAK PARSED ANON FILE CPU" of one import through the harness.
 import_run() {
   python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 1 "$1" | tee -a "$WORK/all" |
-    awk '{ print $6, $8, $4, $10, $12 }'
+    awk '{ print $6, $8, $4, $10, $12, $14 }'
 }
 
 # alternated FILE N OUT: N rounds of one import and one Python run; OUT holds one line a
-# round: "TOTAL PEAK PARSED ANON FILE PYTHON_SECONDS PYTHON_PEAK PYTHON_ANON PYTHON_FILE".
+# round: "TOTAL PEAK PARSED ANON FILE CPU PYTHON_SECONDS PYTHON_PEAK PYTHON_ANON PYTHON_FILE
+# PYTHON_CPU".
 alternated() {
   : >"$3"
   for _ in $(seq "$2"); do
@@ -65,13 +67,13 @@ alternated() {
 
 col() { awk -v c="$1" '{ print $c }' "$2" | median; }
 
-# split_line ROUNDS: the medians of the peaks' anonymous and file-backed parts, the import's
-# against the Python importer's.
+# split_line ROUNDS: the medians of the peaks' anonymous and file-backed parts and of the
+# processor seconds, the import's against the Python importer's.
 split_line() {
-  awk -v a="$(col 4 "$1")" -v f="$(col 5 "$1")" -v pa="$(col 8 "$1")" -v pf="$(col 9 "$1")" \
-    -v ia="$idle_anon" -v if_="$idle_file" 'BEGIN {
+  awk -v a="$(col 4 "$1")" -v f="$(col 5 "$1")" -v pa="$(col 9 "$1")" -v pf="$(col 10 "$1")" \
+    -v c="$(col 6 "$1")" -v pc="$(col 11 "$1")" -v ia="$idle_anon" -v if_="$idle_file" 'BEGIN {
     printf "    split: anonymous %.1f MiB (Python %.0f, %.2f x), file-backed %.1f MiB (Python %.0f, %.2f x);", a, pa, a / pa, f, pf, f / pf
-    printf " idle harness %.1f + %.1f\n", ia / 1024, if_ / 1024 }'
+    printf " idle harness %.1f + %.1f; processor s %.3f (Python %.3f, %.2f x)\n", ia / 1024, if_ / 1024, c, pc, c / pc }'
 }
 
 # per_byte PEAK BASE FILE: the peak above BASE MiB per byte of FILE.
@@ -88,7 +90,7 @@ for name in zh_10mb_utf8.txt zh_10mb_gbk.txt; do
   core=$(col 1 "$WORK/ten")
   peak=$(col 2 "$WORK/ten")
   parsed=$(col 3 "$WORK/ten")
-  plain=$(col 6 "$WORK/ten")
+  plain=$(col 7 "$WORK/ten")
   ratio=$(awk -v c="$core" -v p="$plain" 'BEGIN { printf "%.2f", c / p }')
   above_idle=$(per_byte "$peak" "$idle" "$BOOKS/$name")
   above_fixed=$(per_byte "$peak" "$fixed" "$BOOKS/$name")
@@ -110,8 +112,8 @@ for size in "${sizes[@]}"; do
   alternated "$file" 3 "$WORK/size"
   seconds=$(col 1 "$WORK/size")
   peak=$(col 2 "$WORK/size")
-  plain=$(col 6 "$WORK/size")
-  plain_peak=$(col 7 "$WORK/size")
+  plain=$(col 7 "$WORK/size")
+  plain_peak=$(col 8 "$WORK/size")
   mb=$(stat -c %s "$file" | awk '{ print $1 / 1e6 }')
   per_mb=$(awk -v s="$seconds" -v m="$mb" 'BEGIN { print s / m }')
   base=${base:-$per_mb}

@@ -159,13 +159,17 @@ class Harness:
         """(anonymous, file-backed) sampled peaks of the process in MiB (rss_split.py)."""
         return self._peak_fields()[:2]
 
+    def cpu_seconds(self):
+        """Processor seconds the process used, user and system (with PEAK_FILE, after it ended)."""
+        return self._peak_fields()[3]
+
     def _peak_fields(self):
         try:
             with open(self.peak_file) as f:
-                anon, file, peak = (int(v) / 1024 for v in f.read().split())
-                return anon, file, peak
+                anon, file, peak, cpu = f.read().split()
+                return int(anon) / 1024, int(file) / 1024, int(peak) / 1024, float(cpu)
         except (OSError, ValueError, TypeError):
-            return (float("nan"),) * 3
+            return (float("nan"),) * 4
 
 
 def one_call(invoke, data_home, cmd, args=None):
@@ -202,7 +206,7 @@ def timed_import(invoke, data_home, path, timeout=1800):
     creation is not counted). Returns seconds from the call to its answer ("answer"), to the
     "saving" event that ends the parse ("parsed") and to the end of the import ("total"), the
     peak MiB of the process ("peak"), its sampled anonymous and file-backed peaks ("anon",
-    "file") and the outcome."""
+    "file"), its processor seconds ("cpu") and the outcome."""
     peak_file = os.path.join(data_home, "peak")
     os.makedirs(data_home, exist_ok=True)
     harness = Harness(invoke, data_home, peak_file=peak_file)
@@ -226,4 +230,5 @@ def timed_import(invoke, data_home, path, timeout=1800):
     return {"answer": harness.latency(call_id) or float("nan"), "parsed": event_time("saving"),
             "total": event_time("completed"), "peak": harness.peak_mib(),
             "anon": harness.peak_split_mib()[0], "file": harness.peak_split_mib()[1],
+            "cpu": harness.cpu_seconds(),
             "outcome": outcome}

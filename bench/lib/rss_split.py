@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Runs CMD and writes "ANON_KIB FILE_KIB PEAK_KIB" to OUT when it ends: PEAK is the peak
+"""Runs CMD and writes "ANON_KIB FILE_KIB PEAK_KIB CPU_S" to OUT when it ends: PEAK is the peak
 resident memory the kernel kept for it (ru_maxrss, the figure /usr/bin/time's %M prints), ANON
 and FILE the largest anonymous (heap, arenas, stacks: RssAnon) and file-backed (code and
 mapped files: RssFile plus RssShmem) resident memory seen by sampling /proc/PID/status every
-millisecond. Standard input and output are the command's own; exits with its status.
+millisecond, CPU the processor seconds it used (user and system: a figure the machine's load
+moves far less than the wall time). Standard input and output are the command's own; exits
+with its status.
 
 Usage: rss_split.py OUT CMD [ARG...]"""
 import os
@@ -64,7 +66,8 @@ def main():
     sampler.stop()
     proc.returncode = os.waitstatus_to_exitcode(status)
     with open(out, "w") as f:
-        f.write(f"{sampler.anon} {sampler.file} {usage.ru_maxrss}\n")
+        f.write(f"{sampler.anon} {sampler.file} {usage.ru_maxrss} "
+                f"{usage.ru_utime + usage.ru_stime:.3f}\n")
     sys.exit(proc.returncode if proc.returncode >= 0 else 128 - proc.returncode)
 
 

@@ -3,7 +3,9 @@
 # two alternated run by run (pdftotext, import, pdftotext, import ...), median of RUNS:
 # pdftotext's time (to /dev/null) and peak memory, the time until import_book answers (its
 # acceptance check), the whole import (the call to the "completed" event) and the harness's
-# peak memory, each import into a new library.
+# peak memory, each import into a new library. Beside each peak, its split (bench/lib/rss_split.py,
+# sampled the same way for both): anonymous memory (heap, arenas, stacks), which the work itself
+# makes, and file-backed pages (code and mapped files, clean pages the system can take back).
 # Goals: import_book answers within 0.5 s; the whole import at most 0.8 x pdftotext; the
 # import's peak memory at most 2 x pdftotext's.
 #
@@ -11,7 +13,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 bench_start pdf_import_bench
-need python3 pdftotext /usr/bin/time
+need python3 pdftotext
 need_build "$INVOKE"
 runs=${RUNS:-5}
 pdf_name=pdf_${PAGES:-2415}_pages.pdf
@@ -21,14 +23,16 @@ pdf=$BOOKS/$pdf_name
 pdftotext "$pdf" /dev/null # warm the page cache
 # The harness's own peak when it only answers a call, for scale: the import's share is the rest.
 mkdir -p "$WORK/idle"
-idle=$(XDG_DATA_HOME=$WORK/idle /usr/bin/time -f %M "$INVOKE" get_tags 2>&1 >/dev/null | tail -1)
+XDG_DATA_HOME=$WORK/idle python3 "$BENCH_PY/rss_split.py" "$WORK/idle-peak" "$INVOKE" get_tags >/dev/null
+read -r idle_anon idle_file idle _ <"$WORK/idle-peak"
 : >"$WORK/pdftotext"
 : >"$WORK/imports"
 for _ in $(seq "$runs"); do
   start=$EPOCHREALTIME
-  /usr/bin/time -f %M -o "$WORK/peak" pdftotext "$pdf" /dev/null
-  awk -v a="$start" -v b="$EPOCHREALTIME" -v p="$(tail -1 "$WORK/peak")" \
-    'BEGIN { printf "%.4f %.1f\n", b - a, p / 1024 }' >>"$WORK/pdftotext"
+  python3 "$BENCH_PY/rss_split.py" "$WORK/peak" pdftotext "$pdf" /dev/null
+  read -r anon file peak _ <"$WORK/peak"
+  awk -v a="$start" -v b="$EPOCHREALTIME" -v p="$peak" -v an="$anon" -v f="$file" \
+    'BEGIN { printf "%.4f %.1f %.1f %.1f\n", b - a, p / 1024, an / 1024, f / 1024 }' >>"$WORK/pdftotext"
   python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 1 "$pdf" >>"$WORK/imports"
 done
 
@@ -42,16 +46,24 @@ answer=$(awk '{ print $2 }' "$WORK/imports" | median)
 parsed=$(awk '{ print $4 }' "$WORK/imports" | median)
 total=$(awk '{ print $6 }' "$WORK/imports" | median)
 peak=$(awk '{ print $8 }' "$WORK/imports" | median)
+anon=$(awk '{ print $10 }' "$WORK/imports" | median)
+file=$(awk '{ print $12 }' "$WORK/imports" | median)
+reference_anon=$(awk '{ print $3 }' "$WORK/pdftotext" | median)
+reference_file=$(awk '{ print $4 }' "$WORK/pdftotext" | median)
 speed=$(awk -v t="$total" -v r="$reference" 'BEGIN { printf "%.2f", t / r }')
 memory=$(awk -v p="$peak" -v r="$reference_peak" 'BEGIN { printf "%.2f", p / r }')
 echo "$pdf_name ($(stat -c %s "$pdf") bytes), median of $runs alternated runs (load $(load1)):"
 awk -v r="$reference" -v rp="$reference_peak" -v a="$answer" -v av="$(verdict "$answer" '<=' 0.5)" \
   -v s="$parsed" -v t="$total" -v x="$speed" -v xv="$(verdict "$speed" '<=' 0.8)" -v p="$peak" \
-  -v m="$memory" -v mv="$(verdict "$memory" '<=' 2)" -v i="$idle" 'BEGIN {
+  -v m="$memory" -v mv="$(verdict "$memory" '<=' 2)" -v i="$idle" -v an="$anon" -v f="$file" \
+  -v ran="$reference_anon" -v rf="$reference_file" -v ian="$idle_anon" -v ifl="$idle_file" 'BEGIN {
   printf "  pdftotext alone            %8.3f s, peak %.0f MiB\n", r, rp
   printf "  import_book answered in    %8.3f s   (goal <= 0.5 s: %s)\n", a, av
   printf "  parse ended after          %8.3f s   (store phase %.3f s)\n", s, t - s
   printf "  whole import               %8.3f s   = %.2f x pdftotext (goal <= 0.8: %s)\n", t, x, xv
   printf "  peak memory of the harness %8.0f MiB = %.2f x pdftotext (goal <= 2: %s)\n", p, m, mv
-  printf "  (an idle harness           %8.0f MiB)\n", i / 1024
+  printf "    of it anonymous (heap)   %8.1f MiB = %.2f x pdftotext (%.1f)\n", an, an / ran, ran
+  printf "    file-backed (code, maps) %8.1f MiB = %.2f x pdftotext (%.1f)\n", f, f / rf, rf
+  printf "  (an idle harness           %8.0f MiB: %.1f anonymous, %.1f file-backed)\n", i / 1024,
+    ian / 1024, ifl / 1024
 }'

@@ -1,11 +1,12 @@
 """Drives `quillspire-invoke --batch` from the bench scripts: sends calls, stamps every answer
 and event as its line arrives, waits for answers, imports and the end of the process, and
-reads the peak memory when the process runs under /usr/bin/time."""
+reads the peak memory when the process runs under rss_split.py."""
 import json
 import os
 import sqlite3
 import statistics
 import subprocess
+import sys
 import threading
 import time
 
@@ -42,7 +43,8 @@ class Harness:
     def __init__(self, invoke, data_home, peak_file=None, stderr_path=None, env=None):
         command = [invoke, "--batch"]
         if peak_file:
-            command = ["/usr/bin/time", "-f", "%M", "-o", peak_file] + command
+            command = [sys.executable, os.path.join(os.path.dirname(__file__), "rss_split.py"),
+                       peak_file] + command
         self.peak_file = peak_file
         self._stderr = open(stderr_path or os.devnull, "wb")
         self.started = time.monotonic()
@@ -151,11 +153,23 @@ class Harness:
 
     def peak_mib(self):
         """Peak resident memory of the process in MiB (with PEAK_FILE, after it ended)."""
+        return self._peak_fields()[2]
+
+    def peak_split_mib(self):
+        """(anonymous, file-backed) sampled peaks of the process in MiB (rss_split.py)."""
+        return self._peak_fields()[:2]
+
+    def cpu_seconds(self):
+        """Processor seconds the process used, user and system (with PEAK_FILE, after it ended)."""
+        return self._peak_fields()[3]
+
+    def _peak_fields(self):
         try:
             with open(self.peak_file) as f:
-                return int(f.read().split()[-1]) / 1024
-        except (OSError, ValueError, IndexError, TypeError):
-            return float("nan")
+                anon, file, peak, cpu = f.read().split()
+                return int(anon) / 1024, int(file) / 1024, int(peak) / 1024, float(cpu)
+        except (OSError, ValueError, TypeError):
+            return (float("nan"),) * 4
 
 
 def one_call(invoke, data_home, cmd, args=None):
@@ -191,7 +205,8 @@ def timed_import(invoke, data_home, path, timeout=1800):
     """Imports PATH into the library of DATA_HOME (opened first by a trivial call, so that its
     creation is not counted). Returns seconds from the call to its answer ("answer"), to the
     "saving" event that ends the parse ("parsed") and to the end of the import ("total"), the
-    peak MiB of the process ("peak") and the outcome."""
+    peak MiB of the process ("peak"), its sampled anonymous and file-backed peaks ("anon",
+    "file"), its processor seconds ("cpu") and the outcome."""
     peak_file = os.path.join(data_home, "peak")
     os.makedirs(data_home, exist_ok=True)
     harness = Harness(invoke, data_home, peak_file=peak_file)
@@ -213,4 +228,7 @@ def timed_import(invoke, data_home, path, timeout=1800):
                           or (status == "completed" and e["event"] == "import-error"))),
                     float("nan"))
     return {"answer": harness.latency(call_id) or float("nan"), "parsed": event_time("saving"),
-            "total": event_time("completed"), "peak": harness.peak_mib(), "outcome": outcome}
+            "total": event_time("completed"), "peak": harness.peak_mib(),
+            "anon": harness.peak_split_mib()[0], "file": harness.peak_split_mib()[1],
+            "cpu": harness.cpu_seconds(),
+            "outcome": outcome}

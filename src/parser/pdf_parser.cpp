@@ -2,6 +2,8 @@
 // inside it and becomes a blank, or nothing inside East Asian text (parser/line_join.h).
 #include "parser/pdf_parser.h"
 
+#include <iterator>
+
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
 #include "parser/line_join.h"
@@ -57,11 +59,20 @@ Result<ParseResult> parse_pdf_text(std::string_view text) {
 Result<ParseResult> PdfParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
                                      db::Connection& /*connection*/) {
   QS_TRY(bytes, read_book_file(path));
-  // Every page ends a paragraph, so the pages' text is made into blocks as it comes, a run of
-  // pages at a time, and never held whole beside them.
+  // Every page ends a paragraph, so each run of pages is made into blocks by the worker that
+  // read it, and the pages' text is never held whole beside them.
   std::vector<BlockData> blocks;
-  auto read = extract_pdf_text(bytes, PdfExtraction{},
-                               [&](std::string&& text) { append_paragraph_blocks(text, blocks); });
+  auto read = extract_pdf_blocks(
+      bytes, PdfExtraction{},
+      [](std::string&& text) {
+        std::vector<BlockData> made;
+        append_paragraph_blocks(text, made);
+        return made;
+      },
+      [&](std::vector<BlockData>&& made) {
+        blocks.insert(blocks.end(), std::make_move_iterator(made.begin()),
+                      std::make_move_iterator(made.end()));
+      });
   if (!read) return err(kPdfFailedPrefix + read.error() + kPdfFailedSuffix);
   std::string().swap(bytes);
   return chapters_of(std::move(blocks));

@@ -9,7 +9,6 @@
 #include <poppler-page.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 #include <exception>
 #include <memory>
@@ -17,6 +16,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "parser/pdf_run_shares.h"
 
 namespace quillspire_lib::parser {
 namespace {
@@ -65,29 +66,35 @@ void append_page(poppler::document& document, int index, std::string& text) {
   text.append("\n\n");
 }
 
-// The pages in runs of `pages_per_run`, taken in turn by whichever worker is free; each run's
-// text has its own slot until it and every run before it are read, and is then handed on, so
-// the pages keep their order and only the runs still waiting for an earlier one are held.
+// The pages in runs of `pages_per_run`, shared out among `workers` (parser/pdf_run_shares.h).
+// The worker that reads a run makes its piece from the text at once (`make`), so a run waiting
+// for an earlier one is held in its final form only; each piece has its own slot until it and
+// every piece before it are made, and is then handed on, so the pages keep their order.
+template <class Piece>
 class PageRuns {
  public:
-  PageRuns(int pages, int pages_per_run, const std::function<void(std::string&&)>& on_text)
+  PageRuns(int pages, int pages_per_run, unsigned workers,
+           const std::function<Piece(std::string&&)>& make,
+           const std::function<void(Piece&&)>& on_piece)
       : pages_(pages),
         per_run_(std::max(1, pages_per_run)),
-        texts_(static_cast<std::size_t>((pages + per_run_ - 1) / per_run_)),
-        read_(texts_.size(), 0),
-        on_text_(on_text) {}
+        pieces_(static_cast<std::size_t>((pages + per_run_ - 1) / per_run_)),
+        read_(pieces_.size(), 0),
+        make_(make),
+        on_piece_(on_piece),
+        shares_(count(), workers) {}
 
-  int count() const { return static_cast<int>(texts_.size()); }
+  int count() const { return static_cast<int>(pieces_.size()); }
 
-  // Extracts runs until none is left. An exception (out of memory) ends this worker only; it
-  // is kept for the caller, and the run it was in stays unread.
-  void work(poppler::document& document) noexcept {
+  // Worker `worker` extracts runs until none is left. An exception (out of memory) ends this
+  // worker only; it is kept for the caller, and the run it was in stays unread.
+  void work(unsigned worker, poppler::document& document) noexcept {
     try {
-      for (int run = next_.fetch_add(1); run < count(); run = next_.fetch_add(1)) {
+      for (auto run = shares_.take(worker); run; run = shares_.take(worker)) {
         std::string text;
-        const int end = std::min(pages_, (run + 1) * per_run_);
-        for (int index = run * per_run_; index < end; ++index) append_page(document, index, text);
-        hand_on(static_cast<std::size_t>(run), std::move(text));
+        const int end = std::min(pages_, (*run + 1) * per_run_);
+        for (int index = *run * per_run_; index < end; ++index) append_page(document, index, text);
+        hand_on(static_cast<std::size_t>(*run), make_(std::move(text)));
       }
     } catch (...) {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -101,24 +108,25 @@ class PageRuns {
   }
 
  private:
-  // Keeps the run's text and hands on every run that is read and has none unread before it.
-  void hand_on(std::size_t run, std::string&& text) {
+  // Keeps the run's piece and hands on every piece that is made and has none unmade before it.
+  void hand_on(std::size_t run, Piece&& piece) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    texts_[run] = std::move(text);
+    pieces_[run] = std::move(piece);
     read_[run] = 1;
-    for (; handed_ < texts_.size() && read_[handed_] != 0; ++handed_) {
-      on_text_(std::move(texts_[handed_]));
-      std::string().swap(texts_[handed_]);
+    for (; handed_ < pieces_.size() && read_[handed_] != 0; ++handed_) {
+      on_piece_(std::move(pieces_[handed_]));
+      Piece().swap(pieces_[handed_]);
     }
   }
 
   const int pages_;
   const int per_run_;
-  std::vector<std::string> texts_;
+  std::vector<Piece> pieces_;
   std::vector<char> read_;
   std::size_t handed_ = 0;
-  const std::function<void(std::string&&)>& on_text_;
-  std::atomic<int> next_{0};
+  const std::function<Piece(std::string&&)>& make_;
+  const std::function<void(Piece&&)>& on_piece_;
+  PdfRunShares shares_;
   std::mutex mutex_;
   std::exception_ptr failure_;
 };
@@ -139,23 +147,31 @@ Result<std::string> extract_pdf_text(std::string_view bytes, const PdfExtraction
   return text;
 }
 
-Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
-                              const std::function<void(std::string&&)>& on_text) {
+namespace {
+
+template <class Piece>
+Result<void> extract_pieces(std::string_view bytes, const PdfExtraction& how,
+                            const std::function<Piece(std::string&&)>& make,
+                            const std::function<void(Piece&&)>& on_piece) {
   quiet_poppler();
   QS_TRY(document, open_document(bytes));
-  PageRuns runs(document->pages(), how.pages_per_run, on_text);
-  const unsigned helpers =
-      std::min(std::max(how.workers, 1U), static_cast<unsigned>(std::max(runs.count(), 1))) - 1;
+  const int pages = document->pages();
+  const int per_run = std::max(1, how.pages_per_run);
+  const int run_count = (pages + per_run - 1) / per_run;
+  const unsigned workers =
+      std::min(std::max(how.workers, 1U), static_cast<unsigned>(std::max(1, run_count)));
+  PageRuns<Piece> runs(pages, per_run, workers, make, on_piece);
+  const unsigned helpers = workers - 1;
   {
     std::vector<std::jthread> threads;
     for (unsigned k = 0; k < helpers; ++k) {
       try {
-        threads.emplace_back([&]() noexcept {
+        threads.emplace_back([&, worker = k + 1]() noexcept {
           // Every load of the same bytes reads as the first did; should one still fail (or
           // run out of memory), this worker takes no run and the others read them all.
           try {
             auto own = open_document(bytes);
-            if (own) runs.work(**own);
+            if (own) runs.work(worker, **own);
           } catch (...) {
           }
         });
@@ -163,10 +179,26 @@ Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
         break;  // no more threads to be had: fewer workers share the runs
       }
     }
-    runs.work(*document);
+    runs.work(0, *document);
   }  // the helpers are joined here
   runs.finish();
   return {};
+}
+
+}  // namespace
+
+Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
+                              const std::function<void(std::string&&)>& on_text) {
+  const std::function<std::string(std::string &&)> keep = [](std::string&& text) {
+    return std::move(text);
+  };
+  return extract_pieces(bytes, how, keep, on_text);
+}
+
+Result<void> extract_pdf_blocks(std::string_view bytes, const PdfExtraction& how,
+                                const std::function<std::vector<BlockData>(std::string&&)>& make,
+                                const std::function<void(std::vector<BlockData>&&)>& on_blocks) {
+  return extract_pieces(bytes, how, make, on_blocks);
 }
 
 Result<std::string> extract_pdf_text(std::string_view bytes,

@@ -95,6 +95,7 @@ void DecryptedTexts::forget_all() {
   entries_ = {};
   bytes_ = 0;
   prefilled_ = false;
+  ++epoch_;
 }
 
 bool DecryptedTexts::prefilled(const encryption::KeyFingerprint& fingerprint) const {
@@ -102,11 +103,21 @@ bool DecryptedTexts::prefilled(const encryption::KeyFingerprint& fingerprint) co
   return prefilled_ && fingerprint == fingerprint_;
 }
 
-void DecryptedTexts::mark_prefilled(const encryption::KeyFingerprint& fingerprint) {
+uint64_t DecryptedTexts::begin_prefill(const encryption::KeyFingerprint& fingerprint) {
   std::lock_guard lock(mutex_);
-  // A prefill that kept nothing (a full set) still belongs to its key.
+  // A prefill that keeps nothing (a full set) still belongs to its key.
   switch_key(fingerprint);
-  prefilled_ = true;
+  return epoch_;
+}
+
+void DecryptedTexts::mark_prefilled(const encryption::KeyFingerprint& fingerprint, uint64_t epoch) {
+  std::lock_guard lock(mutex_);
+  if (fingerprint == fingerprint_ && epoch == epoch_) prefilled_ = true;
+}
+
+uint64_t DecryptedTexts::epoch() const {
+  std::lock_guard lock(mutex_);
+  return epoch_;
 }
 
 std::size_t DecryptedTexts::bytes() const {
@@ -154,6 +165,7 @@ void DecryptedTexts::switch_key(const encryption::KeyFingerprint& fingerprint) {
   bytes_ = 0;
   fingerprint_ = fingerprint;
   prefilled_ = false;
+  ++epoch_;
 }
 
 }  // namespace quillspire_lib

@@ -33,9 +33,8 @@ struct Decryption {
   bool folds = false;
 };
 
-// The hash a kept decryption holds of the stored text it came from: four 64-bit lanes over 32
-// bytes a step (the multiply-rotate rounds of xxHash64), several times quicker than
-// std::hash's one chain over a note's ciphertext, which every match computes.
+// The hash a kept decryption holds of the stored text it came from (XXH3, 64 bits), which
+// every match computes.
 uint64_t stored_text_hash(std::string_view stored);
 
 // The decryption of a text that opened as `text`.

@@ -94,12 +94,18 @@ bool decode_full_groups(std::string_view text, uint8_t* out) {
 }  // namespace
 
 Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
+  std::vector<uint8_t> out;
+  QS_TRY_VOID(base64_decode_into(text, out));
+  return out;
+}
+
+Result<void> base64_decode_into(std::string_view text, std::vector<uint8_t>& out) {
   if (text.size() % 4 != 0) {
     return err("invalid length " + std::to_string(text.size()) + ", not a multiple of 4");
   }
   // The common case at once: every group but the last plain, the last one checked below. One
   // buffer of the whole size, cut to the padding's at the end.
-  std::vector<uint8_t> out(text.size() / 4 * 3);
+  out.resize(text.size() / 4 * 3);
   std::size_t checked_from = 0;
   if (text.size() >= 8 && decode_full_groups(text, out.data())) checked_from = text.size() - 4;
   std::size_t written = checked_from / 4 * 3;
@@ -128,7 +134,7 @@ Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
     if (padding < 1) out[written++] = static_cast<uint8_t>(group);
   }
   out.resize(written);
-  return out;
+  return {};
 }
 
 }  // namespace quillspire_lib::encryption

@@ -99,10 +99,14 @@ class Fill {
     }
   }
 
-  // work() on a connection of its own; nothing when none opens (the others do the work).
+  // work() on a connection of its own; nothing when none opens (the others do the work). The
+  // connection is closed after, not kept idle: a fill runs once, and each one's page cache has
+  // grown by the notes it read.
   void work_alone() {
     auto connection = db::ConnectionPool::open_library(library_);
-    if (connection) work(*connection);
+    if (!connection) return;
+    connection->close_on_return();
+    work(*connection);
   }
 
   // Waits until no range taken is being decrypted, and marks the set prefilled when every

@@ -5,10 +5,14 @@
 # `quillspire-invoke --batch` (bench/lib/command_cost.py), beside the same LIKE query run by
 # Python's sqlite3 on a plain-text copy of the library, right after each harness call, so that
 # the two alternate (bench/lib/plain_query.py).
+# Then the first search after start against the warm one, in new harness processes
+# (bench/lib/first_search.py), with BASELINE_INVOKE (another build's harness, main's say) beside
+# it, the two alternated process by process.
 # Goals: a search at most 2 x the plain LIKE over 10,000 notes, and under 100 ms over 100,000
-# (NOTES=100000).
+# (NOTES=100000); the first search after start at most 2 x the warm one.
 #
-# Usage: bench/search_bench.sh   (env: NOTES=10000 RUNS=9 INVOKE=build/quillspire-invoke)
+# Usage: bench/search_bench.sh   (env: NOTES=10000 RUNS=9 INVOKE=build/quillspire-invoke
+#                                 BASELINE_INVOKE=)
 set -euo pipefail
 # A memory file system keeps the seeding's thousands of commits off the disk's flush time.
 if [ -d /dev/shm ]; then BENCH_TMP=${BENCH_TMP:-/dev/shm}; fi
@@ -70,3 +74,22 @@ while IFS=$'\t' read -r name harness _ answers cold warm; do
   if [ "$large" = 1 ] && [[ "$name" == search* ]]; then goals="$goals${goals:+, }< 100 ms $(verdict "$harness" '<' 100)"; fi
   printf '%-30s %8s %12.2f %12s %12s %8s  %s\n' "$name" "$answers" "$harness" "$cold" "$warm" "$ratio" "$goals"
 done <"$WORK/times"
+
+# The first search after start decrypts the library into the kept decryptions; the warm one
+# finds them kept.
+invokes=("$INVOKE")
+if [ -n "${BASELINE_INVOKE:-}" ]; then
+  need_build "$BASELINE_INVOKE"
+  invokes+=("$BASELINE_INVOKE")
+fi
+python3 "$BENCH_PY/first_search.py" "$XDG_DATA_HOME" "$RUNS" labyrinth "${invokes[@]}" >"$WORK/first"
+printf '\nfirst search after start, median of %d new processes%s (load %s)\n' "$RUNS" \
+  "${BASELINE_INVOKE:+, alternated with the baseline}" "$(load1)"
+printf '%-48s %10s %10s %8s  %s\n' "harness" "first ms" "warm ms" "ratio" "goal: first <= 2 x warm"
+while IFS=$'\t' read -r invoke first warm; do
+  ratio=$(awk -v a="$first" -v b="$warm" 'BEGIN { printf "%.2f", a / b }')
+  printf '%-48s %10.1f %10.1f %8s  %s\n' "$invoke" "$first" "$warm" "$ratio" "$(verdict "$ratio" '<=' 2)"
+done <"$WORK/first"
+if [ -n "${BASELINE_INVOKE:-}" ]; then
+  awk -F'\t' 'NR == 1 { a = $2 } NR == 2 { printf "first search: %.1f / %.1f ms = %.2f x the baseline\n", a, $2, a / $2 }' "$WORK/first"
+fi

@@ -10,7 +10,7 @@ packages=(
   # core libraries
   libsqlite3-dev sqlite3 nlohmann-json3-dev libpcre2-dev libicu-dev libssl-dev
   libcurl4-openssl-dev ca-certificates libpoppler-cpp-dev poppler-utils libzip-dev zip unzip
-  libpugixml-dev libgumbo-dev libbrotli-dev brotli libasio-dev
+  libpugixml-dev libgumbo-dev libbrotli-dev brotli libasio-dev libxxhash-dev
   # desktop shell; the page's emoji (the hint's 💡) need a colour emoji font
   libgtk-3-dev libwebkit2gtk-4.1-dev webkit2gtk-driver fonts-noto-color-emoji
   # tests and benchmarks

@@ -11,6 +11,14 @@
 
 namespace quillspire_lib {
 
+namespace {
+thread_local bool running_commands = false;
+}  // namespace
+
+bool CommandThread::on_one() {
+  return running_commands;
+}
+
 CommandThread::CommandThread(std::string name)
     : name_(std::move(name)), thread_([this] { run(); }) {}
 
@@ -41,6 +49,7 @@ void CommandThread::drain() {
 
 void CommandThread::run() {
   pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
+  running_commands = true;
   while (true) {
     std::function<void()> work;
     {

@@ -32,6 +32,9 @@ class CommandThread {
 
   // True on the command thread itself.
   bool is_current() const { return std::this_thread::get_id() == thread_.get_id(); }
+  // True on any command thread: only a program with a page has one (the harness runs its
+  // commands on its own thread).
+  static bool on_one();
 
  private:
   void run();

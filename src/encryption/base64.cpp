@@ -2,6 +2,7 @@
 #include "encryption/base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace quillspire_lib::encryption {
 
@@ -57,32 +58,54 @@ std::string base64_encode(std::span<const uint8_t> bytes) {
 
 namespace {
 
-// The groups before the last, four characters to three bytes into `out`; false at the first
-// character outside the alphabet (padding included), left to the checking decoder to name.
+// One table per place in a group: the character's six bits already at their place in the
+// group's 24, or kOutside (above them) for a character outside the alphabet, so that a group is
+// four lookups joined by OR and one test finds any bad character in a whole run of groups.
+constexpr uint32_t kOutside = 1u << 31;
+using PlaceTable = std::array<uint32_t, 256>;
+constexpr PlaceTable make_place_table(int shift) {
+  PlaceTable table{};
+  for (std::size_t c = 0; c < table.size(); ++c) {
+    const int8_t value = kReverse[c];
+    table[c] = value == kNotInAlphabet ? kOutside : static_cast<uint32_t>(value) << shift;
+  }
+  return table;
+}
+constexpr PlaceTable kPlace0 = make_place_table(18), kPlace1 = make_place_table(12),
+                     kPlace2 = make_place_table(6), kPlace3 = make_place_table(0);
+
+// The groups before the last, four characters to three bytes into `out`; false when a
+// character outside the alphabet (padding included) was met, left to the checking decoder to
+// name. Each group is written as four bytes, the fourth overwritten by the next group: the
+// last group, decoded after these, always has a byte to write.
 bool decode_full_groups(std::string_view text, uint8_t* out) {
   const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t groups = text.size() / 4 - 1;
+  uint32_t seen = 0;
   for (std::size_t g = 0; g < groups; ++g, in += 4, out += 3) {
-    const int32_t a = kReverse[in[0]], b = kReverse[in[1]], c = kReverse[in[2]],
-                  d = kReverse[in[3]];
-    if ((a | b | c | d) < 0) return false;
-    const auto group = static_cast<uint32_t>((a << 18) | (b << 12) | (c << 6) | d);
-    out[0] = static_cast<uint8_t>(group >> 16);
-    out[1] = static_cast<uint8_t>(group >> 8);
-    out[2] = static_cast<uint8_t>(group);
+    const uint32_t group = kPlace0[in[0]] | kPlace1[in[1]] | kPlace2[in[2]] | kPlace3[in[3]];
+    seen |= group;
+    const uint32_t bytes = __builtin_bswap32(group << 8);
+    std::memcpy(out, &bytes, sizeof bytes);
   }
-  return true;
+  return (seen & kOutside) == 0;
 }
 
 }  // namespace
 
 Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
+  std::vector<uint8_t> out;
+  QS_TRY_VOID(base64_decode_into(text, out));
+  return out;
+}
+
+Result<void> base64_decode_into(std::string_view text, std::vector<uint8_t>& out) {
   if (text.size() % 4 != 0) {
     return err("invalid length " + std::to_string(text.size()) + ", not a multiple of 4");
   }
   // The common case at once: every group but the last plain, the last one checked below. One
   // buffer of the whole size, cut to the padding's at the end.
-  std::vector<uint8_t> out(text.size() / 4 * 3);
+  out.resize(text.size() / 4 * 3);
   std::size_t checked_from = 0;
   if (text.size() >= 8 && decode_full_groups(text, out.data())) checked_from = text.size() - 4;
   std::size_t written = checked_from / 4 * 3;
@@ -111,7 +134,7 @@ Result<std::vector<uint8_t>> base64_decode(std::string_view text) {
     if (padding < 1) out[written++] = static_cast<uint8_t>(group);
   }
   out.resize(written);
-  return out;
+  return {};
 }
 
 }  // namespace quillspire_lib::encryption

@@ -19,5 +19,7 @@ std::string base64_encode(std::span<const uint8_t> bytes);
 // (whitespace included), padding anywhere but at the end or more than two "=", and non-zero
 // spare bits in the last character before the padding. The error names the offending offset.
 Result<std::vector<uint8_t>> base64_decode(std::string_view text);
+// The same into `out` (resized to the bytes; its memory is reused from one text to the next).
+Result<void> base64_decode_into(std::string_view text, std::vector<uint8_t>& out);
 
 }  // namespace quillspire_lib::encryption

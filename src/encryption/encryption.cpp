@@ -28,6 +28,8 @@ namespace {
 constexpr std::size_t kKeySize = 32;
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
+// The decoding buffer a thread keeps between texts, at most.
+constexpr std::size_t kKeptBufferBytes = 64u << 10;
 
 constexpr std::size_t base64_length(std::size_t bytes) {
   return (bytes + 2) / 3 * 4;
@@ -274,12 +276,22 @@ class ThreadDecryptor {
 Result<std::string, EncryptionError> decrypt_content(std::string_view stored, const Key& key) {
   using R = std::string;
   if (key.size() != kKeySize) return fail<R>(Kind::Decryption, kWrongKeyLength);
-  auto decoded = base64_decode(stored);
-  if (!decoded) return fail<R>(Kind::Decryption, "Base64解码失败: " + decoded.error());
-  const std::vector<uint8_t>& sealed = *decoded;
+  // Decoded into the thread's buffer: one allocation fewer a text, and no fresh memory. A long
+  // text's buffer goes with it.
+  thread_local std::vector<uint8_t> sealed;
+  struct Release {
+    std::vector<uint8_t>& buffer;
+    ~Release() {
+      if (buffer.capacity() > kKeptBufferBytes) buffer = {};
+    }
+  } release{sealed};
+  if (auto decoded = base64_decode_into(stored, sealed); !decoded) {
+    return fail<R>(Kind::Decryption, "Base64解码失败: " + decoded.error());
+  }
   if (sealed.size() < kNonceSize) return fail<R>(Kind::Decryption, "加密数据格式不正确");
-  const std::string cipher_failure = std::string("解密失败: ") + kCipherFailure;
-  if (sealed.size() < kNonceSize + kTagSize) return fail<R>(Kind::Decryption, cipher_failure);
+  // Made only on failure: every text opened would otherwise allocate it.
+  const auto cipher_failure = [] { return std::string("解密失败: ") + kCipherFailure; };
+  if (sealed.size() < kNonceSize + kTagSize) return fail<R>(Kind::Decryption, cipher_failure());
   const uint8_t* nonce = sealed.data();
   const uint8_t* body = nonce + kNonceSize;
   const std::size_t body_size = sealed.size() - kNonceSize - kTagSize;
@@ -296,7 +308,7 @@ Result<std::string, EncryptionError> decrypt_content(std::string_view stored, co
                         static_cast<int>(body_size)) == 1 &&
       EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) == 1 &&
       EVP_DecryptFinal_ex(ctx, reinterpret_cast<uint8_t*>(plaintext.data()) + length, &length) > 0;
-  if (!opened) return fail<R>(Kind::Decryption, cipher_failure);
+  if (!opened) return fail<R>(Kind::Decryption, cipher_failure());
   if (const std::size_t bad = first_invalid_utf8(plaintext); bad != std::string_view::npos) {
     return fail<R>(Kind::Decryption,
                    "UTF-8解码失败: invalid UTF-8 sequence at byte " + std::to_string(bad));

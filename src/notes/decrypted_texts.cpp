@@ -1,9 +1,12 @@
 // The kept decryptions: one map from note id to the two texts of the note, behind a mutex.
 #include "notes/decrypted_texts.h"
 
-#include <bit>
+// XXH3 compiled in from the header: the shared library, linked, cost every start of the program
+// its relocations (about 0.9 M instructions), whether it hashed anything or not.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <cassert>
-#include <cstring>
 
 #include "notes/white_space_folding.h"
 
@@ -19,52 +22,10 @@ std::size_t text_cost(const Decryption& decryption) {
   return decryption.text.capacity() + 1;
 }
 
-constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ULL, kPrime2 = 0xC2B2AE3D27D4EB4FULL,
-                   kPrime3 = 0x165667B19E3779F9ULL, kPrime4 = 0x85EBCA77C2B2AE63ULL,
-                   kPrime5 = 0x27D4EB2F165667C5ULL;
-
-uint64_t load64(const char* p) {
-  uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-uint64_t mix_round(uint64_t lane, uint64_t input) {
-  return std::rotl(lane + input * kPrime2, 31) * kPrime1;
-}
-
-uint64_t merge(uint64_t hash, uint64_t lane) {
-  return (hash ^ mix_round(0, lane)) * kPrime1 + kPrime4;
-}
-
 }  // namespace
 
 uint64_t stored_text_hash(std::string_view stored) {
-  const char* p = stored.data();
-  const char* const end = p + stored.size();
-  uint64_t hash;
-  if (stored.size() >= 32) {
-    uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
-    for (; end - p >= 32; p += 32) {
-      for (int k = 0; k < 4; ++k) lanes[k] = mix_round(lanes[k], load64(p + 8 * k));
-    }
-    hash = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
-           std::rotl(lanes[3], 18);
-    for (const uint64_t lane : lanes) hash = merge(hash, lane);
-  } else {
-    hash = kPrime5;
-  }
-  hash += stored.size();
-  for (; end - p >= 8; p += 8)
-    hash = std::rotl(hash ^ mix_round(0, load64(p)), 27) * kPrime1 + kPrime4;
-  for (; p < end; ++p) {
-    hash = std::rotl(hash ^ (static_cast<unsigned char>(*p) * kPrime5), 11) * kPrime1;
-  }
-  hash ^= hash >> 33;
-  hash *= kPrime2;
-  hash ^= hash >> 29;
-  hash *= kPrime3;
-  return hash ^ (hash >> 32);
+  return XXH3_64bits(stored.data(), stored.size());
 }
 
 Decryption decrypted(std::string text) {
@@ -95,6 +56,7 @@ void DecryptedTexts::forget_all() {
   entries_ = {};
   bytes_ = 0;
   prefilled_ = false;
+  ++epoch_;
 }
 
 bool DecryptedTexts::prefilled(const encryption::KeyFingerprint& fingerprint) const {
@@ -102,11 +64,21 @@ bool DecryptedTexts::prefilled(const encryption::KeyFingerprint& fingerprint) co
   return prefilled_ && fingerprint == fingerprint_;
 }
 
-void DecryptedTexts::mark_prefilled(const encryption::KeyFingerprint& fingerprint) {
+uint64_t DecryptedTexts::begin_prefill(const encryption::KeyFingerprint& fingerprint) {
   std::lock_guard lock(mutex_);
-  // A prefill that kept nothing (a full set) still belongs to its key.
+  // A prefill that keeps nothing (a full set) still belongs to its key.
   switch_key(fingerprint);
-  prefilled_ = true;
+  return epoch_;
+}
+
+void DecryptedTexts::mark_prefilled(const encryption::KeyFingerprint& fingerprint, uint64_t epoch) {
+  std::lock_guard lock(mutex_);
+  if (fingerprint == fingerprint_ && epoch == epoch_) prefilled_ = true;
+}
+
+uint64_t DecryptedTexts::epoch() const {
+  std::lock_guard lock(mutex_);
+  return epoch_;
 }
 
 std::size_t DecryptedTexts::bytes() const {
@@ -154,6 +126,7 @@ void DecryptedTexts::switch_key(const encryption::KeyFingerprint& fingerprint) {
   bytes_ = 0;
   fingerprint_ = fingerprint;
   prefilled_ = false;
+  ++epoch_;
 }
 
 }  // namespace quillspire_lib

@@ -33,9 +33,8 @@ struct Decryption {
   bool folds = false;
 };
 
-// The hash a kept decryption holds of the stored text it came from: four 64-bit lanes over 32
-// bytes a step (the multiply-rotate rounds of xxHash64), several times quicker than
-// std::hash's one chain over a note's ciphertext, which every match computes.
+// The hash a kept decryption holds of the stored text it came from (XXH3, 64 bits), which
+// every match computes.
 uint64_t stored_text_hash(std::string_view stored);
 
 // The decryption of a text that opened as `text`.
@@ -72,7 +71,12 @@ class DecryptedTexts {
   // Whether the whole library was decrypted into them under the key of `fingerprint` (the
   // first search's prefill); texts changed or added later are decrypted as they are met.
   bool prefilled(const encryption::KeyFingerprint& fingerprint) const;
-  void mark_prefilled(const encryption::KeyFingerprint& fingerprint);
+  // A prefill begins under the key of `fingerprint` (the set switches to it) and is told the
+  // set's epoch, which every emptying moves on; it marks the set prefilled only if no emptying
+  // came between (one meanwhile dropped texts the prefill had kept).
+  uint64_t begin_prefill(const encryption::KeyFingerprint& fingerprint);
+  void mark_prefilled(const encryption::KeyFingerprint& fingerprint, uint64_t epoch);
+  uint64_t epoch() const;
 
  private:
   struct Slot {
@@ -96,6 +100,7 @@ class DecryptedTexts {
   std::unordered_map<int32_t, Entry> entries_;
   std::size_t bytes_ = 0;
   bool prefilled_ = false;
+  uint64_t epoch_ = 0;
 };
 
 template <class Use>

@@ -3,9 +3,11 @@
 // stored unencrypted and is kept as it is, unless it has the cipher's form.
 #include "notes/note_key.h"
 
+#include "base/command_thread.h"
 #include "base/diagnostic.h"
 #include "db/paths.h"
 #include "notes/decrypted_texts.h"
+#include "notes/decryption_prefill.h"
 #include "notes/library_key.h"
 
 namespace quillspire_lib {
@@ -99,6 +101,11 @@ Result<encryption::Key> get_encryption_key(AppHandle& app, db::Connection& conne
   QS_TRY(key, library_key(app, connection, /*make_missing=*/true));
   // A missing key is made above whenever the library may have one.
   if (!key) return err(std::string(kKeyFailure) + "密钥文件未能生成");
+  // In a program with a page, the first command that has the key starts filling the kept
+  // decryptions behind it, so that the reader's first search finds them ready.
+  if (CommandThread::on_one()) {
+    start_background_prefill(connection, *key, DecryptedTexts::shared(), prefill_threads());
+  }
   return std::move(*key);
 }
 

@@ -25,6 +25,18 @@ TEST(Base64, EncodesWithPaddingAndDecodesBack) {
   }
 }
 
+// Every length up to a few dozen groups, every byte value: the groups are decoded several at a
+// time, each written past its end into the next one's place.
+TEST(Base64, LongTextsDecodeBackToEveryByte) {
+  for (std::size_t size = 0; size <= 300; ++size) {
+    std::vector<uint8_t> raw(size);
+    for (std::size_t i = 0; i < size; ++i) raw[i] = static_cast<uint8_t>(i * 37 + size);
+    auto decoded = base64_decode(base64_encode(raw));
+    ASSERT_TRUE(decoded) << size;
+    EXPECT_EQ(*decoded, raw) << size;
+  }
+}
+
 TEST(Base64, RefusesEveryNonCanonicalText) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"Zg", "invalid length 2, not a multiple of 4"},  // padding missing
@@ -41,6 +53,10 @@ TEST(Base64, RefusesEveryNonCanonicalText) {
       {"Zg=A", "invalid padding 0x3d at offset 2"},
       {"Zg==Zm9v", "invalid padding 0x3d at offset 2"},                 // padding mid-text
       {"Zm9vYmFyZm9v_mFyYmF6", "invalid character 0x5f at offset 12"},  // in a middle group
+      {"Zm9v\xc3\xa9"
+       "FyZm9vYmFy",
+       "invalid character 0xc3 at offset 4"},  // a byte past ASCII
+      {"Zm9vYmFyZm9vYmF\x80Zm9v", "invalid character 0x80 at offset 15"},
       {"Zm9vYg==Zm9vYmFy", "invalid padding 0x3d at offset 6"},
       {"Zm9vYmFyZm9vYmE=Zg==", "invalid padding 0x3d at offset 15"},
   };

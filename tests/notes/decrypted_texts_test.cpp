@@ -109,6 +109,35 @@ TEST(DecryptedTexts, AnotherKeyEmptiesThem) {
   EXPECT_FALSE(read(texts, 1, sealed, kOtherKey).ok) << "the first key's texts were dropped";
 }
 
+// A prefill marks the set prefilled only when nothing emptied it since the prefill began: texts
+// it kept before a purge or a change of key are gone.
+TEST(DecryptedTexts, APrefillEmptiedMidwayIsNotMarkedDone) {
+  const auto fingerprint = encryption::key_fingerprint(kKey);
+  struct Between {
+    const char* name;
+    void (*step)(DecryptedTexts&);
+    bool still_prefilled;
+  };
+  const Between cases[] = {
+      {"nothing", [](DecryptedTexts&) {}, true},
+      {"a deleted note forgotten", [](DecryptedTexts& texts) { texts.forget(1); }, true},
+      {"all forgotten (a purge)", [](DecryptedTexts& texts) { texts.forget_all(); }, false},
+      {"another key",
+       [](DecryptedTexts& texts) {
+         (void)texts.begin_prefill(encryption::key_fingerprint(kOtherKey));
+       },
+       false},
+  };
+  for (const Between& between : cases) {
+    DecryptedTexts texts(1 << 20);
+    const uint64_t epoch = texts.begin_prefill(fingerprint);
+    ASSERT_TRUE(read(texts, 1, seal("kept by the prefill")).ok);
+    between.step(texts);
+    texts.mark_prefilled(fingerprint, epoch);
+    EXPECT_EQ(texts.prefilled(fingerprint), between.still_prefilled) << between.name;
+  }
+}
+
 TEST(DecryptedTexts, PastTheLimitTextsStillDecryptWithoutBeingKept) {
   constexpr std::size_t kLimit = 4096;
   DecryptedTexts texts(kLimit);

@@ -1,13 +1,12 @@
 // The chapter as the reader sees it: its title over a short bar, then its sanitised,
-// note-marked markup, or a Markdown book whole. The marks are rebuilt only when the chapter,
-// its notes or the language of their tooltip change.
+// note-marked markup, or a Markdown book whole. The marks change only when the chapter, its
+// notes or the language of their tooltip change, and then only where they differ.
 import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note, ReaderChapter } from "../core/types";
-import ChapterHtml from "./ChapterHtml";
-import { decorateChapterHtml } from "./logic/noteMarks";
 import { isLongChapter } from "./logic/slicedChapter";
 import MarkdownBlock from "./MarkdownBlock";
+import MarkedChapterHtml from "./MarkedChapterHtml";
 import SlicedChapterHtml from "./SlicedChapterHtml";
 
 interface ChapterArticleProps {
@@ -26,11 +25,6 @@ export default function ChapterArticle({ chapter, notes, isDark, ...props }: Cha
   const isLong = useMemo(
     () => !isMarkdown && isLongChapter(chapter.content),
     [isMarkdown, chapter.content],
-  );
-  const decorated = useMemo(
-    () =>
-      isLong ? "" : decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
-    [isLong, chapter.content, chapter.renderMode, notes, markTitle],
   );
 
   // A new click handler never redraws the chapter's markup.
@@ -60,7 +54,12 @@ export default function ChapterArticle({ chapter, notes, isDark, ...props }: Cha
               onNoteClick={onNoteClick}
             />
           ) : (
-            <ChapterHtml htmlContent={decorated} onNoteClick={onNoteClick} />
+            <MarkedChapterHtml
+              content={chapter.content}
+              notes={notes}
+              markTitle={markTitle}
+              onNoteClick={onNoteClick}
+            />
           )}
         </div>
       )}

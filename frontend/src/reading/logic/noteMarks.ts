@@ -73,10 +73,11 @@ function decorate(
   return body.innerHTML;
 }
 
-// The chapter on display, sanitised once: a change of its notes (a new highlight) marks a copy.
+// The chapter on display, sanitised once: a change of its notes marks a copy.
 let lastSanitized: { content: string; body: HTMLElement } | null = null;
 
-function sanitizedChapter(content: string): HTMLElement {
+/** The chapter's markup sanitised (kept for the chapter last asked for): copy it to change it. */
+export function sanitizedChapter(content: string): HTMLElement {
   if (lastSanitized?.content !== content) {
     lastSanitized = { content, body: sanitizeBookMarkup(content) };
   }
@@ -136,6 +137,41 @@ export function passageForm(passage: string): string {
     text = referenceDecoder.value;
   }
   return text.replace(/\s+/g, " ");
+}
+
+/**
+ * The indexes of the texts (each a text node's data as the book has it) where a passage of one
+ * of these notes is sought by the marks, in order: their marks are the only ones these notes
+ * can change.
+ */
+export function textsHoldingPassages(
+  texts: readonly string[],
+  notes: readonly MarkedNote[],
+): number[] {
+  const patterns = [
+    ...new Set(
+      notes
+        .filter((note) => note.highlighted_text)
+        .map((note) => passageForm(note.highlighted_text!))
+        .filter((pattern) => !pattern.includes(SEPARATOR)),
+    ),
+  ];
+  if (patterns.length === 0) return [];
+  const starts: number[] = [];
+  let length = 0;
+  const forms = texts.map((text) => {
+    const { form } = searchForm(text);
+    starts.push(length);
+    length += form.length + 1;
+    return form;
+  });
+  const holding: number[] = [];
+  let segment = 0;
+  for (const { start } of compilePatterns(patterns).findAll(forms.join(SEPARATOR))) {
+    while (segment + 1 < starts.length && starts[segment + 1] <= start) segment++;
+    if (holding[holding.length - 1] !== segment) holding.push(segment);
+  }
+  return holding;
 }
 
 interface Candidate {

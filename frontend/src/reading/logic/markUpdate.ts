@@ -2,10 +2,13 @@
 // depend only on the notes whose passage occurs in it, and on their order among themselves. So
 // a note added, removed or changed (its type, its passage) marks again just the text nodes that
 // hold its passage; a new mark title, or notes that changed their order, mark every one.
-import { textsHoldingPassages, type MarkedNote, type MarkedText } from "./noteMarks";
+import { searchedText, textsHoldingPassages, type MarkedNote, type MarkedText } from "./noteMarks";
 
-/** A text node of the book in the page: what marking made of it, and its text as the book has it. */
-export type PlacedText = MarkedText & { original: string };
+/**
+ * A text node of the book in the page: what marking made of it, its text as the book has it,
+ * and that text in the form passages are sought in, once it has been needed.
+ */
+export type PlacedText = MarkedText & { original: string; searched?: string };
 
 /** What decides a note's marks. */
 const markKey = (note: MarkedNote) =>
@@ -41,7 +44,7 @@ export function textsToRemark(
   if (keptBefore.some((key, index) => key !== keptAfter[index])) return all();
   if (changed.length === 0) return [];
   return textsHoldingPassages(
-    texts.map((text) => text.original),
+    texts.map((text) => (text.searched ??= searchedText(text.original))),
     changed,
   );
 }

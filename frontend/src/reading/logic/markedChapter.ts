@@ -1,9 +1,9 @@
-// A chapter of ordinary length in the page: its sanitised markup put into the chapter body as
-// nodes and marked for its notes. A new list of notes marks again only the text nodes whose
+// A chapter of ordinary length in the page: its sanitised markup set as the chapter body's and
+// marked there for its notes. A new list of notes marks again only the text nodes whose
 // marks it changes (markUpdate), so a Highlight adds its mark where its passage stands and the
 // rest of the chapter is left as it is: nothing parsed, styled or laid out again but there.
 import { textsToRemark, restoreText, type PlacedText } from "./markUpdate";
-import { NoteMarker, markableTexts, sanitizedChapter, type MarkedNote } from "./noteMarks";
+import { NoteMarker, markableTexts, sanitizedMarkup, type MarkedNote } from "./noteMarks";
 
 export class MarkedChapter {
   // Every text node of the book that may hold marks, with what marking made of it.
@@ -20,8 +20,9 @@ export class MarkedChapter {
     const started = performance.now();
     this.notes = notes;
     this.markTitle = markTitle;
-    const body = sanitizedChapter(content).cloneNode(true) as HTMLElement;
-    const texts = markableTexts(body);
+    // Parsed by the page itself, the quickest way in; the marks are then added in place.
+    target.innerHTML = sanitizedMarkup(content);
+    const texts = markableTexts(target);
     const originals = texts.map((text) => text.data);
     const placed = NoteMarker.create(notes, markTitle)?.mark(texts);
     this.texts = texts.map((text, index) => ({
@@ -29,7 +30,6 @@ export class MarkedChapter {
       last: placed?.[index].last ?? text,
       original: originals[index],
     }));
-    target.replaceChildren(...body.childNodes);
     this.measure(started);
   }
 

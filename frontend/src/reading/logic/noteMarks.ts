@@ -74,14 +74,20 @@ function decorate(
 }
 
 // The chapter on display, sanitised once: a change of its notes marks a copy.
-let lastSanitized: { content: string; body: HTMLElement } | null = null;
+let lastSanitized: { content: string; body: HTMLElement; markup: string | null } | null = null;
 
-/** The chapter's markup sanitised (kept for the chapter last asked for): copy it to change it. */
-export function sanitizedChapter(content: string): HTMLElement {
+function sanitizedChapter(content: string): HTMLElement {
   if (lastSanitized?.content !== content) {
-    lastSanitized = { content, body: sanitizeBookMarkup(content) };
+    lastSanitized = { content, body: sanitizeBookMarkup(content), markup: null };
   }
   return lastSanitized.body;
+}
+
+/** The chapter's markup sanitised, without marks (kept for the chapter last asked for). */
+export function sanitizedMarkup(content: string): string {
+  const body = sanitizedChapter(content);
+  lastSanitized!.markup ??= body.innerHTML;
+  return lastSanitized!.markup;
 }
 
 // Both sides are compared in one normal form: the text as shown (character references
@@ -139,13 +145,18 @@ export function passageForm(passage: string): string {
   return text.replace(/\s+/g, " ");
 }
 
+/** A text node's data in the form its passages are sought in (`textsHoldingPassages`). */
+export function searchedText(text: string): string {
+  return searchForm(text).form;
+}
+
 /**
- * The indexes of the texts (each a text node's data as the book has it) where a passage of one
- * of these notes is sought by the marks, in order: their marks are the only ones these notes
- * can change.
+ * The indexes of the texts (each a text node's data as the book has it, in `searchedText`'s
+ * form) where a passage of one of these notes is sought by the marks, in order: their marks
+ * are the only ones these notes can change.
  */
 export function textsHoldingPassages(
-  texts: readonly string[],
+  forms: readonly string[],
   notes: readonly MarkedNote[],
 ): number[] {
   const patterns = [
@@ -159,12 +170,10 @@ export function textsHoldingPassages(
   if (patterns.length === 0) return [];
   const starts: number[] = [];
   let length = 0;
-  const forms = texts.map((text) => {
-    const { form } = searchForm(text);
+  for (const form of forms) {
     starts.push(length);
     length += form.length + 1;
-    return form;
-  });
+  }
   const holding: number[] = [];
   let segment = 0;
   for (const { start } of compilePatterns(patterns).findAll(forms.join(SEPARATOR))) {

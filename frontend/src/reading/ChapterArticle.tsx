@@ -5,9 +5,8 @@ import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note, ReaderChapter } from "../core/types";
 import { isLongChapter } from "./logic/slicedChapter";
+import ChapterBodyHtml from "./ChapterBodyHtml";
 import MarkdownBlock from "./MarkdownBlock";
-import MarkedChapterHtml from "./MarkedChapterHtml";
-import SlicedChapterHtml from "./SlicedChapterHtml";
 
 interface ChapterArticleProps {
   chapter: ReaderChapter;
@@ -21,7 +20,7 @@ export default function ChapterArticle({ chapter, notes, isDark, ...props }: Cha
   const isMarkdown = chapter.renderMode === "markdown";
   // The marks' tooltip follows the language, so a change of language rebuilds them too.
   const markTitle = t("reader.viewNote");
-  // A long chapter is built in slices instead (SlicedChapterHtml).
+  // A long chapter is built in slices (ChapterBodyHtml).
   const isLong = useMemo(
     () => !isMarkdown && isLongChapter(chapter.content),
     [isMarkdown, chapter.content],
@@ -46,21 +45,13 @@ export default function ChapterArticle({ chapter, notes, isDark, ...props }: Cha
         <MarkdownBlock content={chapter.content} />
       ) : (
         <div className="mx-auto max-w-[75ch]">
-          {isLong ? (
-            <SlicedChapterHtml
-              content={chapter.content}
-              notes={notes}
-              markTitle={markTitle}
-              onNoteClick={onNoteClick}
-            />
-          ) : (
-            <MarkedChapterHtml
-              content={chapter.content}
-              notes={notes}
-              markTitle={markTitle}
-              onNoteClick={onNoteClick}
-            />
-          )}
+          <ChapterBodyHtml
+            content={chapter.content}
+            long={isLong}
+            notes={notes}
+            markTitle={markTitle}
+            onNoteClick={onNoteClick}
+          />
         </div>
       )}
     </article>

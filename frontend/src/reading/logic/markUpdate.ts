@@ -2,7 +2,13 @@
 // depend only on the notes whose passage occurs in it, and on their order among themselves. So
 // a note added, removed or changed (its type, its passage) marks again just the text nodes that
 // hold its passage; a new mark title, or notes that changed their order, mark every one.
-import { searchedText, textsHoldingPassages, type MarkedNote, type MarkedText } from "./noteMarks";
+import {
+  searchedText,
+  textsHoldingPassages,
+  type MarkedNote,
+  type MarkedText,
+  type NoteMarker,
+} from "./noteMarks";
 
 /**
  * A text node of the book in the page: what marking made of it, its text as the book has it,
@@ -50,7 +56,7 @@ export function textsToRemark(
 }
 
 /** The text node as the book has it, in place of what marking made of it. */
-export function restoreText(entry: PlacedText): Text {
+function restoreText(entry: PlacedText): Text {
   const { first, last } = entry;
   if (first === last && first.nodeType === Node.TEXT_NODE) return first as Text;
   const parent = first.parentNode!;
@@ -62,4 +68,18 @@ export function restoreText(entry: PlacedText): Text {
     node = next;
   }
   return text;
+}
+
+/** Puts these texts back as the book has them and marks them with `marker` (none: unmarked). */
+export function remarkTexts(
+  texts: PlacedText[],
+  indexes: readonly number[],
+  marker: NoteMarker | null,
+): void {
+  const restored = indexes.map((index) => restoreText(texts[index]));
+  const placed = marker?.mark(restored);
+  indexes.forEach((index, at) => {
+    texts[index].first = placed?.[at].first ?? restored[at];
+    texts[index].last = placed?.[at].last ?? restored[at];
+  });
 }

@@ -2,7 +2,7 @@
 // marked there for its notes. A new list of notes marks again only the text nodes whose
 // marks it changes (markUpdate), so a Highlight adds its mark where its passage stands and the
 // rest of the chapter is left as it is: nothing parsed, styled or laid out again but there.
-import { textsToRemark, restoreText, type PlacedText } from "./markUpdate";
+import { remarkTexts, textsToRemark, type PlacedText } from "./markUpdate";
 import { NoteMarker, markableTexts, sanitizedMarkup, type MarkedNote } from "./noteMarks";
 
 export class MarkedChapter {
@@ -44,12 +44,7 @@ export class MarkedChapter {
     this.notes = notes;
     this.markTitle = markTitle;
     if (indexes.length === 0) return;
-    const texts = indexes.map((index) => restoreText(this.texts[index]));
-    const placed = NoteMarker.create(notes, markTitle)?.mark(texts);
-    indexes.forEach((index, at) => {
-      this.texts[index].first = placed?.[at].first ?? texts[at];
-      this.texts[index].last = placed?.[at].last ?? texts[at];
-    });
+    remarkTexts(this.texts, indexes, NoteMarker.create(notes, markTitle));
     this.measure(started);
   }
 

@@ -16,7 +16,7 @@
 // A new list of notes marks the chapter again, in slices too: each text node of the book whose
 // marks it changes (markUpdate) is put back as it was and marked anew.
 import { InertParse } from "./inertParse";
-import { restoreText, textsToRemark, type PlacedText } from "./markUpdate";
+import { remarkTexts, textsToRemark, type PlacedText } from "./markUpdate";
 import { NoteMarker, markableTexts, type MarkedNote } from "./noteMarks";
 import { sanitizeBookNodes } from "./sanitizeChapter";
 import { RAW_TEXT_ELEMENTS } from "./selfClosedRawText";
@@ -301,13 +301,7 @@ export class SlicedChapter {
   /** Puts the next texts back as the book has them and marks them for the current notes. */
   private remarkPiece(): void {
     const indexes = this.remarkQueue.slice(this.remarkNext, this.remarkNext + REMARK_TEXTS);
-    const texts = indexes.map((index) => restoreText(this.texts[index]));
-    const placed = this.marker?.mark(texts);
-    indexes.forEach((index, offset) => {
-      const where = placed?.[offset] ?? { first: texts[offset], last: texts[offset] };
-      this.texts[index].first = where.first;
-      this.texts[index].last = where.last;
-    });
+    remarkTexts(this.texts, indexes, this.marker);
     this.remarkNext += indexes.length;
   }
 }

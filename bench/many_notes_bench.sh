@@ -102,7 +102,9 @@ window_session() { # LEVEL [MEASURES]: the window of $BUILD
   window_wait "$log" DONE 3600 || status=1
   window_stop
   sed -n "s/.*QS-M /$1 /p" "$log" >>"$measures"
-  grep -c 'QS-NOTE' "$log" | sed "s/^/window $1 /" >>"$WORK/missed" || true
+  local who=window
+  if [ "$measures" != "$WORK/window-measures" ]; then who=baseline; fi
+  grep -c 'QS-NOTE' "$log" | sed "s/^/$who $1 /" >>"$WORK/missed" || true
   return "$status"
 }
 

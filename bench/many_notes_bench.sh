@@ -22,7 +22,12 @@
 # mark <= 200 ms, the sidebar's list drawn <= 150 ms, the private memory <= 1.5 x the library
 # with no notes; at 10,000 each time <= 100 ms; the first search after start <= 2 x the warm one.
 #
-# Usage: bench/many_notes_bench.sh   (env: LEVELS="0 10000 100000" RUNS=3 REPEATS=5 CHROMIUM=1)
+# With BASELINE=DIR (another build folder, e.g. of the main branch), the baseline's window is
+# measured too, its session right after the program's at each level of each round, and the
+# window's figures are also given as program / baseline ratios.
+#
+# Usage: bench/many_notes_bench.sh   (env: LEVELS="0 10000 100000" RUNS=3 REPEATS=5 CHROMIUM=1
+#        BASELINE=)
 set -euo pipefail
 # A memory file system keeps the seeding's many commits off the disk's flush time.
 if [ -d /dev/shm ]; then BENCH_TMP=${BENCH_TMP:-/dev/shm}; fi
@@ -39,6 +44,8 @@ read -r -a levels <<<"${LEVELS:-0 10000 100000}"
 runs=${RUNS:-3}
 repeats=${REPEATS:-5}
 chromium=${CHROMIUM:-1}
+baseline=${BASELINE:-}
+if [ -n "$baseline" ]; then need_build "$baseline/quillspire"; fi
 MEMORY_AFTER_MS=10000
 
 source "$BENCH_PY/bridge.sh"
@@ -81,8 +88,8 @@ hook_for() { # OUT MEMORY_WAIT_MS
 hook_for "$WORK/window-hook.js" $((MEMORY_AFTER_MS + 2000))
 hook_for "$WORK/chromium-hook.js" 0
 
-window_session() { # LEVEL
-  local log=$WORK/window.log
+window_session() { # LEVEL [MEASURES]: the window of $BUILD
+  local log=$WORK/window.log measures=${2:-$WORK/window-measures}
   fresh "$1"
   window_start "$WORK/window-hook.js" "$log"
   window_wait "$log" OPENED 900 || { window_stop; return 1; }
@@ -90,12 +97,14 @@ window_session() { # LEVEL
   opened=$(report_field "$log" OPENED 1)
   now=$(($(date +%s%N) / 1000000))
   sleep "$(awk -v o="$opened" -v n="$now" -v w="$MEMORY_AFTER_MS" 'BEGIN { s = (o + w - n) / 1000; print (s > 0) ? s : 0 }')"
-  echo "$1 $(window_pss)" >>"$WORK/memory"
+  if [ "$measures" = "$WORK/window-measures" ]; then echo "$1 $(window_pss)" >>"$WORK/memory"; fi
   local status=0
   window_wait "$log" DONE 3600 || status=1
   window_stop
-  sed -n "s/.*QS-M /$1 /p" "$log" >>"$WORK/window-measures"
-  grep -c 'QS-NOTE' "$log" | sed "s/^/window $1 /" >>"$WORK/missed" || true
+  sed -n "s/.*QS-M /$1 /p" "$log" >>"$measures"
+  local who=window
+  if [ "$measures" != "$WORK/window-measures" ]; then who=baseline; fi
+  grep -c 'QS-NOTE' "$log" | sed "s/^/$who $1 /" >>"$WORK/missed" || true
   return "$status"
 }
 
@@ -112,6 +121,7 @@ chromium_session() { # LEVEL
 }
 
 : >"$WORK/window-measures"
+: >"$WORK/baseline-measures"
 : >"$WORK/chromium-measures"
 : >"$WORK/memory"
 : >"$WORK/missed"
@@ -119,6 +129,10 @@ for round in $(seq "$runs"); do
   for level in "${levels[@]}"; do
     # A session that fails (its page says why) leaves its figures out; the others go on.
     window_session "$level" || echo "round $round: the window's session at $level notes failed" >&2
+    if [ -n "$baseline" ]; then
+      BUILD=$baseline window_session "$level" "$WORK/baseline-measures" ||
+        echo "round $round: the baseline's session at $level notes failed" >&2
+    fi
     if [ "$chromium" = 1 ]; then
       chromium_session "$level" || echo "round $round: chromium's session at $level notes failed" >&2
     fi
@@ -151,7 +165,10 @@ rows=("open 1|opening: chapter painted"
   "sidebar-category 1|sidebar, one category: list drawn"
   "chapter 1|chapter change: painted"
   "chapter 2|chapter change: page busy after it"
-  "highlight 1|Highlight to its mark painted")
+  "highlight 1|Highlight to its mark painted"
+  "highlight 2|Highlight: create_note sent"
+  "highlight 3|Highlight: create_note answered"
+  "highlight 4|Highlight: the mark in the page")
 
 # table FILE TITLE: one line a measure, one column a level, each figure with its goal's verdict.
 table() {
@@ -175,6 +192,21 @@ table() {
   done
 }
 table "$WORK/window-measures" "the real window"
+if [ -n "$baseline" ]; then
+  table "$WORK/baseline-measures" "the baseline's window ($baseline)"
+  echo "== the real window against the baseline's (program / baseline = ratio, ms)"
+  for row in "chapter 1|chapter change: painted" "highlight 1|Highlight to its mark painted"; do
+    IFS='|' read -r key label <<<"$row"
+    read -r kind column <<<"$key"
+    printf '  %-50s' "$label"
+    for level in "${levels[@]}"; do
+      program=$(med "$WORK/window-measures" "$level" "$kind" "$column")
+      base=$(med "$WORK/baseline-measures" "$level" "$kind" "$column")
+      printf ' %26s' "$(awk -v a="$program" -v b="$base" 'BEGIN { if (a == "" || b == "") print "-"; else printf "%.0f / %.0f = %.2f", a, b, a / b }')"
+    done
+    echo
+  done
+fi
 if [ "$chromium" = 1 ]; then table "$WORK/chromium-measures" "chromium through the bridge"; fi
 
 awk '$3 > 0 { printf "  (%s, %s notes: %d waits for a frame ended after 1 s without one, the page'"'"'s thread held that long; those figures end at the first task after it, up to a frame before the paint)\n", $1, $2, $3 }' \

@@ -10,7 +10,9 @@
 //   QS-M sidebar-category SENT_TO_DRAWN ANSWERED  a category chip on: the sidebar's list
 //   QS-M sidebar-all SENT_TO_DRAWN ANSWERED       and off again: every note of the book
 //   QS-M chapter PAINTED BUSY           a chapter not loaded yet, from its contents entry
-//   QS-M highlight PAINTED              Highlight on the selection toolbar to its mark painted
+//   QS-M highlight PAINTED SENT ANSWERED MARKED  Highlight on the selection toolbar to its mark
+//                                       painted, and on the way: create_note sent, answered,
+//                                       the mark in the page (a mutation of the chapter)
 //   QS-DONE
 // "Painted" is the first task after the frame that shows the change. An empty list (the open
 // book has no notes) changes nothing on the page: "drawn" is the first task after the frame
@@ -229,10 +231,21 @@
       $$('[data-testid="chapter-html"] [data-note-id]').find(
         (mark) => !before.has(mark.getAttribute("data-note-id")),
       );
+    // When the mark entered the page, apart from the frame that shows it.
+    let marked = null;
+    const observer = new MutationObserver(() => {
+      if (marked === null && fresh() !== undefined) marked = qsNow();
+    });
+    observer.observe($('[data-testid="chapter-html"]'), { childList: true, subtree: true });
     const started = qsNow();
     button.click();
     const painted = await paintedWhen(() => fresh() !== undefined);
-    qsReport(`M highlight ${(painted - started).toFixed(1)}`);
+    observer.disconnect();
+    const create = calls.find((call) => call.cmd === "create_note" && call.sent >= started);
+    const since = (time) => (time == null ? "nan" : (time - started).toFixed(1));
+    qsReport(
+      `M highlight ${since(painted)} ${since(create?.sent)} ${since(create?.answered)} ${since(marked)}`,
+    );
     // The open book goes back to having no notes.
     const id = Number(fresh()?.getAttribute("data-note-id"));
     step = `highlight ${n}: idle after it`;

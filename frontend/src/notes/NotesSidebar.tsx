@@ -3,12 +3,13 @@
 // After every note change the parent raises `revision`: the list is reloaded in place, so the
 // query, the filters, the scroll position and the selection stay.
 import { Plus, Trash2 } from "lucide-react";
-import { useCallback, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note } from "../core/types";
 import NoteFilterPanel from "./NoteFilterPanel";
 import NoteList from "./NoteList";
 import { initialFilters, type NoteFilters } from "./noteListQuery";
+import { prepareStoredTimeFormats } from "./storedTime";
 import TrashPanel from "./TrashPanel";
 import { useCategoriesAndTags } from "./useCategoriesAndTags";
 import { useNoteList } from "./useNoteList";
@@ -31,6 +32,16 @@ const current = (label: string) => (
 );
 const separator = <span className="text-muted">/</span>;
 
+/** Runs `work` once the page has nothing else to do; answers a cancel. */
+function whenIdle(work: () => void): () => void {
+  if (typeof requestIdleCallback === "function") {
+    const id = requestIdleCallback(work, { timeout: 2000 });
+    return () => cancelIdleCallback(id);
+  }
+  const id = setTimeout(work, 1000);
+  return () => clearTimeout(id);
+}
+
 export default function NotesSidebar(props: NotesSidebarProps) {
   const { t } = useTranslation();
   const [view, setView] = useState<SidebarView>("notes");
@@ -44,6 +55,9 @@ export default function NotesSidebar(props: NotesSidebarProps) {
     revision: props.revision ?? 0,
   });
   const { onNotesRestored } = props;
+  // The cards' time formats made while the page is idle: the first note shown (a Highlight in
+  // a book without notes) would otherwise wait for them.
+  useEffect(() => whenIdle(prepareStoredTimeFormats), []);
   const reloadAfterTrash = useCallback(() => reloadNow(filters), [reloadNow, filters]);
   const reloadAfterRestore = useCallback(() => {
     reloadNow(filters);

@@ -1,14 +1,12 @@
 // The chapter as the reader sees it: its title over a short bar, then its sanitised,
-// note-marked markup, or a Markdown book whole. The marks are rebuilt only when the chapter,
-// its notes or the language of their tooltip change.
+// note-marked markup, or a Markdown book whole. The marks change only when the chapter, its
+// notes or the language of their tooltip change, and then only where they differ.
 import { useCallback, useLayoutEffect, useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import type { Note, ReaderChapter } from "../core/types";
-import ChapterHtml from "./ChapterHtml";
-import { decorateChapterHtml } from "./logic/noteMarks";
 import { isLongChapter } from "./logic/slicedChapter";
+import ChapterBodyHtml from "./ChapterBodyHtml";
 import MarkdownBlock from "./MarkdownBlock";
-import SlicedChapterHtml from "./SlicedChapterHtml";
 
 interface ChapterArticleProps {
   chapter: ReaderChapter;
@@ -22,15 +20,10 @@ export default function ChapterArticle({ chapter, notes, isDark, ...props }: Cha
   const isMarkdown = chapter.renderMode === "markdown";
   // The marks' tooltip follows the language, so a change of language rebuilds them too.
   const markTitle = t("reader.viewNote");
-  // A long chapter is built in slices instead (SlicedChapterHtml).
+  // A long chapter is built in slices (ChapterBodyHtml).
   const isLong = useMemo(
     () => !isMarkdown && isLongChapter(chapter.content),
     [isMarkdown, chapter.content],
-  );
-  const decorated = useMemo(
-    () =>
-      isLong ? "" : decorateChapterHtml(chapter.content, chapter.renderMode, notes, markTitle),
-    [isLong, chapter.content, chapter.renderMode, notes, markTitle],
   );
 
   // A new click handler never redraws the chapter's markup.
@@ -52,16 +45,13 @@ export default function ChapterArticle({ chapter, notes, isDark, ...props }: Cha
         <MarkdownBlock content={chapter.content} />
       ) : (
         <div className="mx-auto max-w-[75ch]">
-          {isLong ? (
-            <SlicedChapterHtml
-              content={chapter.content}
-              notes={notes}
-              markTitle={markTitle}
-              onNoteClick={onNoteClick}
-            />
-          ) : (
-            <ChapterHtml htmlContent={decorated} onNoteClick={onNoteClick} />
-          )}
+          <ChapterBodyHtml
+            content={chapter.content}
+            long={isLong}
+            notes={notes}
+            markTitle={markTitle}
+            onNoteClick={onNoteClick}
+          />
         </div>
       )}
     </article>

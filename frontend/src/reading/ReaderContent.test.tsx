@@ -74,6 +74,30 @@ describe("note marks in the page", () => {
     );
     expect(screen.getByTestId("chapter-html").firstChild).toBe(body);
   });
+
+  it("adds a new note's mark where its passage stands and leaves the rest of the chapter", () => {
+    const content = "<p>Emma took tea.</p><p>Harriet took cake.</p><p>Tea again.</p>";
+    const view = show({ chapter: chapter(content), notes: [note(1, "tea")] });
+    const html = screen.getByTestId("chapter-html");
+    const second = html.querySelectorAll("p")[1];
+    const observer = new MutationObserver(() => undefined);
+    observer.observe(html, { subtree: true, childList: true, attributes: true });
+    view.rerender(
+      <ReaderContent
+        bookId={1}
+        chapterIndex={0}
+        chapter={chapter(content)}
+        notes={[note(2, "cake"), note(1, "tea")]}
+      />,
+    );
+    const changed = new Set(observer.takeRecords().map((record) => record.target));
+    observer.disconnect();
+    expect([...changed]).toEqual([second]);
+    expect([...html.querySelectorAll("[data-note-id]")].map((mark) => mark.textContent)).toEqual([
+      "tea",
+      "cake",
+    ]);
+  });
 });
 
 describe("book content cannot take the application away", () => {

@@ -5,7 +5,7 @@ import { act, fireEvent, render, screen, waitFor, within } from "@testing-librar
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import ImmersiveApp from "../app/ImmersiveApp";
 import type { ChapterInfo, Note, ReadingProgress } from "../core/types";
-import { installFakeCore, type FakeHandlers } from "../test/fakeCore";
+import { deferred, installFakeCore, type FakeHandlers } from "../test/fakeCore";
 import "../test/laterViews";
 
 interface Story {
@@ -186,6 +186,79 @@ describe("saving the position", () => {
       chapterIndex: 2,
       scrollOffset: 90,
     });
+  });
+
+  /** A story whose saves answer when the test says, in the order they were sent. */
+  function heldSaves() {
+    const saves: Array<ReturnType<typeof deferred<null>>> = [];
+    const core = storyCore({
+      titles: ["A", "B", "C"],
+      saved: { chapter_index: 0, scroll_offset: 0 },
+      extra: {
+        save_reading_progress: () => {
+          const save = deferred<null>();
+          saves.push(save);
+          return save.promise;
+        },
+      },
+    });
+    const sent = () =>
+      core.calls
+        .filter((c) => ["save_reading_progress", "get_chapter_content"].includes(c.cmd))
+        .map((c) => `${c.cmd} ${JSON.stringify(c.args)}`);
+    return { core, saves, sent };
+  }
+
+  it.each<[string, (save: ReturnType<typeof deferred<null>>) => void, boolean]>([
+    ["answered", (save) => save.resolve(null), false],
+    ["failed", (save) => save.reject("FOREIGN KEY constraint failed"), true],
+  ])(
+    "asks for the new chapter right after the save, and changes once the save has %s",
+    async (_, answer, failed) => {
+      window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+      const errors = vi.spyOn(console, "error").mockImplementation(() => undefined);
+      const { saves, sent } = heldSaves();
+      await openStory();
+      await screen.findByText(/Body of chapter 1/);
+      area().scrollTop = 120;
+      fireEvent.click(toc().getByRole("button", { name: "C" }));
+      await waitFor(() => expect(sent()).toHaveLength(3));
+      expect(sent().slice(1)).toEqual([
+        'save_reading_progress {"bookId":1,"chapterIndex":0,"scrollOffset":120}',
+        'get_chapter_content {"bookId":1,"chapterId":3}',
+      ]);
+      expect(chapterTitle()).toHaveTextContent("A");
+      await act(async () => answer(saves[0]));
+      await screen.findByText(/Body of chapter 3/);
+      expect(chapterTitle()).toHaveTextContent("C");
+      const reported = errors.mock.calls.some((call) => call[0] === "❌ 保存阅读进度失败:");
+      expect(reported).toBe(failed);
+    },
+  );
+
+  it("saves the chapter left when the reader moves on again before the save has answered", async () => {
+    window.localStorage.setItem("hasSeenFirstTimeHint", "true");
+    const { saves, sent } = heldSaves();
+    await openStory();
+    await screen.findByText(/Body of chapter 1/);
+    area().scrollTop = 120;
+    fireEvent.click(toc().getByRole("button", { name: "C" }));
+    fireEvent.click(toc().getByRole("button", { name: "B" }));
+    await waitFor(() => expect(saves).toHaveLength(2));
+    await act(async () => saves[0].resolve(null));
+    await act(async () => saves[1].resolve(null));
+    await screen.findByText(/Body of chapter 2/);
+    expect(chapterTitle()).toHaveTextContent("B");
+    area().scrollTop = 40;
+    fireEvent.click(screen.getByRole("button", { name: "Back to Library" }));
+    await waitFor(() => expect(saves).toHaveLength(3));
+    await act(async () => saves[2].resolve(null));
+    await waitFor(() => expect(screen.getByTestId("library-view")).toBeInTheDocument());
+    expect(sent().filter((call) => call.startsWith("save"))).toEqual([
+      'save_reading_progress {"bookId":1,"chapterIndex":0,"scrollOffset":120}',
+      'save_reading_progress {"bookId":1,"chapterIndex":0,"scrollOffset":120}',
+      'save_reading_progress {"bookId":1,"chapterIndex":1,"scrollOffset":40}',
+    ]);
   });
 
   it("shows a chapter already loaded from what it holds", async () => {

@@ -1,5 +1,6 @@
 // Moving through the open book: another chapter from the table of contents, the note panel or
-// the next-chapter button. The chapter being left is saved first; a chapter not yet loaded is
+// the next-chapter button. The chapter being left is saved first (the change waits for its
+// answer; the new chapter is asked for beside it); a chapter not yet loaded is
 // loaded and kept on the open book and its library entry; a Markdown book is loaded once and
 // navigated by scrolling to the chapter's heading.
 import { useCallback, type RefObject } from "react";
@@ -111,8 +112,15 @@ export function useChapterNavigation(input: ChapterNavigationInput) {
         index++;
       }
       pendingPlaceRef.current = null;
+      const next = book.chapters[index];
+      let loading: Promise<ChapterContentResponse> | null = null;
       if (index !== chapterIndex.current) {
-        await saveOpenPosition({ openBook, chapterIndex, reader });
+        const saved = saveOpenPosition({ openBook, chapterIndex, reader });
+        // Asked for at once: the core runs its commands in the order they come, so the place
+        // is stored before the chapter is read, and the chapter's answer does not wait for the
+        // save's to come back first.
+        if (!markdown && next && !next.content) loading = loadChapterContent(book.id, next.id);
+        await saved;
       } else if (!markdown) {
         // The chapter on display chosen again: it opens at its top too.
         reader.current?.setScrollPosition(0);
@@ -140,7 +148,9 @@ export function useChapterNavigation(input: ChapterNavigationInput) {
       }
 
       if (!target || target.content) return;
-      const loaded = await loadChapterContent(book.id, target.id);
+      const loaded = await (loading && next.id === target.id
+        ? loading
+        : loadChapterContent(book.id, target.id));
       // Kept on the chapter it was asked for, whatever is on display by now.
       store(book.id, (chapter, at) => at === index && chapter.id === target.id, loaded);
     },

@@ -10,13 +10,15 @@ export interface Occurrence {
 }
 
 const KEY = 4;
-const BUCKET_BITS = 16;
-const MASK = (1 << BUCKET_BITS) - 1;
+// The buckets: about four a pattern, from 2^8 to 2^16 (a table for one pattern is made
+// and filled at every Highlight).
+const MIN_BUCKET_BITS = 8;
+const MAX_BUCKET_BITS = 16;
 
-function hashAt(text: string, at: number): number {
+function hashAt(text: string, at: number, bits: number): number {
   let hash = 0;
   for (let i = 0; i < KEY; i++) hash = (Math.imul(hash, 31) + text.charCodeAt(at + i)) | 0;
-  return (hash ^ (hash >>> BUCKET_BITS)) & MASK;
+  return (hash ^ (hash >>> bits)) & ((1 << bits) - 1);
 }
 
 /** Patterns made ready once for many searches (a long chapter is searched piece by piece). */
@@ -27,7 +29,9 @@ export interface PatternSet {
 
 export function compilePatterns(patterns: readonly string[]): PatternSet {
   // Buckets as linked lists of pattern indexes in typed arrays.
-  const head = new Int32Array(MASK + 1).fill(-1);
+  const wanted = Math.ceil(Math.log2(Math.max(1, patterns.length) * 4));
+  const bits = Math.min(MAX_BUCKET_BITS, Math.max(MIN_BUCKET_BITS, wanted));
+  const head = new Int32Array(1 << bits).fill(-1);
   const next = new Int32Array(patterns.length).fill(-1);
   const short: number[] = [];
   for (let index = patterns.length - 1; index >= 0; index--) {
@@ -37,7 +41,7 @@ export function compilePatterns(patterns: readonly string[]): PatternSet {
       short.push(index);
       continue;
     }
-    const bucket = hashAt(pattern, 0);
+    const bucket = hashAt(pattern, 0, bits);
     next[index] = head[bucket];
     head[bucket] = index;
   }
@@ -45,7 +49,7 @@ export function compilePatterns(patterns: readonly string[]): PatternSet {
     findAll(text) {
       const found: Occurrence[] = [];
       for (let at = 0; at + KEY <= text.length; at++) {
-        for (let index = head[hashAt(text, at)]; index !== -1; index = next[index]) {
+        for (let index = head[hashAt(text, at, bits)]; index !== -1; index = next[index]) {
           if (text.startsWith(patterns[index], at)) found.push({ pattern: index, start: at });
         }
       }

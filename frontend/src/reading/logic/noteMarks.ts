@@ -73,14 +73,21 @@ function decorate(
   return body.innerHTML;
 }
 
-// The chapter on display, sanitised once: a change of its notes (a new highlight) marks a copy.
-let lastSanitized: { content: string; body: HTMLElement } | null = null;
+// The chapter on display, sanitised once: a change of its notes marks a copy.
+let lastSanitized: { content: string; body: HTMLElement; markup: string | null } | null = null;
 
 function sanitizedChapter(content: string): HTMLElement {
   if (lastSanitized?.content !== content) {
-    lastSanitized = { content, body: sanitizeBookMarkup(content) };
+    lastSanitized = { content, body: sanitizeBookMarkup(content), markup: null };
   }
   return lastSanitized.body;
+}
+
+/** The chapter's markup sanitised, without marks (kept for the chapter last asked for). */
+export function sanitizedMarkup(content: string): string {
+  const body = sanitizedChapter(content);
+  lastSanitized!.markup ??= body.innerHTML;
+  return lastSanitized!.markup;
 }
 
 // Both sides are compared in one normal form: the text as shown (character references
@@ -136,6 +143,44 @@ export function passageForm(passage: string): string {
     text = referenceDecoder.value;
   }
   return text.replace(/\s+/g, " ");
+}
+
+/** A text node's data in the form its passages are sought in (`textsHoldingPassages`). */
+export function searchedText(text: string): string {
+  return searchForm(text).form;
+}
+
+/**
+ * The indexes of the texts (each a text node's data as the book has it, in `searchedText`'s
+ * form) where a passage of one of these notes is sought by the marks, in order: their marks
+ * are the only ones these notes can change.
+ */
+export function textsHoldingPassages(
+  forms: readonly string[],
+  notes: readonly MarkedNote[],
+): number[] {
+  const patterns = [
+    ...new Set(
+      notes
+        .filter((note) => note.highlighted_text)
+        .map((note) => passageForm(note.highlighted_text!))
+        .filter((pattern) => !pattern.includes(SEPARATOR)),
+    ),
+  ];
+  if (patterns.length === 0) return [];
+  const starts: number[] = [];
+  let length = 0;
+  for (const form of forms) {
+    starts.push(length);
+    length += form.length + 1;
+  }
+  const holding: number[] = [];
+  let segment = 0;
+  for (const { start } of compilePatterns(patterns).findAll(forms.join(SEPARATOR))) {
+    while (segment + 1 < starts.length && starts[segment + 1] <= start) segment++;
+    if (holding[holding.length - 1] !== segment) holding.push(segment);
+  }
+  return holding;
 }
 
 interface Candidate {

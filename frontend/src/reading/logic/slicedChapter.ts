@@ -13,10 +13,11 @@
 // that stops or starts being the last of its parent (':last-child' rules), so a sibling added
 // after a filled element would cost as much as the whole chapter at once.
 //
-// A new list of notes marks the chapter again, in slices too: each text node of the book is
-// put back as it was and marked anew.
+// A new list of notes marks the chapter again, in slices too: each text node of the book whose
+// marks it changes (markUpdate) is put back as it was and marked anew.
 import { InertParse } from "./inertParse";
-import { NoteMarker, markableTexts, type MarkedNote, type MarkedText } from "./noteMarks";
+import { remarkTexts, textsToRemark, type PlacedText } from "./markUpdate";
+import { NoteMarker, markableTexts, type MarkedNote } from "./noteMarks";
 import { sanitizeBookNodes } from "./sanitizeChapter";
 import { RAW_TEXT_ELEMENTS } from "./selfClosedRawText";
 
@@ -102,8 +103,6 @@ interface Level {
   placeholder: Element | null;
 }
 
-type PlacedText = MarkedText & { original: string };
-
 export class SlicedChapter {
   private readonly parse: InertParse;
   private levels: Level[] = [];
@@ -112,9 +111,10 @@ export class SlicedChapter {
   private notes: readonly MarkedNote[];
   private markTitle: string;
   private marker: NoteMarker | null;
-  // The texts still to be marked again for new notes: [remarkFrom, remarkUntil).
-  private remarkFrom = 0;
-  private remarkUntil = 0;
+  // The texts to be marked again for new notes (indexes into `texts`), those before
+  // `remarkNext` done.
+  private remarkQueue: number[] = [];
+  private remarkNext = 0;
   // While a preview is shown: the pieces gathered to take its place, and how much text they
   // must hold to cover it.
   private staging: DocumentFragment | null = null;
@@ -144,18 +144,26 @@ export class SlicedChapter {
 
   /** Whether the whole chapter is in the page, marked for the current notes. */
   get built(): boolean {
-    return this.parse.done && this.levels.length === 0 && this.remarkFrom >= this.remarkUntil;
+    return (
+      this.parse.done && this.levels.length === 0 && this.remarkNext >= this.remarkQueue.length
+    );
   }
 
-  /** Marks the chapter for a new list of notes: what is built so far again, in slices. */
+  /** Marks the chapter for a new list of notes: what is built so far, where they differ, in slices. */
   setNotes(notes: readonly MarkedNote[], markTitle: string): void {
-    // The same marks again (the notes reloaded as they were) would cost a pass for nothing.
-    if (marksKey(notes, markTitle) === marksKey(this.notes, this.markTitle)) return;
+    // Texts still waiting to be marked again for the notes before are marked for these.
+    const waiting = this.remarkQueue.slice(this.remarkNext);
+    const changed = textsToRemark(
+      this.texts,
+      { notes: this.notes, markTitle: this.markTitle },
+      { notes, markTitle },
+    );
     this.notes = notes;
     this.markTitle = markTitle;
     this.marker = NoteMarker.create(notes, markTitle);
-    this.remarkFrom = 0;
-    this.remarkUntil = this.texts.length;
+    this.remarkQueue = [...new Set([...waiting, ...changed])].sort((a, b) => a - b);
+    this.remarkNext = 0;
+    if (this.remarkQueue.length === 0) return;
     if (this.cancelNext || this.built) return;
     this.target.setAttribute(BUILDING_ATTRIBUTE, "");
     this.cancelNext = this.schedule(this.slice);
@@ -167,7 +175,7 @@ export class SlicedChapter {
     this.cancelNext = null;
     for (const level of this.levels) level.placeholder?.remove();
     this.levels = [];
-    this.remarkFrom = this.remarkUntil;
+    this.remarkNext = this.remarkQueue.length;
     this.target.removeAttribute(BUILDING_ATTRIBUTE);
   }
 
@@ -178,7 +186,7 @@ export class SlicedChapter {
       if (!this.parse.done) {
         this.parse.step(PARSE_UNITS);
         if (this.parse.done) this.startBuilding();
-      } else if (this.remarkFrom < this.remarkUntil) {
+      } else if (this.remarkNext < this.remarkQueue.length) {
         this.remarkPiece();
       } else {
         this.buildPiece();
@@ -292,17 +300,9 @@ export class SlicedChapter {
 
   /** Puts the next texts back as the book has them and marks them for the current notes. */
   private remarkPiece(): void {
-    const from = this.remarkFrom;
-    const until = Math.min(from + REMARK_TEXTS, this.remarkUntil);
-    const texts: Text[] = [];
-    for (let index = from; index < until; index++) texts.push(restore(this.texts[index]));
-    const placed = this.marker?.mark(texts);
-    texts.forEach((text, offset) => {
-      const where = placed?.[offset] ?? { first: text, last: text };
-      this.texts[from + offset].first = where.first;
-      this.texts[from + offset].last = where.last;
-    });
-    this.remarkFrom = until;
+    const indexes = this.remarkQueue.slice(this.remarkNext, this.remarkNext + REMARK_TEXTS);
+    remarkTexts(this.texts, indexes, this.marker);
+    this.remarkNext += indexes.length;
   }
 }
 
@@ -324,25 +324,4 @@ function elementAhead(level: Level): boolean {
     if (nodeTypeOf.call(level.children[index]) === Node.ELEMENT_NODE) return true;
   }
   return false;
-}
-
-/** What decides the marks of a list of notes. */
-function marksKey(notes: readonly MarkedNote[], markTitle: string): string {
-  const parts = notes.map((note) => [note.id, note.annotation_type, note.highlighted_text]);
-  return JSON.stringify([markTitle, parts]);
-}
-
-/** The text node as the book has it, in place of what marking made of it. */
-function restore(entry: PlacedText): Text {
-  const { first, last } = entry;
-  if (first === last && first.nodeType === Node.TEXT_NODE) return first as Text;
-  const parent = first.parentNode!;
-  const text = first.ownerDocument!.createTextNode(entry.original);
-  parent.insertBefore(text, first);
-  for (let node: Node | null = first; node;) {
-    const next: Node | null = node === last ? null : node.nextSibling;
-    parent.removeChild(node);
-    node = next;
-  }
-  return text;
 }

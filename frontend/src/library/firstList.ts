@@ -3,6 +3,7 @@
 // the first cards are drawn in the frame after the first render instead of a round trip
 // later. The first list load takes it; every later one asks again.
 import type { LibraryBook } from "../core/types";
+import { markFirstListAnswered } from "../app/startMarks";
 import { fetchLibraryBooks } from "./libraryBooks";
 
 let pending: Promise<LibraryBook[]> | null = null;
@@ -10,8 +11,9 @@ let pending: Promise<LibraryBook[]> | null = null;
 /** Sends the first list's commands now. */
 export function startFirstList(): void {
   pending = fetchLibraryBooks();
-  // Its failure belongs to the load that takes it, not to the page's unhandled rejections.
-  pending.catch(() => undefined);
+  // Marked for the start-up benchmark. Its failure belongs to the load that takes it, not to
+  // the page's unhandled rejections.
+  pending.then(markFirstListAnswered, markFirstListAnswered);
 }
 
 /** The list started by startFirstList, once; null when none was started or it was taken. */

@@ -5,7 +5,9 @@
 // script started (the page's "page-script-started" mark: the script fetched and parsed),
 // DOMContentLoaded (the script's module code has run; it is a module, so it runs just
 // before), the frame's first render done (the "page-frame-rendered" mark). A page without
-// the marks (the bare view) gives the time before in their place.
+// the marks (the bare view) gives the time before in their place. Last, the arrival of the
+// first library list's answer (the "page-first-list-answered" mark; the frame's render when
+// there is none).
 (() => {
   let reported = false;
   let loaded = false;
@@ -26,9 +28,9 @@
     const received = navigation.responseEnd;
     const started = mark("page-script-started", received);
     const ran = navigation.domContentLoadedEventStart;
-    console.log(
-      "QS-TIMELINE " + [0, received, started, ran, mark("page-frame-rendered", ran)].map(at).join(" "),
-    );
+    const rendered = mark("page-frame-rendered", ran);
+    const listed = mark("page-first-list-answered", rendered);
+    console.log("QS-TIMELINE " + [0, received, started, ran, rendered, listed].map(at).join(" "));
   };
   try {
     new PerformanceObserver((list) => {

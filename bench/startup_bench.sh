@@ -11,7 +11,9 @@
 #     and painting);
 #   the baseline, the platform's floor: a bare program with one web view and a small inline
 #     page (quillspire_bare_web_view), process start to its first paint;
-#   a library of 100 books: process start to first paint and to the 100 cards drawn.
+#   a library of 100 books: process start to first paint and to the 100 cards drawn, and when
+#     the first library list was answered against the frame's first render (before it: the
+#     cards are drawn in the frame after; after it: they wait for the core).
 # Goals: the window appears when its page has painted; first paint at most 1.2 x the bare
 # view's; the 100 cards drawn at most 1.5 x the bare view's first paint.
 #
@@ -33,7 +35,7 @@ WINDOW_HELPERS+=("$watcher")
 wait_for_line "$WORK/maps" READY "$watcher" 10
 
 # one_run DATA_HOME CARDS: prints "MAP_MS PAINT_MS CARDS_MS HOW NAVIGATION_MS RECEIVED_MS
-# STARTED_MS DCL_MS RENDERED_MS" from process start (- when not measured).
+# STARTED_MS DCL_MS RENDERED_MS LISTED_MS" from process start (- when not measured).
 one_run() {
   local log=$WORK/run.log
   export XDG_DATA_HOME=$1
@@ -53,9 +55,9 @@ one_run() {
     -v c="$(report_field "$log" CARDS 1)" -v h="$(report_field "$log" PAINT 2)" \
     -v t="$(sed -n 's/.*QS-TIMELINE \(.*\)/\1/p' "$log" | head -1)" 'BEGIN {
       split(t, at, " ")
-      printf "%s %.0f %s %s %.0f %.0f %.0f %.0f %.0f\n", (m == "" ? "-" : sprintf("%.0f", m - s)),
+      printf "%s %.0f %s %s %.0f %.0f %.0f %.0f %.0f %.0f\n", (m == "" ? "-" : sprintf("%.0f", m - s)),
         p - s, (c == "" ? "-" : sprintf("%.0f", c - s)), h, at[1] - s, at[2] - s, at[3] - s,
-        at[4] - s, at[5] - s }'
+        at[4] - s, at[5] - s, at[6] - s }'
 }
 
 # bare_run: prints the bare web view's first paint, ms from process start.
@@ -88,9 +90,10 @@ for run in $(seq "$runs"); do
   painted=$(bare_run)
   echo "run $run: bare web view: first paint ${painted} ms (load $(load1))"
   echo "$painted" >>"$WORK/bare-runs"
-  read -r _ painted cards _ < <(one_run "$WORK/books" "$count")
-  echo "run $run: $count books: first paint ${painted} ms, $count cards drawn ${cards} ms (load $(load1))"
-  echo "$painted $cards" >>"$WORK/book-runs"
+  read -r _ painted cards _ _ _ _ _ rendered listed < <(one_run "$WORK/books" "$count")
+  echo "run $run: $count books: first paint ${painted} ms, $count cards drawn ${cards} ms;" \
+    "frame rendered ${rendered}, first list answered ${listed} ms (load $(load1))"
+  echo "$painted $cards $rendered $listed" >>"$WORK/book-runs"
 done
 
 echo "== medians of $runs alternated rounds (load $(load1))"
@@ -104,6 +107,8 @@ cards_ratio=$(awk -v o="$cards" -v b="$bare" 'BEGIN { printf "%.2f", o / b }')
 echo "bare web view to first paint: $bare ms"
 echo "empty library to first paint: $ours ms = $paint_ratio x the bare view (goal <= 1.2: $(verdict "$paint_ratio" '<=' 1.2))"
 echo "$count books to the cards drawn: $cards ms = $cards_ratio x the bare view (goal <= 1.5: $(verdict "$cards_ratio" '<=' 1.5))"
+awk '{ print $4 - $3 }' "$WORK/book-runs" | median |
+  awk -v n="$count" '{ printf "%s books: the first list answered %+.0f ms from the frame'"'"'s first render\n", n, $1 }'
 echo "start to window shown: $shown ms; shown before its first paint: $early ms (goal <= 0: $(verdict "$early" '<=' 0))"
 
 # step LABEL FROM TO: the median of column TO minus column FROM of the empty library's runs.

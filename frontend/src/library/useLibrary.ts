@@ -10,6 +10,7 @@ import { useLatestLoad } from "../core/useLatestLoad";
 import { showToast, updateToast } from "../components/useToast";
 import { uploadEpubFile } from "./api";
 import { fetchLibraryBooks, keepUnchanged } from "./libraryBooks";
+import { takeFirstList } from "./firstList";
 
 const NO_BOOKS: LibraryBook[] = [];
 const SUCCESS_MS = 3000;
@@ -47,7 +48,9 @@ export function useLibrary(): Library {
   const [importBusy, setImportBusy] = useState(false);
 
   const loadBooks = useCallback(async () => {
-    const outcome = await load(async () => keepUnchanged(current(), await fetchLibraryBooks()));
+    const outcome = await load(async () =>
+      keepUnchanged(current(), await (takeFirstList() ?? fetchLibraryBooks())),
+    );
     if (outcome.kind === "applied") everListed.current = true;
     if (outcome.kind === "failed") console.error("Failed to load books:", outcome.error);
     // Until a list has come, a failure means the library cannot be read at all: an empty

@@ -19,15 +19,16 @@
 #   front-end (formatting and the 2x scripts), at the normal priority: its component tests
 #             have time limits of their own, which a lane starved by a build runs into;
 #   asan, tsan
+#             at the lowest priority all along, so they take what the other lanes leave (asan
+#             a step higher made the component tests run into their limits on a busy machine);
 #             each a unity build (eight source files compiled as one), which costs far less
-#             processor time than one compile per file; asan, the longest lane, at a lower
-#             priority than the lanes with time limits of their own, tsan, much shorter, at the
-#             lowest, so it takes what the others leave;
-#   program   the program's build, at the priority of asan; it compiles the core one file at a
-#             time, so that each of its files is still checked to include what it uses (the
-#             test executables are unity builds everywhere: tests/CMakeLists.txt); once both it
-#             and the front-end lane are done, two lanes: the program's unit tests, and the 3x
-#             scripts followed by the 4x scripts.
+#             processor time than one compile per file;
+#   program   the program's build, at a priority between the two, so that it takes what the
+#             front end's lane leaves; it compiles the core one file at a time, so that each of
+#             its files is still checked to include what it uses (the test executables are unity
+#             builds everywhere: tests/CMakeLists.txt); once both it and the front-end lane are
+#             done, two lanes: the program's unit tests, and the 3x scripts followed by the 4x
+#             scripts.
 # A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
 # failing stage's log is printed whole, and every stage's wall time and processor time (user and
 # system, of all its processes) at the end.
@@ -112,7 +113,7 @@ program_unit_tests() {
 }
 
 asan_lane() {
-  background 5
+  background 10
   stage asan-build build_unit build/sanitize quillspire_unit_tests quillspire-invoke -- \
     -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_SANITIZE=ON &&
     stage asan-unit env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \

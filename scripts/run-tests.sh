@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # Every test of the project: the formatting of the C++ and the front end; the program's build;
-# the unit tests; the unit tests again, asserts on, under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build/sanitize, Debug); the thread tests under ThreadSanitizer
-# (build/tsan); and scripts/tests.d/*.sh: 2x need only the front end's packages (its checks and
-# component tests), 3x and 4x need the program's build (the end-to-end tests; the bridge and
-# the real window).
+# the unit tests, asserts on, under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build/sanitize, Debug); the thread tests under ThreadSanitizer (build/tsan); and
+# scripts/tests.d/*.sh: 2x need only the front end's packages (its checks and component tests),
+# 3x and 4x need the program's build (the end-to-end tests; the bridge and the real window).
 #
-# The front end's build comes first: every build embeds it. Then the stages that need nothing
-# of each other run at once, a lane each, a lane's stages one after another:
-#   asan, tsan
-#             at the lowest priority all along, so they take what the other lanes leave; each
-#             a unity build (eight source files compiled as one), which costs far less processor
-#             time than one compile per file; the program's build compiles the core one file at
-#             a time, so that each of its files is still checked to include what it uses (the
-#             test executables are unity builds everywhere: tests/CMakeLists.txt);
+# The unit tests are built and run once, in the sanitizer tree, where the asserts are on and
+# every read and write is checked. The program's tree builds everything else
+# (quillspire_all_but_unit_tests) and runs only the unit tests that cannot run under the
+# sanitizers (label `program`: the GTK thread's hand-over, which needs the window's libraries,
+# and the bound on a reading's address space, which the sanitizers' shadow memory does not fit).
+# Its optimised build of the core is still compiled with every warning on, as the program ships.
+#
+# The front end's build comes first for every build: each embeds it, the sanitizer trees too
+# (the unit tests check the program's table of it byte for byte). Beside it, at once, the
+# front end's lane, which needs nothing built. Then the stages that need nothing of each other
+# run at once, a lane each, a lane's stages one after another:
 #   front-end (formatting and the 2x scripts), at the normal priority: its component tests
 #             have time limits of their own, which a lane starved by a build runs into;
-#   program   the program's build, at once, at a priority between the two, so that it takes
-#             what the front end's lane leaves; once both are done, two lanes: the unit tests,
-#             and the 3x scripts followed by the 4x scripts.
+#   asan, tsan
+#             at the lowest priority all along, so they take what the other lanes leave (asan
+#             a step higher made the component tests run into their limits on a busy machine);
+#             each a unity build (eight source files compiled as one), which costs far less
+#             processor time than one compile per file;
+#   program   the program's build, at a priority between the two, so that it takes what the
+#             front end's lane leaves; it compiles the core one file at a time, so that each of
+#             its files is still checked to include what it uses (the test executables are unity
+#             builds everywhere: tests/CMakeLists.txt); once both it and the front-end lane are
+#             done, two lanes: the program's unit tests, and the 3x scripts followed by the 4x
+#             scripts.
 # A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
 # failing stage's log is printed whole, and every stage's wall time and processor time (user and
 # system, of all its processes) at the end.
@@ -95,8 +105,11 @@ build_unit() {
     cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 }
 
-unit_tests() {
-  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+# The unit tests that cannot run in the sanitizer tree (label `program`, tests/CMakeLists.txt):
+# the GTK thread's hand-over and the bounds on a reading's address space. Every other unit test
+# runs in build/sanitize only, asserts on.
+program_unit_tests() {
+  ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 -L program
 }
 
 asan_lane() {
@@ -125,7 +138,7 @@ front_end_lane() {
 
 program_build() {
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
-    cmake --build build -j "$jobs"
+    cmake --build build -j "$jobs" --target quillspire_all_but_unit_tests
 }
 
 program_build_lane() {
@@ -136,7 +149,7 @@ program_build_lane() {
 # program_tests: the lanes that need the program's build.
 program_tests() {
   local lanes=()
-  stage unit unit_tests &
+  stage unit program_unit_tests &
   lanes+=($!)
   # The end-to-end tests and the window tests one after the other: each drives a browser or a
   # window against time limits of its own.
@@ -148,20 +161,27 @@ program_tests() {
 }
 
 begin=$SECONDS
-stage front-end-build bash scripts/build-frontend.sh
+# The front end's checks need nothing built: they start at once, beside the front end's build.
+front_end_lane &
+front_end=$!
 lanes=()
-for lane in asan_lane tsan_lane; do
-  "$lane" &
-  lanes+=($!)
-done
-program_build_lane &
-build_lane=$!
 status=0
-front_end_lane || status=1
-if wait "$build_lane"; then
-  program_tests || status=1
+if stage front-end-build bash scripts/build-frontend.sh; then
+  for lane in asan_lane tsan_lane; do
+    "$lane" &
+    lanes+=($!)
+  done
+  program_build_lane &
+  build_lane=$!
+  wait "$front_end" || status=1
+  if wait "$build_lane"; then
+    program_tests || status=1
+  else
+    status=1
+  fi
 else
   status=1
+  wait "$front_end" || true
 fi
 for lane in "${lanes[@]}"; do wait "$lane" || status=1; done
 

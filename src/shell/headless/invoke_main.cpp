@@ -74,7 +74,11 @@ void call(const App& app, std::string name, Json args, std::optional<OJson> id) 
   write_diagnostic_line("usage: quillspire-invoke NAME [ARGS_JSON]");
   write_diagnostic_line(
       "       quillspire-invoke --batch   (one {\"id\",\"cmd\",\"args\"} object a line)");
-  std::exit(2);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // A batch line is refused while tasks the setup started (the pass over abandoned imports)
+  // may still run: std::exit would destroy the statics they read under them.
+  std::_Exit(2);
 }
 
 // `levels` bounds how deep the text may nest: the arguments' own depth, and one more for a

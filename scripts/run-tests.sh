@@ -91,7 +91,9 @@ format_check() {
   (cd frontend && { [ -d node_modules ] || npm ci --no-audit --no-fund; } && npm run --silent format:check)
 }
 
-# build_unit DIR TARGET... -- CMAKE_OPTION...: a core-only build of the targets.
+# build_unit DIR TARGET... -- CMAKE_OPTION...: a core-only build of the targets. Debug with
+# line tables only (-g1): a sanitizer's report still names each frame's file and line, and the
+# compile costs about an eighth less processor time than with full debug information.
 build_unit() {
   local dir=$1 targets=()
   shift
@@ -101,7 +103,7 @@ build_unit() {
   done
   shift
   cmake -S . -B "$dir" -G Ninja -DQUILLSPIRE_UNIT_ONLY=ON -DCMAKE_UNITY_BUILD=ON \
-    -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 "$@" &&
+    -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@" &&
     cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 }
 

@@ -19,8 +19,9 @@
 #   front-end (formatting and the 2x scripts), at the normal priority: its component tests
 #             have time limits of their own, which a lane starved by a build runs into;
 #   asan, tsan
-#             at the lowest priority all along, so they take what the other lanes leave (asan
-#             a step higher made the component tests run into their limits on a busy machine);
+#             at the lowest priorities all along (tsan a step below asan, whose lane is the
+#             longest path), so they take what the other lanes leave (asan a step higher made
+#             the component tests run into their limits on a busy machine);
 #             each a unity build (eight source files compiled as one), which costs far less
 #             processor time than one compile per file;
 #   program   the program's build, at a priority between the two, so that it takes what the
@@ -125,9 +126,10 @@ asan_lane() {
 
 # Only the tests where threads meet: the import queue, the import loop, the task runtime, the
 # command thread, the command channel, the key file, the kept note decryptions and the pool of
-# library connections. Debug, so their assertions are on.
+# library connections. Debug, so their assertions are on. A step below the ASan+UBSan lane,
+# whose build and tests are the longest path of all: this lane's are a third of them.
 tsan_lane() {
-  background 10
+  background 15
   stage tsan-build build_unit build/tsan quillspire_thread_tests -- \
     -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_TSAN=ON &&
     stage tsan-threads env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

@@ -3,6 +3,7 @@
 // search that waits for it.
 #include "notes/decryption_prefill.h"
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -227,6 +228,9 @@ class Background {
           (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()),
                             std::min(niceness + kBackgroundNiceness, 19));
           fill->work_alone();
+          // What the thread freed (its connection's page cache, its buffers) stays in its own
+          // arena of the allocator, kept by the window for its whole life: given back now.
+          ::malloc_trim(0);
         });
       }
     }

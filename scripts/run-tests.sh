@@ -115,10 +115,13 @@ program_unit_tests() {
   ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600 -L program
 }
 
+# The unit tests as 40 ctest entries, each running every 40th test in one process
+# (tests/CMakeLists.txt): a process of the sanitizer tree costs about 0.8 processor seconds to
+# start and to check for leaks at its exit, more than most of the tests it would run alone.
 asan_lane() {
   background 10
   stage asan-build build_unit build/sanitize quillspire_unit_tests quillspire-invoke -- \
-    -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_SANITIZE=ON &&
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLSPIRE_SANITIZE=ON -DQUILLSPIRE_UNIT_TEST_SHARDS=40 &&
     stage asan-unit env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
       UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build/sanitize --output-on-failure -j "$jobs" --timeout 900

@@ -28,8 +28,7 @@
 #             front end's lane leaves; it compiles the core one file at a time, so that each of
 #             its files is still checked to include what it uses (the test executables are unity
 #             builds everywhere: tests/CMakeLists.txt); once both it and the front-end lane are
-#             done, two lanes: the program's unit tests, and the 3x scripts followed by the 4x
-#             scripts.
+#             done, three lanes: the program's unit tests, the 3x scripts and the 4x scripts.
 # A lane stops at its first failing stage. Each stage's output is kept in build/test-logs/; a
 # failing stage's log is printed whole, and every stage's wall time and processor time (user and
 # system, of all its processes) at the end.
@@ -158,9 +157,12 @@ program_tests() {
   local lanes=()
   stage unit program_unit_tests &
   lanes+=($!)
-  # The end-to-end tests and the window tests one after the other: each drives a browser or a
-  # window against time limits of its own.
-  { scripts 3 && scripts 4; } &
+  # The end-to-end tests (headless chromium, no display) beside the window tests (one virtual X
+  # server at a time, each script its own): the window tests take little processor time, and
+  # waiting for the end-to-end tests made them the last minute of the longest path.
+  scripts 3 &
+  lanes+=($!)
+  scripts 4 &
   lanes+=($!)
   local lane status=0
   for lane in "${lanes[@]}"; do wait "$lane" || status=1; done

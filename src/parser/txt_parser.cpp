@@ -52,20 +52,10 @@ void for_each_paragraph(std::string_view text, OnParagraph&& on_paragraph) {
   end_paragraph();
 }
 
-// A text this long is cut into pieces whose paragraphs are built at once (parser/pieces.h),
-// each piece at least this long: most of a long book's parse is making its paragraphs, and
-// faulting in the memory they take.
-constexpr std::size_t kMinPieceBytes = std::size_t{2} << 20;
-
 // Whether the text's buffer is given back to the system behind the paragraphs made of it: a
 // long book's bytes then never stay in memory whole beside its paragraphs. Only for a buffer
 // the parser owns and drops once the paragraphs are made.
 enum class TextBuffer { Kept, GivenBack };
-
-// A piece given back is walked in slices about this long, each given back once walked; a GBK
-// piece is also decoded a slice at a time. Small enough that a book of one megabyte does not
-// hold its bytes whole beside its paragraphs.
-constexpr std::size_t kGiveBackSliceBytes = std::size_t{256} << 10;
 
 // Whether the line holds nothing but ASCII white space. Such a line is blank in GBK bytes and
 // in their decoding alike: no GBK sequence holds a byte below 0x30.
@@ -107,9 +97,10 @@ std::vector<std::string_view> cut_after_blank_lines(std::string_view text, std::
 }
 
 // The slices a piece is walked in.
-std::vector<std::string_view> slices_of(std::string_view piece, TextBuffer buffer) {
+std::vector<std::string_view> slices_of(std::string_view piece, TextBuffer buffer,
+                                        std::size_t slice_bytes) {
   if (buffer == TextBuffer::Kept) return {piece};
-  return cut_after_blank_lines(piece, piece.size() / kGiveBackSliceBytes + 1, is_blank);
+  return cut_after_blank_lines(piece, piece.size() / slice_bytes + 1, is_blank);
 }
 
 // Gives back the pages of `piece` up to the end of `slice`, one of its slices.
@@ -118,9 +109,10 @@ void give_back_through(std::string_view piece, std::string_view slice) {
       piece.substr(0, static_cast<std::size_t>(slice.data() + slice.size() - piece.data())));
 }
 
-std::vector<BlockData> blocks_of(std::string_view text, TextBuffer buffer) {
+std::vector<BlockData> blocks_of(std::string_view text, TextBuffer buffer,
+                                 std::size_t slice_bytes) {
   std::vector<BlockData> blocks;
-  for (const std::string_view slice : slices_of(text, buffer)) {
+  for (const std::string_view slice : slices_of(text, buffer, slice_bytes)) {
     for_each_paragraph(slice, [&](std::string paragraph) {
       blocks.push_back(create_paragraph_block(std::move(paragraph)));
     });
@@ -134,10 +126,11 @@ std::vector<BlockData> blocks_of(std::string_view text, TextBuffer buffer) {
 // The blocks of GBK bytes, decoded a slice at a time (cut after ASCII blank lines, where the
 // paragraphs of the decoding end too): the decoding of the whole book is never held beside its
 // paragraphs. `replaced` is set when some input became U+FFFD.
-std::vector<BlockData> gbk_blocks_of(std::string_view bytes, TextBuffer buffer, bool& replaced) {
+std::vector<BlockData> gbk_blocks_of(std::string_view bytes, TextBuffer buffer,
+                                     std::size_t slice_bytes, bool& replaced) {
   std::vector<BlockData> blocks;
   for (const std::string_view slice :
-       cut_after_blank_lines(bytes, bytes.size() / kGiveBackSliceBytes + 1, is_ascii_blank)) {
+       cut_after_blank_lines(bytes, bytes.size() / slice_bytes + 1, is_ascii_blank)) {
     DecodedText decoded = decode_gbk(slice, 1);
     replaced = replaced || decoded.replaced;
     for_each_paragraph(decoded.text, [&](std::string paragraph) {
@@ -171,20 +164,23 @@ std::vector<BlockData> joined_blocks(const std::vector<std::string_view>& pieces
   return blocks;
 }
 
-std::vector<BlockData> paragraph_blocks(std::string_view text, TextBuffer buffer) {
+std::vector<BlockData> paragraph_blocks(std::string_view text, TextBuffer buffer,
+                                        const TxtParserLimits& limits) {
   const std::vector<std::string_view> pieces =
-      paragraph_pieces(text, piece_count(text.size(), kMinPieceBytes));
-  return joined_blocks(pieces, [&](std::size_t i) { return blocks_of(pieces[i], buffer); });
+      paragraph_pieces(text, piece_count(text.size(), limits.min_piece_bytes));
+  return joined_blocks(pieces, [&](std::size_t i) {
+    return blocks_of(pieces[i], buffer, limits.give_back_slice_bytes);
+  });
 }
 
 std::vector<BlockData> gbk_paragraph_blocks(std::string_view bytes, TextBuffer buffer,
-                                            bool& replaced) {
-  const std::vector<std::string_view> pieces =
-      cut_after_blank_lines(bytes, piece_count(bytes.size(), kMinPieceBytes), is_ascii_blank);
+                                            const TxtParserLimits& limits, bool& replaced) {
+  const std::vector<std::string_view> pieces = cut_after_blank_lines(
+      bytes, piece_count(bytes.size(), limits.min_piece_bytes), is_ascii_blank);
   std::vector<char> piece_replaced(pieces.size(), 0);
   auto blocks = joined_blocks(pieces, [&](std::size_t i) {
     bool any = false;
-    auto made = gbk_blocks_of(pieces[i], buffer, any);
+    auto made = gbk_blocks_of(pieces[i], buffer, limits.give_back_slice_bytes, any);
     piece_replaced[i] = any;
     return made;
   });
@@ -201,12 +197,12 @@ ParseResult chapters_of_blocks(std::vector<BlockData> blocks) {
 }
 
 // The result for the file's bytes; writes the decoding warning line when input was replaced.
-ParseResult chapters_of(std::string_view bytes, TextBuffer buffer) {
+ParseResult chapters_of(std::string_view bytes, TextBuffer buffer, const TxtParserLimits& limits) {
   const EncodingChoice choice = choose_encoding(bytes);
   bool replaced = false;
   std::vector<BlockData> blocks;
   if (choice.encoding == TextEncoding::Gbk) {
-    blocks = gbk_paragraph_blocks(bytes.substr(choice.skip), buffer, replaced);
+    blocks = gbk_paragraph_blocks(bytes.substr(choice.skip), buffer, limits, replaced);
   } else {
     DecodedText decoded;
     const std::string_view text = text_of(bytes, choice, decoded);
@@ -215,7 +211,7 @@ ParseResult chapters_of(std::string_view bytes, TextBuffer buffer) {
     if (buffer == TextBuffer::GivenBack && text.data() == decoded.text.data()) {
       give_back_pages(bytes);
     }
-    blocks = paragraph_blocks(text, buffer);
+    blocks = paragraph_blocks(text, buffer, limits);
   }
   if (replaced) write_diagnostic_line(kDecodeWarningText);
   return chapters_of_blocks(std::move(blocks));
@@ -234,15 +230,15 @@ std::vector<std::string> split_paragraphs(std::string_view text) {
   return paragraphs;
 }
 
-ParseResult parse_plain_text(std::string_view bytes) {
-  return chapters_of(bytes, TextBuffer::Kept);
+ParseResult parse_plain_text(std::string_view bytes, const TxtParserLimits& limits) {
+  return chapters_of(bytes, TextBuffer::Kept, limits);
 }
 
 Result<ParseResult> TxtParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
                                      db::Connection& /*connection*/) {
   QS_TRY(bytes, read_book_file(path));
   // The bytes are given back page by page as they are walked, and dropped when this returns.
-  return chapters_of(bytes, TextBuffer::GivenBack);
+  return chapters_of(bytes, TextBuffer::GivenBack, limits_);
 }
 
 }  // namespace quillspire_lib::parser

@@ -2,6 +2,7 @@
 // text), joins lines into paragraphs at blank lines and lets the chapter detector cut them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,28 @@ namespace quillspire_lib::parser {
 
 inline constexpr const char* kDecodeWarningText = "警告：文件解码时出现错误，可能存在乱码";
 
+// The sizes a long text is worked in (a test reaches a long book's paths with a short one).
+struct TxtParserLimits {
+  // A text this long is cut into pieces whose paragraphs are built at once (parser/pieces.h),
+  // each piece at least this long: most of a long book's parse is making its paragraphs, and
+  // faulting in the memory they take.
+  std::size_t min_piece_bytes = std::size_t{2} << 20;
+  // A piece given back is walked in slices about this long, each given back once walked; a GBK
+  // piece is also decoded a slice at a time. Small enough that a book of one megabyte does not
+  // hold its bytes whole beside its paragraphs.
+  std::size_t give_back_slice_bytes = std::size_t{256} << 10;
+};
+
 class TxtParser final : public Parser {
  public:
+  explicit TxtParser(TxtParserLimits limits = {}) : limits_(limits) {}
   Result<ParseResult> parse(const std::filesystem::path& path, int32_t book_id,
                             db::Connection& connection) override;
   ParseQuality get_quality() const override { return ParseQuality::Light; }
   std::vector<std::string> supported_extensions() const override { return {"txt"}; }
+
+ private:
+  TxtParserLimits limits_;
 };
 
 // Paragraphs of decoded text: trimmed lines joined by one blank, ended by blank lines.
@@ -28,6 +45,6 @@ std::vector<std::string> split_paragraphs(std::string_view text);
 std::vector<std::string_view> paragraph_pieces(std::string_view text, std::size_t count);
 
 // The result for the file's bytes; writes the decoding warning line when input was replaced.
-ParseResult parse_plain_text(std::string_view bytes);
+ParseResult parse_plain_text(std::string_view bytes, const TxtParserLimits& limits = {});
 
 }  // namespace quillspire_lib::parser

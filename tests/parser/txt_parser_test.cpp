@@ -6,6 +6,7 @@
 
 #include "parser/book_file.h"
 #include "parser/parser_fixtures.h"
+#include "parser/pieces.h"
 #include "support/test_support.h"
 
 namespace quillspire_lib::parser {
@@ -70,9 +71,22 @@ TEST(TxtParser, PiecesCutAtBlankLinesHoldTheTextsParagraphs) {
   }
 }
 
+// Pieces of 64 KiB walked in slices of 8 KiB: a text of a few hundred kilobytes takes the
+// paths of a book of many megabytes with the parser's own sizes (several pieces made at once,
+// each walked and given back a slice at a time).
+constexpr TxtParserLimits kSmallLimits{.min_piece_bytes = std::size_t{64} << 10,
+                                       .give_back_slice_bytes = std::size_t{8} << 10};
+
+TEST(TxtParser, LimitsAreTwoMebibytePiecesWalkedInQuarterMebibyteSlices) {
+  const TxtParserLimits limits;
+  EXPECT_EQ(limits.min_piece_bytes, std::size_t{2} << 20);
+  EXPECT_EQ(limits.give_back_slice_bytes, std::size_t{256} << 10);
+}
+
 TEST(TxtParser, ALongTextWalkedInPiecesGivesTheParagraphsOfOneWalk) {
-  const std::string text = many_paragraphs(150'000);  // long enough to be walked in two pieces
-  const ParseResult result = parse_plain_text(text);
+  const std::string text = many_paragraphs(5'000);  // long enough to be walked in pieces
+  ASSERT_GT(piece_count(text.size(), kSmallLimits.min_piece_bytes), 1U);
+  const ParseResult result = parse_plain_text(text, kSmallLimits);
   Texts blocks;
   for (const auto& chapter : result.chapters) {
     for (auto& t : block_texts(chapter)) blocks.push_back(std::move(t));
@@ -83,8 +97,8 @@ TEST(TxtParser, ALongTextWalkedInPiecesGivesTheParagraphsOfOneWalk) {
 
 class TxtParserFiles : public ::testing::Test {
  protected:
-  Result<ParseResult> parse_bytes(const std::string& bytes) {
-    return TxtParser().parse(write_file(dir_.path() / "book.txt", bytes), 1, connection_);
+  Result<ParseResult> parse_bytes(const std::string& bytes, TxtParserLimits limits = {}) {
+    return TxtParser(limits).parse(write_file(dir_.path() / "book.txt", bytes), 1, connection_);
   }
   Texts first_chapter_texts(const std::string& bytes) {
     auto result = parse_bytes(bytes);
@@ -131,10 +145,12 @@ TEST_F(TxtParserFiles, WarnsOncePerFileWhenInputWasReplaced) {
 // GBK decoded a slice at a time, by several threads, still warns once for the whole file.
 TEST_F(TxtParserFiles, WarnsOnceForAGbkBookReplacedInSeveralPlaces) {
   std::string gbk;
-  while (gbk.size() < (std::size_t{5} << 19)) gbk += "\xD5\xFD\xCE\xC4\xD5\xFD\xCE\xC4\n\n";
+  while (gbk.size() < (std::size_t{80} << 10)) gbk += "\xD5\xFD\xCE\xC4\xD5\xFD\xCE\xC4\n\n";
   const std::string malformed = "\xD5\xFD\x81\n\n";  // a lead byte with no trail
+  const std::string bytes = malformed + gbk + malformed + gbk + malformed;
+  ASSERT_GT(piece_count(bytes.size(), kSmallLimits.min_piece_bytes), 1U);
   ::testing::internal::CaptureStderr();
-  auto result = parse_bytes(malformed + gbk + malformed + gbk + malformed);
+  auto result = parse_bytes(bytes, kSmallLimits);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(kDecodeWarningText) + "\n");
   ASSERT_TRUE(result) << result.error();
   EXPECT_EQ(block_texts(result->chapters.at(0)).at(0), "正\uFFFD");
@@ -189,23 +205,24 @@ TEST_F(TxtParserFiles, ALongBookFromItsFileGivesTheChaptersOfItsTextKept) {
   // bytes are decoded in.
   const std::string utf8_blanks = "开端\n \t\r\n\u3000\u3000\n正文\n\n";
   const std::string gbk_blanks = "\xBF\xAA\xB6\xCB\n \t\r\n\xA1\xA1\xA1\xA1\n\xD5\xFD\xCE\xC4\n\n";
-  const std::string utf8_long = repeated("正文\n", 120'000) + "\n";
-  const std::string gbk_long = repeated("\xD5\xFD\xCE\xC4\n", 120'000) + "\n";
+  const std::string utf8_long = repeated("正文\n", 6'000) + "\n";
+  const std::string gbk_long = repeated("\xD5\xFD\xCE\xC4\n", 6'000) + "\n";
   const struct {
     std::string bytes;
     std::string text;
   } cases[] = {
-      // each over 5 MiB
-      {repeated(with_filler, 3'000), repeated(with_filler, 3'000)},
-      {repeated(gbk_paragraph, 200'000), repeated(utf8_paragraph, 200'000)},
-      {repeated(gbk_paragraph + gbk_blanks, 80'000) + gbk_long + repeated(gbk_blanks, 20'000),
-       repeated(utf8_paragraph + utf8_blanks, 80'000) + utf8_long + repeated(utf8_blanks, 20'000)},
+      // each over 200 KiB: several pieces of kSmallLimits
+      {repeated(with_filler, 150), repeated(with_filler, 150)},
+      {repeated(gbk_paragraph, 10'000), repeated(utf8_paragraph, 10'000)},
+      {repeated(gbk_paragraph + gbk_blanks, 4'000) + gbk_long + repeated(gbk_blanks, 1'000),
+       repeated(utf8_paragraph + utf8_blanks, 4'000) + utf8_long + repeated(utf8_blanks, 1'000)},
   };
   for (const auto& c : cases) {
-    auto parsed = parse_bytes(c.bytes);
+    ASSERT_GT(c.bytes.size(), std::size_t{200} << 10);
+    auto parsed = parse_bytes(c.bytes, kSmallLimits);
     ASSERT_TRUE(parsed) << parsed.error();
     const ParseResult kept = parse_plain_text(c.text);
-    ASSERT_GT(kept.chapters.size(), 1000U);
+    ASSERT_GT(kept.chapters.size(), 100U);
     EXPECT_EQ(parsed->total_blocks, kept.total_blocks);
     ASSERT_EQ(parsed->chapters.size(), kept.chapters.size());
     for (std::size_t i = 0; i < kept.chapters.size(); ++i) {

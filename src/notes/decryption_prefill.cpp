@@ -44,6 +44,12 @@ constexpr const char* kRangeQuery =
     "SELECT id, content, highlighted_text FROM notes WHERE id >= ?1 AND id < ?2 AND "
     "deleted_at IS NULL";
 
+// Each bound on its own: SQLite reads a lone MIN or MAX of the key from one end of the table,
+// but MIN and MAX in one select from a scan of every note (tens of milliseconds at 100,000
+// notes, before any thread could start).
+constexpr const char* kBoundsQuery =
+    "SELECT (SELECT MIN(id) FROM notes), (SELECT MAX(id) FROM notes)";
+
 std::filesystem::path library_file(db::Connection& connection) {
   const char* name = sqlite3_db_filename(connection.handle(), "main");
   return name != nullptr ? std::filesystem::path(name) : std::filesystem::path();
@@ -71,7 +77,7 @@ class Fill {
   Result<int64_t> plan(db::Connection& connection) {
     std::lock_guard lock(mutex_);
     if (!planned_) {
-      QS_TRY(bounds, db::query_row(connection, "SELECT MIN(id), MAX(id) FROM notes", {},
+      QS_TRY(bounds, db::query_row(connection, kBoundsQuery, {},
                                    [](db::Statement& row) -> Result<std::pair<int64_t, int64_t>> {
                                      // No notes: an empty span.
                                      if (row.column_type(0) == SQLITE_NULL)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ constexpr int64_t kMaxRanges = 1024;
 // Kept bytes past which a prefill stops: the set keeps no more, and a full set's texts are
 // decrypted again at every match anyway.
 constexpr std::size_t kNearlyFull = 1u << 20;
+// The page cache of a helper's connection.
+constexpr const char* kFillCacheSize = "PRAGMA cache_size = -128";
+// The decrypted bytes a thread gathers before it keeps them.
+constexpr std::size_t kBatchBytes = 256u << 10;
 // How much nicer than the program the background threads run.
 constexpr int kBackgroundNiceness = 10;
 
@@ -91,6 +96,8 @@ class Fill {
       width_ = std::max(kMinRangeIds, span / kMaxRanges + 1);
       ranges_ = span > 0 ? (span + width_ - 1) / width_ : 0;
       planned_ = true;
+      // Room for every note at once, rather than grown (and copied) under the set's lock.
+      if (span > 0) texts_.reserve(static_cast<std::size_t>(span));
     }
     return ranges_;
   }
@@ -101,8 +108,12 @@ class Fill {
     if (auto planned = plan(connection); !planned) return finish_range(planned.take_error(), false);
     auto statement = connection.prepare(kRangeQuery);
     if (!statement) return finish_range(statement.take_error(), false);
+    // The thread's decryptions gather here, and a text is decrypted into `plain`: reused
+    // from range to range, let go when the thread's part is done.
+    DecryptedTexts::Batch batch;
+    std::string plain;
     while (const std::optional<int64_t> range = take()) {
-      finish_range(decrypt_range(*statement, first_id_ + *range * width_));
+      finish_range(decrypt_range(*statement, first_id_ + *range * width_, batch, plain));
     }
   }
 
@@ -113,6 +124,9 @@ class Fill {
     auto connection = db::ConnectionPool::open_library(library_);
     if (!connection) return;
     connection->close_on_return();
+    // A range is read once, front to back: a small page cache serves it as well, and the
+    // thread does not fill fresh memory with pages it never reads again.
+    (void)connection->execute(kFillCacheSize);
     work(*connection);
   }
 
@@ -144,7 +158,12 @@ class Fill {
     return next_++;
   }
 
-  Result<void> decrypt_range(db::Statement& statement, int64_t from) {
+  // The range's texts not kept yet, decrypted without the set's lock into the thread's batch
+  // and kept a batch at a time: threads that took the lock twice a text waited on each other
+  // more than they decrypted.
+  Result<void> decrypt_range(db::Statement& statement, int64_t from, DecryptedTexts::Batch& batch,
+                             std::string& plain) {
+    batch.clear();
     statement.reset();
     QS_TRY_VOID(statement.bind(1, db::Value::of(from)));
     QS_TRY_VOID(statement.bind(2, db::Value::of(from + width_)));
@@ -160,11 +179,19 @@ class Fill {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, column));
         if (text == nullptr || size == 0) continue;
-        texts_.with_decryption(fingerprint_, id, field, std::string_view(text, size), key_,
-                               [](const Decryption&) {});
+        const std::string_view stored(text, size);
+        const uint64_t hash = stored_text_hash(stored);
+        if (texts_.holds(fingerprint_, id, field, hash, size)) continue;
+        batch.add(id, field, hash, size, DecryptedTexts::decrypt(stored, key_, plain));
+      }
+      if (batch.text_bytes() >= kBatchBytes) {
+        texts_.keep_all(fingerprint_, batch);
+        batch.clear();
       }
     }
     statement.reset();
+    texts_.keep_all(fingerprint_, batch);
+    batch.clear();
     return {};
   }
 

@@ -67,7 +67,8 @@ class Fill {
         key_(key),
         fingerprint_(encryption::key_fingerprint(key)),
         texts_(texts),
-        epoch_(texts.begin_prefill(fingerprint_)) {}
+        epoch_(texts.begin_prefill(fingerprint_)),
+        began_empty_(texts.notes_kept(fingerprint_) == 0) {}
 
   // Whether the fill is of this library, key and set, and still going or done well, with
   // nothing it kept dropped since it began.
@@ -181,7 +182,7 @@ class Fill {
         if (text == nullptr || size == 0) continue;
         const std::string_view stored(text, size);
         const uint64_t hash = stored_text_hash(stored);
-        if (texts_.holds(fingerprint_, id, field, hash, size)) continue;
+        if (!began_empty_ && texts_.holds(fingerprint_, id, field, hash, size)) continue;
         batch.add(id, field, hash, size, DecryptedTexts::decrypt(stored, key_, plain));
       }
       if (batch.text_bytes() >= kBatchBytes) {
@@ -219,6 +220,10 @@ class Fill {
   const encryption::KeyFingerprint fingerprint_;
   DecryptedTexts& texts_;
   const uint64_t epoch_;
+  // Whether the set held nothing under the key when the fill began (a program's first search):
+  // its threads then decrypt without asking the set first, as only they are filling it (a
+  // text another thread kept meanwhile is decrypted twice, and kept once).
+  const bool began_empty_;
   std::atomic<bool> stopping_{false};
 
   mutable std::mutex mutex_;

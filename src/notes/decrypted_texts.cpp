@@ -164,16 +164,23 @@ std::size_t DecryptedTexts::notes_kept(const encryption::KeyFingerprint& fingerp
 
 std::optional<DecryptedText> DecryptedTexts::find(int32_t note_id, NoteField field, uint64_t hash,
                                                   std::size_t size) const {
-  const std::optional<std::size_t> slot = index_slot_of(note_id);
-  if (!slot) return std::nullopt;
-  const Entry& entry = entries_[index_[*slot] - 1];
-  const uint8_t flags = entry.flags[field_of(field)];
-  const Slot& kept = entry.slots[field_of(field)];
-  if ((flags & kKnown) == 0 || kept.stored_hash != hash || kept.stored_size != size) {
-    return std::nullopt;
+  // The index walked here rather than through index_slot_of: this runs for every text a search
+  // matches.
+  if (index_.empty()) return std::nullopt;
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t slot = home_of(note_id);; slot = (slot + 1) & mask) {
+    const uint32_t at = index_[slot];
+    if (at == 0) return std::nullopt;
+    const Entry& entry = entries_[at - 1];
+    if (entry.note_id != note_id) continue;
+    const uint8_t flags = entry.flags[field_of(field)];
+    const Slot& kept = entry.slots[field_of(field)];
+    if ((flags & kKnown) == 0 || kept.stored_hash != hash || kept.stored_size != size) {
+      return std::nullopt;
+    }
+    return DecryptedText{(flags & kOk) != 0, std::string_view(kept.text, kept.text_size),
+                         (flags & kSealed) != 0, (flags & kFolds) != 0};
   }
-  return DecryptedText{(flags & kOk) != 0, std::string_view(kept.text, kept.text_size),
-                       (flags & kSealed) != 0, (flags & kFolds) != 0};
 }
 
 bool DecryptedTexts::keep(int32_t note_id, NoteField field, uint64_t stored_hash,

@@ -110,7 +110,8 @@ class DecryptedTexts {
   // meanwhile by another thread stays).
   void keep_all(const encryption::KeyFingerprint& fingerprint, const Batch& batch);
 
-  // Room for `notes` entries without growing, as far as they fit the limit.
+  // Room for `notes` entries without growing, at most a quarter of the limit's worth (what is
+  // reserved is counted only once it holds entries).
   void reserve(std::size_t notes);
 
   // Drops the entries of a note that no longer exists, or all of them.

@@ -274,8 +274,15 @@ class ThreadDecryptor {
 }  // namespace
 
 Result<std::string, EncryptionError> decrypt_content(std::string_view stored, const Key& key) {
-  using R = std::string;
-  if (key.size() != kKeySize) return fail<R>(Kind::Decryption, kWrongKeyLength);
+  std::string plain;
+  if (auto opened = decrypt_content_into(stored, key, plain); !opened.ok()) return opened.error();
+  return succeed(std::move(plain));
+}
+
+Result<void, EncryptionError> decrypt_content_into(std::string_view stored, const Key& key,
+                                                   std::string& plaintext) {
+  plaintext.clear();
+  if (key.size() != kKeySize) return EncryptionError(Kind::Decryption, kWrongKeyLength);
   // Decoded into the thread's buffer: one allocation fewer a text, and no fresh memory. A long
   // text's buffer goes with it.
   thread_local std::vector<uint8_t> sealed;
@@ -286,19 +293,20 @@ Result<std::string, EncryptionError> decrypt_content(std::string_view stored, co
     }
   } release{sealed};
   if (auto decoded = base64_decode_into(stored, sealed); !decoded) {
-    return fail<R>(Kind::Decryption, "Base64解码失败: " + decoded.error());
+    return EncryptionError(Kind::Decryption, "Base64解码失败: " + decoded.error());
   }
-  if (sealed.size() < kNonceSize) return fail<R>(Kind::Decryption, "加密数据格式不正确");
+  if (sealed.size() < kNonceSize) return EncryptionError(Kind::Decryption, "加密数据格式不正确");
   // Made only on failure: every text opened would otherwise allocate it.
   const auto cipher_failure = [] { return std::string("解密失败: ") + kCipherFailure; };
-  if (sealed.size() < kNonceSize + kTagSize) return fail<R>(Kind::Decryption, cipher_failure());
+  if (sealed.size() < kNonceSize + kTagSize)
+    return EncryptionError(Kind::Decryption, cipher_failure());
   const uint8_t* nonce = sealed.data();
   const uint8_t* body = nonce + kNonceSize;
   const std::size_t body_size = sealed.size() - kNonceSize - kTagSize;
   // The tag is handed over as writable memory by the EVP interface.
   std::array<uint8_t, kTagSize> tag{};
   std::memcpy(tag.data(), body + body_size, kTagSize);
-  std::string plaintext(body_size, '\0');
+  plaintext.resize(body_size);
   thread_local ThreadDecryptor decryptor;
   EVP_CIPHER_CTX* const ctx = decryptor.start(key, nonce);
   int length = 0;
@@ -308,12 +316,17 @@ Result<std::string, EncryptionError> decrypt_content(std::string_view stored, co
                         static_cast<int>(body_size)) == 1 &&
       EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) == 1 &&
       EVP_DecryptFinal_ex(ctx, reinterpret_cast<uint8_t*>(plaintext.data()) + length, &length) > 0;
-  if (!opened) return fail<R>(Kind::Decryption, cipher_failure());
-  if (const std::size_t bad = first_invalid_utf8(plaintext); bad != std::string_view::npos) {
-    return fail<R>(Kind::Decryption,
-                   "UTF-8解码失败: invalid UTF-8 sequence at byte " + std::to_string(bad));
+  if (!opened) {
+    // What a text that failed its tag decrypted to is nobody's to read.
+    plaintext.clear();
+    return EncryptionError(Kind::Decryption, cipher_failure());
   }
-  return succeed(std::move(plaintext));
+  if (const std::size_t bad = first_invalid_utf8(plaintext); bad != std::string_view::npos) {
+    plaintext.clear();
+    return EncryptionError(Kind::Decryption,
+                           "UTF-8解码失败: invalid UTF-8 sequence at byte " + std::to_string(bad));
+  }
+  return {};
 }
 
 bool has_sealed_form(std::string_view stored) {

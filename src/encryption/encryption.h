@@ -33,6 +33,10 @@ using Key = std::vector<uint8_t>;
 
 Result<std::string, EncryptionError> encrypt_content(const std::string& plaintext, const Key& key);
 Result<std::string, EncryptionError> decrypt_content(std::string_view stored, const Key& key);
+// decrypt_content into `plain` (replaced, its memory reused): a caller decrypting many texts
+// allocates nothing per text. On failure `plain` is left empty.
+Result<void, EncryptionError> decrypt_content_into(std::string_view stored, const Key& key,
+                                                   std::string& plain);
 
 // Whether a stored text has the cipher's form (canonical Base64 of at least a nonce and a
 // tag), so that, when it does not decrypt, it is an encrypted text under another key or a

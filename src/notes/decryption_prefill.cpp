@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -35,6 +36,10 @@ constexpr int64_t kMaxRanges = 1024;
 // Kept bytes past which a prefill stops: the set keeps no more, and a full set's texts are
 // decrypted again at every match anyway.
 constexpr std::size_t kNearlyFull = 1u << 20;
+// The page cache of a helper's connection.
+constexpr const char* kFillCacheSize = "PRAGMA cache_size = -128";
+// The decrypted bytes a thread gathers before it keeps them.
+constexpr std::size_t kBatchBytes = 256u << 10;
 // How much nicer than the program the background threads run.
 constexpr int kBackgroundNiceness = 10;
 
@@ -43,6 +48,12 @@ constexpr int kBackgroundNiceness = 10;
 constexpr const char* kRangeQuery =
     "SELECT id, content, highlighted_text FROM notes WHERE id >= ?1 AND id < ?2 AND "
     "deleted_at IS NULL";
+
+// Each bound on its own: SQLite reads a lone MIN or MAX of the key from one end of the table,
+// but MIN and MAX in one select from a scan of every note (tens of milliseconds at 100,000
+// notes, before any thread could start).
+constexpr const char* kBoundsQuery =
+    "SELECT (SELECT MIN(id) FROM notes), (SELECT MAX(id) FROM notes)";
 
 std::filesystem::path library_file(db::Connection& connection) {
   const char* name = sqlite3_db_filename(connection.handle(), "main");
@@ -56,7 +67,8 @@ class Fill {
         key_(key),
         fingerprint_(encryption::key_fingerprint(key)),
         texts_(texts),
-        epoch_(texts.begin_prefill(fingerprint_)) {}
+        epoch_(texts.begin_prefill(fingerprint_)),
+        began_empty_(texts.notes_kept(fingerprint_) == 0) {}
 
   // Whether the fill is of this library, key and set, and still going or done well, with
   // nothing it kept dropped since it began.
@@ -71,7 +83,7 @@ class Fill {
   Result<int64_t> plan(db::Connection& connection) {
     std::lock_guard lock(mutex_);
     if (!planned_) {
-      QS_TRY(bounds, db::query_row(connection, "SELECT MIN(id), MAX(id) FROM notes", {},
+      QS_TRY(bounds, db::query_row(connection, kBoundsQuery, {},
                                    [](db::Statement& row) -> Result<std::pair<int64_t, int64_t>> {
                                      // No notes: an empty span.
                                      if (row.column_type(0) == SQLITE_NULL)
@@ -85,6 +97,8 @@ class Fill {
       width_ = std::max(kMinRangeIds, span / kMaxRanges + 1);
       ranges_ = span > 0 ? (span + width_ - 1) / width_ : 0;
       planned_ = true;
+      // Room for every note at once, rather than grown (and copied) under the set's lock.
+      if (span > 0) texts_.reserve(static_cast<std::size_t>(span));
     }
     return ranges_;
   }
@@ -95,8 +109,12 @@ class Fill {
     if (auto planned = plan(connection); !planned) return finish_range(planned.take_error(), false);
     auto statement = connection.prepare(kRangeQuery);
     if (!statement) return finish_range(statement.take_error(), false);
+    // The thread's decryptions gather here, and a text is decrypted into `plain`: reused
+    // from range to range, let go when the thread's part is done.
+    DecryptedTexts::Batch batch;
+    std::string plain;
     while (const std::optional<int64_t> range = take()) {
-      finish_range(decrypt_range(*statement, first_id_ + *range * width_));
+      finish_range(decrypt_range(*statement, first_id_ + *range * width_, batch, plain));
     }
   }
 
@@ -107,6 +125,9 @@ class Fill {
     auto connection = db::ConnectionPool::open_library(library_);
     if (!connection) return;
     connection->close_on_return();
+    // A range is read once, front to back: a small page cache serves it as well, and the
+    // thread does not fill fresh memory with pages it never reads again.
+    (void)connection->execute(kFillCacheSize);
     work(*connection);
   }
 
@@ -138,7 +159,12 @@ class Fill {
     return next_++;
   }
 
-  Result<void> decrypt_range(db::Statement& statement, int64_t from) {
+  // The range's texts not kept yet, decrypted without the set's lock into the thread's batch
+  // and kept a batch at a time: threads that took the lock twice a text waited on each other
+  // more than they decrypted.
+  Result<void> decrypt_range(db::Statement& statement, int64_t from, DecryptedTexts::Batch& batch,
+                             std::string& plain) {
+    batch.clear();
     statement.reset();
     QS_TRY_VOID(statement.bind(1, db::Value::of(from)));
     QS_TRY_VOID(statement.bind(2, db::Value::of(from + width_)));
@@ -154,11 +180,19 @@ class Fill {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
         const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, column));
         if (text == nullptr || size == 0) continue;
-        texts_.with_decryption(fingerprint_, id, field, std::string_view(text, size), key_,
-                               [](const Decryption&) {});
+        const std::string_view stored(text, size);
+        const uint64_t hash = stored_text_hash(stored);
+        if (!began_empty_ && texts_.holds(fingerprint_, id, field, hash, size)) continue;
+        batch.add(id, field, hash, size, DecryptedTexts::decrypt(stored, key_, plain));
+      }
+      if (batch.text_bytes() >= kBatchBytes) {
+        texts_.keep_all(fingerprint_, batch);
+        batch.clear();
       }
     }
     statement.reset();
+    texts_.keep_all(fingerprint_, batch);
+    batch.clear();
     return {};
   }
 
@@ -186,6 +220,10 @@ class Fill {
   const encryption::KeyFingerprint fingerprint_;
   DecryptedTexts& texts_;
   const uint64_t epoch_;
+  // Whether the set held nothing under the key when the fill began (a program's first search):
+  // its threads then decrypt without asking the set first, as only they are filling it (a
+  // text another thread kept meanwhile is decrypted twice, and kept once).
+  const bool began_empty_;
   std::atomic<bool> stopping_{false};
 
   mutable std::mutex mutex_;

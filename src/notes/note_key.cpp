@@ -70,11 +70,11 @@ FieldOutcome decrypt_field(const encryption::KeyFingerprint& fingerprint, int32_
   std::optional<std::string> failure;
   bool sealed = false;
   DecryptedTexts::shared().with_decryption(fingerprint, note_id, which, *field, key,
-                                           [&](const Decryption& decryption) {
+                                           [&](const DecryptedText& decryption) {
                                              if (decryption.ok) {
-                                               field = decryption.text;
+                                               field->assign(decryption.text);
                                              } else {
-                                               failure = decryption.text;
+                                               failure.emplace(decryption.text);
                                                sealed = decryption.sealed;
                                              }
                                            });
@@ -139,7 +139,7 @@ std::optional<std::string> NoteDecryption::unreadable(
     bool unopened = false;
     DecryptedTexts::shared().with_decryption(
         fingerprint_, note_id, which, *stored, key_,
-        [&](const Decryption& decryption) { unopened = !decryption.ok && decryption.sealed; });
+        [&](const DecryptedText& decryption) { unopened = !decryption.ok && decryption.sealed; });
     return unopened;
   };
   return unreadable_text(sealed_and_unopened(NoteField::Content, content),

@@ -111,11 +111,11 @@ void note_like(sqlite3_context* context, int, sqlite3_value** args) {
   const std::string_view stored(bytes, static_cast<std::size_t>(size));
   int matches = 0;
   DecryptedTexts::shared().with_decryption(
-      key->fingerprint, note_id, field, stored, key->key, [&](const Decryption& decryption) {
+      key->fingerprint, note_id, field, stored, key->key, [&](const DecryptedText& decryption) {
         // Stored before encryption: matched as stored. An encrypted text that does not open
         // under the key is no text of the user's to match.
         if (decryption.ok) {
-          matches = like(pattern, decryption.text.c_str(), decryption.folds);
+          matches = like(pattern, decryption.text.data(), decryption.folds);
         } else if (!decryption.sealed) {
           matches = like(pattern, bytes, needs_folding(bytes, stored.size()));
         }

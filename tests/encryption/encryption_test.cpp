@@ -128,6 +128,41 @@ TEST(NoteCipher, DecryptionsInTurnUnderSeveralKeysEachAnswerTheirOwn) {
   }
 }
 
+// Decrypting into one buffer in turn gives each text exactly what decrypt_content gives: a
+// shorter text after a longer one keeps nothing of it, and a failure leaves the buffer empty,
+// so the bytes a tampered text decrypted to never reach the caller.
+TEST(NoteCipher, DecryptionsIntoOneBufferEachHoldOnlyTheirOwnText) {
+  const Key key = key_of(7), other = key_of(8);
+  const std::string longer = encrypt(std::string(5000, 'l') + "读书", key);
+  const std::string tampered_long = [&] {
+    std::string tampered = longer;
+    tampered[100] = tampered[100] == 'A' ? 'B' : 'A';
+    return tampered;
+  }();
+  const std::pair<std::string, const Key*> steps[] = {
+      {longer, &key},
+      {encrypt("short", key), &key},
+      {tampered_long, &key},
+      {longer, &other},
+      {encrypt("", key), &key},
+      {"stored before encryption", &key},
+      {encrypt("ok\xff", key), &key},
+      {longer, &key},
+  };
+  std::string plain = "left from before";
+  for (const auto& [stored, step_key] : steps) {
+    const auto expected = decrypt_content(stored, *step_key);
+    const auto opened = decrypt_content_into(stored, *step_key, plain);
+    ASSERT_EQ(opened.ok(), expected.ok()) << stored.substr(0, 40);
+    if (expected.ok()) {
+      EXPECT_EQ(plain, *expected);
+    } else {
+      EXPECT_EQ(opened.error().display(), expected.error().display());
+      EXPECT_TRUE(plain.empty()) << stored.substr(0, 40);
+    }
+  }
+}
+
 TEST(NoteCipher, PlaintextThatIsNotUtf8IsRefused) {
   const Key key = key_of(6);
   EXPECT_EQ(decrypt_error(encrypt("ok\xff", key), key),

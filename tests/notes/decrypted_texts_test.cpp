@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -154,6 +155,81 @@ TEST(DecryptedTexts, PastTheLimitTextsStillDecryptWithoutBeingKept) {
   // The first ones stay: a scan over more notes than fit does not push them out.
   EXPECT_TRUE(read(texts, 1, sealed, kOtherKey).ok);
   EXPECT_FALSE(read(texts, 40, sealed, kOtherKey).ok);
+}
+
+// Many notes kept, then some forgotten and others stored anew: every note still kept is found
+// with its own text, whatever moved around it (entries taking a forgotten one's place, the
+// texts copied together once enough of them were dropped), and no forgotten one is.
+TEST(DecryptedTexts, NotesForgottenOrStoredAnewLeaveEveryOtherFound) {
+  DecryptedTexts texts(64 << 20);
+  constexpr int32_t kNotes = 3000;
+  const auto version = [](int32_t id, int round) {
+    return "笔记 " + std::to_string(id) + " round " + std::to_string(round) +
+           std::string(static_cast<std::size_t>(id % 700), 'x');
+  };
+  std::vector<std::string> stored(kNotes + 1);
+  std::vector<int> round(kNotes + 1, 0);
+  for (int32_t id = 1; id <= kNotes; ++id) {
+    stored[id] = seal(version(id, 0));
+    ASSERT_TRUE(read(texts, id, stored[id]).ok);
+  }
+  std::vector<bool> forgotten(kNotes + 1, false);
+  // Enough rounds that the dropped texts pass what is kept, so that they are let go.
+  for (int r = 1; r <= 4; ++r) {
+    for (int32_t id = r; id <= kNotes; id += 3 + r) {
+      if (r % 2 == 0) {
+        texts.forget(id);
+        forgotten[id] = true;
+      } else {
+        stored[id] = seal(version(id, r));
+        round[id] = r;
+        forgotten[id] = false;
+        ASSERT_TRUE(read(texts, id, stored[id]).ok);
+      }
+    }
+  }
+  // Counted before the reads below, which keep what they read.
+  EXPECT_EQ(texts.notes_kept(encryption::key_fingerprint(kKey)),
+            static_cast<std::size_t>(std::count(forgotten.begin() + 1, forgotten.end(), false)));
+  for (int32_t id = 1; id <= kNotes; ++id) {
+    const Decryption d = read(texts, id, stored[id], kOtherKey);
+    if (forgotten[id]) {
+      EXPECT_FALSE(d.ok) << id << " was forgotten";
+      continue;
+    }
+    EXPECT_TRUE(d.ok) << id;
+    EXPECT_EQ(d.text, version(id, round[id])) << id;
+  }
+}
+
+// A set kept full while its notes are stored anew again and again, their texts longer each
+// time, keeps most of their latest texts: the bytes of the texts they replaced are given back
+// rather than held until the limit (an eighth of the set may wait for that at a time).
+TEST(DecryptedTexts, TextsStoredAnewInAFullSetAreStillKept) {
+  constexpr std::size_t kLimit = 64 << 10;
+  DecryptedTexts texts(kLimit);
+  // Fill the set with notes of 100-byte texts up to its limit.
+  int32_t notes = 0;
+  while (true) {
+    const std::string sealed = seal(std::string(100, 'f'));
+    if (!read(texts, notes + 1, sealed).ok || !read(texts, notes + 1, sealed, kOtherKey).ok) break;
+    ++notes;
+  }
+  ASSERT_GT(notes, 100);
+  int32_t kept = 0;
+  for (int round = 1; round <= 20; ++round) {
+    kept = 0;
+    for (int32_t id = 1; id <= notes; ++id) {
+      // One byte more every round: never in the old text's place.
+      const std::string text(100 + static_cast<std::size_t>(round), 'a' + static_cast<char>(round));
+      const std::string sealed = seal(text);
+      ASSERT_EQ(read(texts, id, sealed).text, text);
+      if (read(texts, id, sealed, kOtherKey).text == text) ++kept;
+      EXPECT_LE(texts.bytes(), kLimit);
+    }
+  }
+  // The texts grew by a fifth: not all fit any more, most do.
+  EXPECT_GE(kept, notes * 5 / 8) << "of " << notes;
 }
 
 // The command thread and the task workers share the one set: threads that read notes whose

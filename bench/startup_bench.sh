@@ -14,10 +14,12 @@
 #   a library of 100 books: process start to first paint and to the 100 cards drawn, and when
 #     the first library list was answered against the frame's first render (before it: the
 #     cards are drawn in the frame after; after it: they wait for the core).
+#   with BASELINE_BUILD=DIR (another build tree, e.g. main's): its empty library and its 100
+#     books in the same rounds, after the program's, each against the same bare view.
 # Goals: the window appears when its page has painted; first paint at most 1.2 x the bare
 # view's; the 100 cards drawn at most 1.5 x the bare view's first paint.
 #
-# Usage: bench/startup_bench.sh   (env: RUNS=5, BOOKS_IN_LIBRARY=100)
+# Usage: bench/startup_bench.sh   (env: RUNS=5, BOOKS_IN_LIBRARY=100, BASELINE_BUILD)
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 source "$BENCH_ROOT/scripts/lib/window-run.sh"
@@ -26,6 +28,8 @@ bench_start startup_bench
 source "$BENCH_PY/window.sh"
 need python3
 need_build "$BUILD/quillspire" "$INVOKE" "$BUILD/quillspire_bare_web_view"
+baseline=${BASELINE_BUILD:-}
+[ -z "$baseline" ] || need_build "$baseline/quillspire"
 runs=${RUNS:-5}
 count=${BOOKS_IN_LIBRARY:-100}
 
@@ -81,8 +85,12 @@ echo "warming up ..." >&2
 one_run "$WORK/empty" 0 >/dev/null
 bare_run >/dev/null
 one_run "$WORK/books" "$count" >/dev/null
+if [ -n "$baseline" ]; then
+  BUILD=$baseline one_run "$WORK/empty" 0 >/dev/null
+  BUILD=$baseline one_run "$WORK/books" "$count" >/dev/null
+fi
 for run in $(seq "$runs"); do
-  read -r mapped painted _ how navigation received started loaded rendered < <(one_run "$WORK/empty" 0)
+  read -r mapped painted _ how navigation received started loaded rendered _ < <(one_run "$WORK/empty" 0)
   echo "run $run: empty library: window shown ${mapped} ms, first paint ${painted} ms (${how});" \
     "navigation ${navigation}, page received ${received}, script started ${started}," \
     "DOMContentLoaded ${loaded}, frame rendered ${rendered} ms (load $(load1))"
@@ -94,6 +102,15 @@ for run in $(seq "$runs"); do
   echo "run $run: $count books: first paint ${painted} ms, $count cards drawn ${cards} ms;" \
     "frame rendered ${rendered}, first list answered ${listed} ms (load $(load1))"
   echo "$painted $cards $rendered $listed" >>"$WORK/book-runs"
+  [ -n "$baseline" ] || continue
+  read -r _ painted _ _ navigation _ _ _ rendered _ < <(BUILD=$baseline one_run "$WORK/empty" 0)
+  echo "run $run: baseline build, empty library: first paint ${painted} ms; navigation ${navigation}," \
+    "frame rendered ${rendered} ms (load $(load1))"
+  echo "$painted $navigation $rendered" >>"$WORK/baseline-empty-runs"
+  read -r _ painted cards _ < <(BUILD=$baseline one_run "$WORK/books" "$count")
+  echo "run $run: baseline build, $count books: first paint ${painted} ms, $count cards drawn" \
+    "${cards} ms (load $(load1))"
+  echo "$painted $cards" >>"$WORK/baseline-book-runs"
 done
 
 echo "== medians of $runs alternated rounds (load $(load1))"
@@ -109,6 +126,13 @@ echo "empty library to first paint: $ours ms = $paint_ratio x the bare view (goa
 echo "$count books to the cards drawn: $cards ms = $cards_ratio x the bare view (goal <= 1.5: $(verdict "$cards_ratio" '<=' 1.5))"
 awk '{ print $4 - $3 }' "$WORK/book-runs" | median |
   awk -v n="$count" '{ printf "%s books: the first list answered %+.0f ms from the frame'"'"'s first render\n", n, $1 }'
+if [ -n "$baseline" ]; then
+  theirs=$(awk '{ print $1 }' "$WORK/baseline-empty-runs" | median)
+  their_cards=$(awk '{ print $2 }' "$WORK/baseline-book-runs" | median)
+  awk -v o="$ours" -v t="$theirs" -v c="$cards" -v tc="$their_cards" -v b="$bare" -v n="$count" 'BEGIN {
+    printf "baseline build: empty library to first paint %s ms = %.2f x the bare view (this build %.2f x the baseline)\n", t, t / b, o / t
+    printf "baseline build: %s books to the cards drawn %s ms = %.2f x the bare view (this build %.2f x the baseline)\n", n, tc, tc / b, c / tc }'
+fi
 echo "start to window shown: $shown ms; shown before its first paint: $early ms (goal <= 0: $(verdict "$early" '<=' 0))"
 
 # step LABEL FROM TO: the median of column TO minus column FROM of the empty library's runs.

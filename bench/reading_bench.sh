@@ -10,6 +10,11 @@
 # place <= 150 ms (Emma) and <= 300 ms (policy manual); a chapter change < 100 ms; the marks
 # < 200 ms.
 #
+# With TRACE=1, every command's time and, per opening, its timeline from the click: the
+# commands sent and answered (with the answer's size), the page's thread busy for more than a
+# frame, the chapter in the document, the frames, the page's user-timing entries (the chapter
+# sanitised, inserted, marked).
+#
 # Usage: bench/reading_bench.sh   (env: RUNS=5, SAVED_CHAPTER=5, TRACE=1)
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"

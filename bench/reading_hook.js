@@ -45,11 +45,61 @@
     $$('[data-testid="book-card"]').find((c) => c.textContent.includes(title));
   const button = (name) => $$("button").find((b) => b.textContent.trim() === name);
 
+  // With QS_TRACE, the timeline of an opening, from the click: each command sent and
+  // answered (with the answer's size), the page's thread busy for more than a frame, the
+  // chapter's markup in the document, every frame, and the page's own user-timing entries.
+  const tracing = typeof QS_TRACE !== "undefined";
+  let timeline = null;
+  const mark = (what) => timeline?.push([performance.now(), what]);
+  function traceFrom(label) {
+    if (!tracing) return () => undefined;
+    timeline = [];
+    const started = performance.now();
+    let inDocument = false;
+    const observer = new MutationObserver(() => {
+      if (!inDocument && chapterText()) {
+        inDocument = true;
+        mark("chapter markup in the document");
+      }
+    });
+    observer.observe(document.body, { childList: true, subtree: true });
+    let last = performance.now();
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      const now = performance.now();
+      if (now - last > 16) mark(`page thread busy ${(now - last).toFixed(1)} ms`);
+      last = now;
+      if (timeline) channel.port2.postMessage(null);
+    };
+    channel.port2.postMessage(null);
+    const onFrame = () => {
+      if (!timeline) return;
+      mark("frame");
+      requestAnimationFrame(onFrame);
+    };
+    requestAnimationFrame(onFrame);
+    return () => {
+      const events = timeline;
+      timeline = null;
+      observer.disconnect();
+      channel.port1.close();
+      for (const entry of performance.getEntriesByType("measure")) {
+        if (entry.startTime >= started) {
+          events.push([entry.startTime, `${entry.name} ${entry.duration.toFixed(1)} ms`]);
+        }
+      }
+      events.sort((a, b) => a[0] - b[0]);
+      for (const [at, what] of events) say(`trace ${label} +${(at - started).toFixed(1)} ${what}`);
+    };
+  }
+
   async function openBook(title) {
     const target = await until(() => card(title), "the card of " + title);
+    const endTrace = traceFrom(`open ${JSON.stringify(title)}`);
     const started = performance.now();
     target.click();
     const painted = await paintedWhen(chapterText);
+    endTrace();
     return painted - started;
   }
 
@@ -81,8 +131,11 @@
     handler.postMessage = async (message) => {
       const started = performance.now();
       pending++;
+      mark(`sent ${message.cmd}`);
       try {
-        return await post(message);
+        const answer = await post(message);
+        mark(`answered ${message.cmd} ${answer?.length ?? 0} chars`);
+        return answer;
       } finally {
         pending--;
         if (typeof QS_TRACE !== "undefined") {
@@ -119,6 +172,7 @@
         scrollOffset: offset,
       });
       const target = await until(() => card(title), "the card of " + title);
+      const endTrace = traceFrom(`saved ${JSON.stringify(title)}`);
       const started = performance.now();
       target.click();
       const painted = await paintedWhen(() => {
@@ -130,6 +184,7 @@
           Math.abs(shown.scrollTop - offset) <= 1
         );
       });
+      endTrace();
       if (run > 0) say(`saved ${JSON.stringify(title)} ${offset}-px ${(painted - started).toFixed(1)}`);
       await sleep(300);
       await backToLibrary();

@@ -2,8 +2,11 @@
 # Pictures of the reading view in the real window under Xvfb and openbox: an EPUB chapter, a
 # Chinese text chapter and the Markdown book, each with a highlight and an underline, the
 # selection toolbar and the explanation popover (answered by a fake service on 127.0.0.1), in
-# both themes and both languages, at 1400 × 900 and 800 × 600. Not a test: the PNGs go to
-# frontend/test-results/window-screens/ for looking at. SIZES="800x600" takes one size only.
+# both themes and both languages, at 1400 × 900 and 800 × 600; with QUILLSPIRE_CORPUS holding
+# the Debian policy manual, that one too, opened at a saved place (its sixth chapter, 2,000 px
+# down). Not a test: the PNGs go to frontend/test-results/window-screens/ for looking at.
+# SIZES="800x600" takes one size only, BOOKS="epub3_debian-policy" the books whose file names
+# start so, QUILLSPIRE_BUILD another build's program.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -28,7 +31,8 @@ mkdir -p "$XDG_DATA_HOME"
 children=()
 cleanup() { for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
-invoke() { "$root/build/quillspire-invoke" "$@" 2>/dev/null; }
+build=${QUILLSPIRE_BUILD:-$root/build}
+invoke() { "$build/quillspire-invoke" "$@" 2>/dev/null; }
 
 node tests/window/listener.mjs "这是一个示例解释：
 意为短暂的、转瞬即逝的。" >"$work/service.log" 2>&1 &
@@ -38,10 +42,17 @@ port=$(sed -n 's/^port //p' "$work/service.log")
 
 books=(epub2_pandoc_emma_cover.epub txt_zh_maint-guide_gbk.txt md_zh_chinese-poetry-README.md)
 titles=("Emma" "txt_zh_maint-guide_gbk" "md_zh_chinese-poetry-README")
+if [ -f "$corpus/epub3_debian-policy.epub" ]; then
+  books+=(epub3_debian-policy.epub)
+  titles+=("Debian Policy Manual")
+fi
 for book in "${books[@]}"; do invoke import_book "{\"filePath\":\"$corpus/$book\"}" >/dev/null; done
+if [ "${#books[@]}" -gt 3 ]; then
+  invoke save_reading_progress '{"bookId":4,"chapterIndex":5,"scrollOffset":2000}' >/dev/null
+fi
 # A highlight and an underline in the chapter each book opens at (Emma: its first chapter).
 invoke save_reading_progress '{"bookId":1,"chapterIndex":2,"scrollOffset":0}' >/dev/null
-python3 - "$root/build/quillspire-invoke" <<'PY'
+python3 - "$build/quillspire-invoke" <<'PY'
 import json, re, subprocess, sys
 def call(cmd, args):
     out = subprocess.run([sys.argv[1], cmd, json.dumps(args)], capture_output=True, text=True).stdout
@@ -68,6 +79,9 @@ openbox >/dev/null 2>&1 &
 children+=($!)
 sleep 0.5
 for i in "${!titles[@]}"; do
+  wanted=no
+  for prefix in ${BOOKS:-${books[*]}}; do [[ "${books[$i]}" == "$prefix"* ]] && wanted=yes; done
+  [ "$wanted" = yes ] || continue
   for language in en zh-CN; do
     for theme in light dark; do
       hook=$work/hook.js
@@ -79,7 +93,7 @@ for i in "${!titles[@]}"; do
       } >"$hook"
       log=$work/window.log
       : >"$log"
-      QUILLSPIRE_TEST_HOOK=$hook "$root/build/quillspire" >"$log" 2>&1 &
+      QUILLSPIRE_TEST_HOOK=$hook "$build/quillspire" >"$log" 2>&1 &
       app=$!
       for shot in chapter toolbar popover; do
         for _ in $(seq 300); do grep -q "QS-SHOT \($shot\|FAIL\)" "$log" && break; sleep 0.1; done

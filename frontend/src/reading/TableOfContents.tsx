@@ -1,6 +1,8 @@
 // The book's table of contents: one entry per chapter, indented by its heading level; a
 // click selects the entry's chapter (a part without text of its own shows its first child).
-// The current entry is scrolled into view within the drawer.
+// The current entry is scrolled into view within the drawer. Entries out of the drawer's view
+// are neither laid out nor painted (a book of hundreds of chapters opens as fast as a short
+// one); each keeps the height it last had.
 import { ChevronDown } from "lucide-react";
 import { memo, useEffect, useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
@@ -51,7 +53,10 @@ function TableOfContents({ chapters, activeChapterIndex, onChapterClick }: Table
           const active = index === activeChapterIndex;
           const parent = isTocParent(levels, index);
           return (
-            <li key={`${chapter.id}-${index}`}>
+            <li
+              key={`${chapter.id}-${index}`}
+              className="[contain-intrinsic-size:auto_2.5rem] [content-visibility:auto]"
+            >
               <button
                 type="button"
                 aria-current={active ? "true" : undefined}

@@ -7,8 +7,8 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import postcss from "postcss";
-import tailwindcss from "tailwindcss";
 import { describe, expect, it } from "vitest";
+import postcssConfig from "../../postcss.config.js";
 import { readerStyles } from "./readerStyles";
 
 // The tests run from the page's directory, whose Tailwind configuration names its sources.
@@ -114,13 +114,28 @@ function siblingCountingRules(css: string): string[] {
 
 async function pageStylesheet(): Promise<string> {
   const from = resolve(PAGE_ROOT, "src/index.css");
-  const result = await postcss([tailwindcss(resolve(PAGE_ROOT, "tailwind.config.js"))]).process(
-    readFileSync(from, "utf8"),
-    {
-      from,
-    },
-  );
+  const result = await postcss(postcssConfig.plugins).process(readFileSync(from, "utf8"), { from });
   return result.css;
+}
+
+/**
+ * Selectors with a negation that reaches past the element itself (`:not(.a *)`, `:not(.a >
+ * b)`): the engine walks the element's ancestors for it on every element the rule meets.
+ */
+function ancestorNegations(css: string): string[] {
+  const found: string[] = [];
+  postcss.parse(css).walkRules((rule) => {
+    for (const selector of rule.selectors) {
+      for (let at = selector.indexOf(":not("); at !== -1; at = selector.indexOf(":not(", at + 1)) {
+        const inner = selector.slice(at + 5, closing(selector, at + 4));
+        if (splitTopLevel(inner).some((part) => /[\s>+~]/.test(part.replace(/\[[^\]]*\]/g, "")))) {
+          found.push(selector);
+          break;
+        }
+      }
+    }
+  });
+  return found;
 }
 
 describe("the style rules that reach a chapter's elements", () => {
@@ -149,5 +164,26 @@ describe("the style rules that reach a chapter's elements", () => {
     );
     const sheets = [await pageStylesheet(), readerStyles(), containment];
     expect(sheets.flatMap(siblingCountingRules)).toEqual([]);
+  });
+});
+
+describe("the negations of the page's style rules", () => {
+  it("tell those that look at an element's ancestors from those that look at it alone", () => {
+    const css = `
+      .prose :where(p):not(:where([class~="not-prose"],[class~="not-prose"] *)) { margin: 0; }
+      .a:not(.b > .c) { color: red; }
+      .space-y-4 > :not([hidden]) ~ :not([hidden]) { margin-top: 1rem; }
+      .prose :where(p):not(.lead, [data-x="a b"]) { color: red; }
+    `;
+    expect(ancestorNegations(css)).toEqual([
+      '.prose :where(p):not(:where([class~="not-prose"],[class~="not-prose"] *))',
+      ".a:not(.b > .c)",
+    ]);
+  });
+
+  it("hold none in the page's stylesheet: the typography rules style a chapter without one", async () => {
+    const css = await pageStylesheet();
+    expect(css).toContain(".prose :where(p)");
+    expect(ancestorNegations(css)).toEqual([]);
   });
 });

@@ -80,6 +80,9 @@ export function applySelectionColours(isDark: boolean): HTMLStyleElement {
     selectionStyle.id = "reader-selection-style";
     document.head.appendChild(selectionStyle);
   }
-  selectionStyle.textContent = selectionRules(isDark);
+  // Rewritten only when the theme changed it: a style sheet written anew, even the same,
+  // has the engine style the whole page again (the open chapter with it).
+  const rules = selectionRules(isDark);
+  if (selectionStyle.textContent !== rules) selectionStyle.textContent = rules;
   return selectionStyle;
 }

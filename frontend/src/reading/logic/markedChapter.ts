@@ -21,7 +21,11 @@ export class MarkedChapter {
     this.notes = notes;
     this.markTitle = markTitle;
     // Parsed by the page itself, the quickest way in; the marks are then added in place.
-    target.innerHTML = sanitizedMarkup(content);
+    const markup = sanitizedMarkup(content);
+    performance.measure?.("quillspire:chapter-sanitised", { start: started });
+    const inserted = performance.now();
+    target.innerHTML = markup;
+    performance.measure?.("quillspire:chapter-inserted", { start: inserted });
     const texts = markableTexts(target);
     const originals = texts.map((text) => text.data);
     const placed = NoteMarker.create(notes, markTitle)?.mark(texts);

@@ -3,10 +3,8 @@
 // list is asked for, so the core answers it while the rest of the page starts. The frame's
 // first render is done here, inside the script, rather than in a task of React's scheduler:
 // that task waited 35-40 ms behind the page's start in the window, and the first style,
-// layout and paint then take the whole frame at once. React's later tasks run through
-// app/immediateTasks, installed before React's modules.
+// layout and paint then take the whole frame at once.
 import "./app/startMarks";
-import "./app/immediateTasks";
 import "./app/startFirstCommands";
 import { StrictMode } from "react";
 import { flushSync } from "react-dom";

@@ -122,8 +122,14 @@ Result<int64_t> ChapterWriter::create_block(int32_t chapter_id, int32_t block_in
 
 Result<void> ChapterWriter::add_block(int32_t chapter_id, int32_t block_index,
                                       const std::string& block_type,
-                                      const std::vector<TextRun>& runs) {
-  QS_TRY(runs_json, block_runs_json(runs));
+                                      const std::vector<TextRun>& runs, RunsText text) {
+  std::string runs_json;
+  if (text == RunsText::ValidUtf8) {
+    runs_json = valid_runs_to_json(runs);
+  } else {
+    QS_TRY(checked, block_runs_json(runs));
+    runs_json = std::move(checked);
+  }
   held_bytes_ += runs_json.size();
   held_.push_back({chapter_id, block_index, block_type, std::move(runs_json)});
   assert(held_bytes_ == counted_held_bytes() && held_.size() <= kBlocksPerInsert &&

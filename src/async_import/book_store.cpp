@@ -113,7 +113,8 @@ std::size_t text_bytes(const std::vector<irp::TextRun>& runs) {
 }
 
 Result<void> store_chapter(irp::ChapterWriter& writer, db::SteppedWrite& write, int32_t book_id,
-                           int32_t index, const parser::ChapterData& chapter, ChapterIds& stored) {
+                           int32_t index, const parser::ChapterData& chapter, irp::RunsText text,
+                           ChapterIds& stored) {
   QS_TRY_VOID(write.next(chapter.title.size() + (chapter.raw_html ? chapter.raw_html->size() : 0)));
   std::optional<int32_t> markup_of;
   if (chapter.markup_of) markup_of = static_cast<int32_t>(*chapter.markup_of);
@@ -129,7 +130,7 @@ Result<void> store_chapter(irp::ChapterWriter& writer, db::SteppedWrite& write, 
     const parser::BlockData& block = chapter.blocks[j];
     QS_TRY_VOID(write.next(text_bytes(block.runs)));
     QS_TRY_VOID(
-        writer.add_block(chapter_id, static_cast<int32_t>(j), block.block_type, block.runs));
+        writer.add_block(chapter_id, static_cast<int32_t>(j), block.block_type, block.runs, text));
   }
   return {};
 }
@@ -196,11 +197,15 @@ Result<StoreOutcome> write_book(db::Connection& conn, const ImportedRow& row,
   db::SteppedWrite write(conn);
   // Chapters of an earlier, failed or abandoned attempt at this book go first.
   QS_TRY_VOID(delete_book_rows(conn, write, row.book_id, kEveryChapter));
+  // Only the plain-text parser's runs are known valid UTF-8; the others hold text of the
+  // book's markup or of the PDF library, checked here before it is written.
+  const irp::RunsText text =
+      result.runs_valid_utf8 ? irp::RunsText::ValidUtf8 : irp::RunsText::Unchecked;
   for (std::size_t i = 0; i < result.chapters.size(); ++i) {
     const parser::ChapterData& chapter = result.chapters[i];
     log_saving_chapter(i, chapter, *shown_markup(result, i).value());
     QS_TRY_VOID(
-        store_chapter(writer, write, row.book_id, static_cast<int32_t>(i), chapter, stored));
+        store_chapter(writer, write, row.book_id, static_cast<int32_t>(i), chapter, text, stored));
   }
   QS_TRY_VOID(write.next());
   QS_TRY_VOID(writer.flush_blocks());

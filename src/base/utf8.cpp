@@ -1,8 +1,10 @@
 // UTF-8 well-formedness. Long texts are mostly runs of ASCII or of three-byte sequences (the
 // Chinese books), so both are walked by loops of their own: eight ASCII bytes at a time, and
-// three-byte sequences whose lead byte needs no narrower bound for its second byte.
+// three-byte sequences whose lead byte needs no narrower bound for its second byte, two of
+// them to a word read where the byte order allows.
 #include "base/utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -19,6 +21,24 @@ bool continuation(uint8_t byte) {
 // E1..EC and EE..EF: any continuation byte may follow.
 bool plain_three_byte_lead(uint8_t lead) {
   return (lead & 0xF0) == 0xE0 && lead != 0xE0 && lead != 0xED;
+}
+
+// Two three-byte sequences in the low six bytes of a little-endian word: leads E0..EF and
+// continuation bytes where they belong.
+constexpr uint64_t kTwoThreeByteMask = 0x0000C0C0F0C0C0F0ULL;
+constexpr uint64_t kTwoThreeByteBits = 0x00008080E08080E0ULL;
+
+// How far the whole pairs of plain three-byte sequences from data[i] reach.
+std::size_t skip_three_byte_pairs(const uint8_t* data, std::size_t i, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t word;
+    while (n - i >= 8 &&
+           (std::memcpy(&word, data + i, 8), (word & kTwoThreeByteMask) == kTwoThreeByteBits) &&
+           plain_three_byte_lead(data[i]) && plain_three_byte_lead(data[i + 3])) {
+      i += 6;
+    }
+  }
+  return i;
 }
 
 // The length of the well-formed sequence at data[i], or 0.
@@ -56,6 +76,7 @@ std::size_t first_invalid_utf8(std::string_view bytes) {
   while (i < n) {
     uint64_t word;
     while (n - i >= 8 && (std::memcpy(&word, data + i, 8), (word & kHighBits) == 0)) i += 8;
+    i = skip_three_byte_pairs(data, i, n);
     while (n - i >= 3 && plain_three_byte_lead(data[i]) && continuation(data[i + 1]) &&
            continuation(data[i + 2])) {
       i += 3;

@@ -4,6 +4,8 @@
 #include "irp/chapter_store.h"
 
 #include <cassert>
+#include <chrono>
+#include <ctime>
 #include <numeric>
 #include <utility>
 
@@ -60,16 +62,32 @@ Result<Block> read_block(const db::Statement& row) {
 constexpr const char* kInsertChapter =
     "INSERT INTO chapters (book_id, title, chapter_index, confidence_level, raw_html, "
     "render_mode, heading_level, markup_chapter_index) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
-constexpr const char* kInsertBlock =
-    "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) VALUES (?1, ?2, ?3, ?4)";
-
 // The rows of one insert of held blocks.
 constexpr std::size_t kBlocksPerInsert = 64;
 
+// A block insert of `rows` rows. Row k's four values are parameters 4k + 2 to 4k + 5; every
+// row's created_at is parameter 1, the time bound once for the statement: the column's
+// CURRENT_TIMESTAMP default would be formatted again for each row.
 std::string insert_of_blocks(std::size_t rows) {
-  std::string sql = "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json) VALUES ";
-  for (std::size_t k = 0; k < rows; ++k) sql += k == 0 ? "(?, ?, ?, ?)" : ", (?, ?, ?, ?)";
+  std::string sql =
+      "INSERT INTO blocks (chapter_id, block_index, block_type, runs_json, created_at) VALUES ";
+  for (std::size_t k = 0; k < rows; ++k) {
+    const std::size_t first = 4 * k + 2;
+    if (k > 0) sql += ", ";
+    sql += "(?" + std::to_string(first) + ", ?" + std::to_string(first + 1) + ", ?" +
+           std::to_string(first + 2) + ", ?" + std::to_string(first + 3) + ", ?1)";
+  }
   return sql;
+}
+
+// Now, in the form of SQLite's CURRENT_TIMESTAMP ("YYYY-MM-DD HH:MM:SS", UTC).
+std::string current_timestamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  const std::size_t size = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
+  return std::string(text, size);
 }
 
 // Runs a prepared insert with these values and leaves it ready for the next row.
@@ -99,7 +117,7 @@ Result<std::string> block_runs_json(const std::vector<TextRun>& runs) {
 
 Result<ChapterWriter> ChapterWriter::prepare(db::Connection& conn) {
   QS_TRY(chapter, conn.prepare(kInsertChapter));
-  QS_TRY(block, conn.prepare(kInsertBlock));
+  QS_TRY(block, conn.prepare(insert_of_blocks(1)));
   QS_TRY(blocks, conn.prepare(insert_of_blocks(kBlocksPerInsert)));
   return ChapterWriter(conn, std::move(chapter), std::move(block), std::move(blocks));
 }
@@ -122,8 +140,14 @@ Result<int64_t> ChapterWriter::create_block(int32_t chapter_id, int32_t block_in
 
 Result<void> ChapterWriter::add_block(int32_t chapter_id, int32_t block_index,
                                       const std::string& block_type,
-                                      const std::vector<TextRun>& runs) {
-  QS_TRY(runs_json, block_runs_json(runs));
+                                      const std::vector<TextRun>& runs, RunsText text) {
+  std::string runs_json;
+  if (text == RunsText::ValidUtf8) {
+    runs_json = valid_runs_to_json(runs);
+  } else {
+    QS_TRY(checked, block_runs_json(runs));
+    runs_json = std::move(checked);
+  }
   held_bytes_ += runs_json.size();
   held_.push_back({chapter_id, block_index, block_type, std::move(runs_json)});
   assert(held_bytes_ == counted_held_bytes() && held_.size() <= kBlocksPerInsert &&
@@ -160,9 +184,11 @@ Result<int64_t> ChapterWriter::insert_held(db::Statement& statement, std::size_t
   const auto bind_text = [&](int index, const std::string& text) {
     return sqlite3_bind_text64(handle, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
   };
+  const std::string now = current_timestamp();
+  if (bind_text(1, now) != SQLITE_OK) return err(conn_->last_error());
   for (std::size_t k = 0; k < count; ++k) {
     const HeldBlock& block = held_[first + k];
-    const int base = static_cast<int>(4 * k);
+    const int base = static_cast<int>(4 * k + 1);
     if (sqlite3_bind_int64(handle, base + 1, block.chapter_id) != SQLITE_OK ||
         sqlite3_bind_int64(handle, base + 2, block.block_index) != SQLITE_OK ||
         bind_text(base + 3, block.block_type) != SQLITE_OK ||

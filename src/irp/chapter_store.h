@@ -33,6 +33,10 @@ struct ChapterRow {
 // that no insert of them takes long: a block this large is inserted as it comes.
 inline constexpr std::size_t kMaxHeldBlockBytes = 256 * 1024;
 
+// Whether a block's runs are checked for UTF-8 before they are written: a caller whose runs
+// are known valid (made of text checked or decoded whole) says so and skips the second walk.
+enum class RunsText { Unchecked, ValidUtf8 };
+
 // The chapter and block inserts, prepared once and run for every row of a book. Each insert
 // returns the new row id or the database error.
 class ChapterWriter {
@@ -49,7 +53,7 @@ class ChapterWriter {
   // Each block names its own chapter, so a chapter's blocks may wait until after the next
   // chapter's row. `flush_blocks` inserts the held ones; call it before the last commit.
   Result<void> add_block(int32_t chapter_id, int32_t block_index, const std::string& block_type,
-                         const std::vector<TextRun>& runs);
+                         const std::vector<TextRun>& runs, RunsText text = RunsText::Unchecked);
   Result<void> flush_blocks();
 
  private:

@@ -309,10 +309,14 @@ Result<std::string> runs_to_json_by_tree(const std::vector<TextRun>& runs) {
 
 }  // namespace
 
-// Written directly: a book's store writes every paragraph through here, and building a tree
-// of each first costs more than the insert.
 Result<std::string> runs_to_json(const std::vector<TextRun>& runs) {
   if (!all_utf8(runs)) return runs_to_json_by_tree(runs);
+  return valid_runs_to_json(runs);
+}
+
+// Written directly: a book's store writes every paragraph through here, and building a tree
+// of each first costs more than the insert.
+std::string valid_runs_to_json(const std::vector<TextRun>& runs) {
   std::size_t size = 2;
   for (const auto& run : runs) size += run.text.size() + 24 + 96 * run.marks.size();
   std::string out;

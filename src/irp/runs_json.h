@@ -20,6 +20,9 @@ std::optional<MarkType> mark_type_from_name(std::string_view name);
 
 // The compact JSON text of `runs`. Fails only on text that is not valid UTF-8.
 Result<std::string> runs_to_json(const std::vector<TextRun>& runs);
+// The same text for runs whose texts and attributes are known to be valid UTF-8 (the caller
+// checked or decoded them), written without checking them again.
+std::string valid_runs_to_json(const std::vector<TextRun>& runs);
 
 // Parses a stored run list; the error is the JSON reader's description of the fault.
 Result<std::vector<TextRun>> runs_from_json(std::string_view text);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "parser/large_buffer.h"
+
 namespace quillspire_lib::parser {
 namespace {
 
@@ -50,6 +52,7 @@ Result<std::string> read_book_file(const std::filesystem::path& path) {
                                  : 0;
   std::string bytes;
   bytes.reserve(stated + 1 < 4096 ? 4096 : stated + 1);
+  populate_reserved(bytes);
   bytes.resize(bytes.capacity());
   std::size_t filled = 0;
   for (;;) {

@@ -26,6 +26,10 @@ void reserve_large(std::string& buffer, std::size_t size) {
   advise_whole_pages(buffer.data(), buffer.capacity(), kHugePage, MADV_HUGEPAGE);
 }
 
+void populate_reserved(std::string& buffer) {
+  advise_whole_pages(buffer.data(), buffer.capacity(), kPage, MADV_POPULATE_WRITE);
+}
+
 void give_back_pages(std::string_view done) {
   advise_whole_pages(done.data(), done.size(), kPage, MADV_DONTNEED);
 }

@@ -50,6 +50,9 @@ struct ParseResult {
   // What the reader is told about a book that imported without some of its content
   // (chapters whose files could not be read); nothing for a whole book.
   std::optional<std::string> warning;
+  // Every run's text (and mark attribute) is valid UTF-8, because it was cut at line feeds and
+  // code points from a text checked or decoded whole: the store writes it unchecked then.
+  bool runs_valid_utf8 = false;
 };
 
 class Parser {

@@ -409,11 +409,39 @@ bool looks_like_gbk(std::string_view bytes) {
   return high_bytes > 0 && static_cast<float>(pairs) / static_cast<float>(high_bytes) > 0.5F;
 }
 
+namespace {
+
+// A long text is checked this much a thread at least: the check is most of a UTF-8 book's
+// parse before its paragraphs are cut into pieces.
+constexpr std::size_t kMinUtf8CheckPiece = std::size_t{2} << 20;
+
+// is_valid_utf8, in pieces checked at once. Each piece after the first starts after a line
+// feed, which is a whole character wherever it lies in UTF-8: well-formed text cuts into
+// well-formed pieces, and pieces that are all well-formed join into well-formed text.
+bool is_valid_utf8_at_once(std::string_view bytes) {
+  const std::size_t count = piece_count(bytes.size(), kMinUtf8CheckPiece);
+  if (count <= 1) return is_valid_utf8(bytes);
+  std::vector<std::string_view> pieces;
+  std::size_t begin = 0;
+  for (std::size_t k = 1; k < count; ++k) {
+    const std::size_t feed = bytes.find('\n', std::max(begin, bytes.size() / count * k));
+    if (feed == std::string_view::npos) break;
+    pieces.push_back(bytes.substr(begin, feed + 1 - begin));
+    begin = feed + 1;
+  }
+  pieces.push_back(bytes.substr(begin));
+  std::vector<char> valid(pieces.size(), 0);
+  run_pieces_at_once(pieces.size(), [&](std::size_t i) { valid[i] = is_valid_utf8(pieces[i]); });
+  return std::all_of(valid.begin(), valid.end(), [](char v) { return v != 0; });
+}
+
+}  // namespace
+
 EncodingChoice choose_encoding(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) return {TextEncoding::Utf8, 3};
   if (bytes.starts_with("\xFF\xFE")) return {TextEncoding::Utf16Le, 2};
   if (bytes.starts_with("\xFE\xFF")) return {TextEncoding::Utf16Be, 2};
-  if (is_valid_utf8(bytes)) return {TextEncoding::Utf8, 0, true};
+  if (is_valid_utf8_at_once(bytes)) return {TextEncoding::Utf8, 0, true};
   if (looks_like_gbk(bytes)) return {TextEncoding::Gbk, 0};
   return {TextEncoding::Utf8, 0};
 }
@@ -435,7 +463,7 @@ DecodedText decode_text(std::string_view bytes, TextEncoding encoding) {
 std::string_view text_of(std::string_view bytes, const EncodingChoice& choice,
                          DecodedText& decoded) {
   const std::string_view body = bytes.substr(choice.skip);
-  if (choice.encoding == TextEncoding::Utf8 && (choice.valid_utf8 || is_valid_utf8(body))) {
+  if (choice.encoding == TextEncoding::Utf8 && (choice.valid_utf8 || is_valid_utf8_at_once(body))) {
     return body;
   }
   decoded = decode_text(body, choice.encoding);

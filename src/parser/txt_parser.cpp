@@ -193,6 +193,7 @@ ParseResult chapters_of_blocks(std::vector<BlockData> blocks) {
   result.total_blocks = blocks.size();
   result.chapters = ChapterDetector().detect(std::move(blocks));
   result.quality = ParseQuality::Light;
+  result.runs_valid_utf8 = true;  // the text was checked or decoded whole before it was cut
   return result;
 }
 

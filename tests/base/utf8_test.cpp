@@ -31,10 +31,15 @@ TEST(Utf8, TheFirstMalformedByteIsFoundWhereverItLies) {
       {"\x80", 0},                                   // lone continuation
       {"ab\xC0\xAF", 2},                             // overlong
       {"\xC1\xBF", 0},
-      {"\xE0\x9F\xBF", 0},          // overlong three bytes
-      {"\xED\xA0\x80", 0},          // surrogate
-      {"\xE4\xB8\xAD\xE4\xB8", 3},  // cut short at the end
-      {"\xE4\x41\xAD", 0},          // ASCII as continuation
+      {"\xE0\x9F\xBF", 0},                   // overlong three bytes
+      {"\xED\xA0\x80", 0},                   // surrogate
+      {"\xE4\xB8\xAD\xE4\xB8", 3},           // cut short at the end
+      {"\xE4\x41\xAD", 0},                   // ASCII as continuation
+      {"\xE4\xB8\xAD\xED\x9F\xBF", kValid},  // E0 and ED leads beside a plain one
+      {"\xE0\xA0\x80\xE4\xB8\xAD", kValid},
+      {"\xE4\xB8\xAD\xE0\x9F\xBF", 3},  // the second of a pair overlong
+      {"\xE4\xB8\xAD\xED\xA0\x80", 3},  // the second of a pair a surrogate
+      {"\xE4\xB8\xAD\xE4\xB8\x41", 3},  // ASCII ends the second of a pair
       {"\xE4\xB8\xC0", 0},
       {"\xF0\x8F\xBF\xBF", 0},  // overlong four bytes
       {"\xF4\x90\x80\x80", 0},  // above U+10FFFF

@@ -184,6 +184,32 @@ TEST_F(ChapterStore, BlocksStoreRunsJsonAndReadInOrder) {
   EXPECT_TRUE(get_blocks_by_chapter(conn_, chapter("html"))->empty());
 }
 
+// Each way a block is written stores the time of its insert as the column's own default
+// would, in CURRENT_TIMESTAMP's form.
+TEST_F(ChapterStore, BlocksKeepTheTimeOfTheirInsert) {
+  const int32_t id = chapter();
+  const auto now = [&] {
+    return db::query_row(conn_, "SELECT CURRENT_TIMESTAMP", {},
+                         [](db::Statement& row) { return row.get_text(0); })
+        .value();
+  };
+  const std::string before = now();
+  ASSERT_TRUE(create_block(conn_, id, 0, "paragraph", {{"one", {}}}));
+  auto writer = ChapterWriter::prepare(conn_);
+  ASSERT_TRUE(writer) << writer.error();
+  for (int32_t i = 1; i <= 70; ++i) ASSERT_TRUE(writer->add_block(id, i, "paragraph", {{"b", {}}}));
+  ASSERT_TRUE(writer->flush_blocks());
+  const std::string after = now();
+  auto kept = db::query_row(
+      conn_,
+      "SELECT COUNT(*) FROM blocks WHERE created_at BETWEEN ?1 AND ?2 AND created_at GLOB "
+      "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]'",
+      {db::Value::of(before), db::Value::of(after)},
+      [](db::Statement& row) { return row.get_i64(0); });
+  ASSERT_TRUE(kept) << kept.error();
+  EXPECT_EQ(*kept, 71);
+}
+
 TEST_F(ChapterStore, BlocksFailWholeOnUnparsableRuns) {
   const int32_t id = chapter();
   ASSERT_TRUE(create_block(conn_, id, 0, "paragraph", {{"a", {}}}));

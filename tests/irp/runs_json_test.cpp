@@ -77,6 +77,7 @@ TEST(RunsJson, WritesWhatTheJsonLibraryWrites) {
     auto text = runs_to_json(runs);
     ASSERT_TRUE(text) << text.error();
     EXPECT_EQ(*text, library_text(runs));
+    EXPECT_EQ(valid_runs_to_json(runs), library_text(runs));
   }
 }
 

@@ -72,6 +72,35 @@ TEST(TextDecoding, ChoosesTheEncoding) {
   }
 }
 
+// A long book is checked in pieces at once: a malformed byte is found in any of them, also
+// where one piece ends and the next begins.
+TEST(TextDecoding, ALongBookIsWellFormedOnlyWhenEveryPieceIs) {
+  std::string book;
+  while (book.size() < (std::size_t{9} << 20)) book += "第一章 开端，正文。\n";
+  const std::size_t share = book.size() / 4;
+  const std::size_t cut = book.find('\n', share) + 1;  // where the second piece begins
+  const struct {
+    std::size_t at;       // where a byte is replaced
+    std::string replace;  // by these
+    bool valid;
+  } cases[] = {
+      {0, "", true},
+      {0, "\xFF", false},
+      {cut - 4, "ab\xE4", false},  // a lead byte right before the cut's line feed
+      {cut, "\x80", false},        // a continuation byte just after it
+      {share * 2 + 1, "\xC0", false},
+      {book.size() - 2, "\xE4", false},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = book;
+    bytes.replace(c.at, c.replace.size(), c.replace);
+    EXPECT_EQ(choose_encoding(bytes).valid_utf8, c.valid) << c.at;
+    DecodedText decoded;
+    const std::string_view text = text_of(bytes, {TextEncoding::Utf8, 0}, decoded);
+    EXPECT_EQ(text.data() == bytes.data(), c.valid) << c.at;
+  }
+}
+
 // A book that is valid UTF-8 is read where it lies (after its mark); any other is decoded.
 TEST(TextDecoding, TextOfValidUtf8IsTheBytesThemselves) {
   const struct {

@@ -93,7 +93,10 @@ format_check() {
 
 # build_unit DIR TARGET... -- CMAKE_OPTION...: a core-only build of the targets. Debug with
 # line tables only (-g1): a sanitizer's report still names each frame's file and line, and the
-# compile costs about an eighth less processor time than with full debug information.
+# compile costs about an eighth less processor time than with full debug information. Compiled
+# with clang, whose sanitizer builds at -O0 take well under half of g++'s processor time (a
+# batch of eight command tests: 13 against 31 s); the program itself is built with g++, so
+# every file is compiled, warnings as errors, by both.
 build_unit() {
   local dir=$1 targets=()
   shift
@@ -102,7 +105,8 @@ build_unit() {
     shift
   done
   shift
-  cmake -S . -B "$dir" -G Ninja -DQUILLSPIRE_UNIT_ONLY=ON -DCMAKE_UNITY_BUILD=ON \
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUILLSPIRE_UNIT_ONLY=ON -DCMAKE_UNITY_BUILD=ON \
     -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@" &&
     cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 }

@@ -199,7 +199,8 @@ Behaviour Behaviour::cut_short(int status, std::string partial, std::size_t decl
 }
 
 TlsIdentity make_self_signed_identity() {
-  Pkey key(EVP_EC_gen("P-256"));
+  // EVP_EC_gen's macro casts the curve's name to char*, which clang's -Wcast-qual refuses.
+  Pkey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
   require(key != nullptr);
   Cert cert(X509_new());
   require(X509_set_version(cert.get(), 2) == 1);

@@ -254,6 +254,11 @@ Result<void> BookWriter::add_blocks(std::span<const parser::BlockData> blocks, i
   return {};
 }
 
+Result<void> BookWriter::pause() {
+  if (!steps_) return {};
+  return steps_->write->end_step();
+}
+
 Result<StoreOutcome> BookWriter::write_last_step(const parser::StreamedBook& book,
                                                  const std::optional<BookMetadata>& metadata) {
   if (!steps_) QS_TRY_VOID(start());

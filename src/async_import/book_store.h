@@ -55,6 +55,7 @@ class BookWriter final : public parser::ChapterSink {
 
   Result<void> begin_chapter(const parser::ChapterData& chapter) override;
   Result<void> add_blocks(std::span<const parser::BlockData> blocks, irp::RunsText text) override;
+  Result<void> pause() override;
   Result<StoreOutcome> complete(const parser::StreamedBook& book,
                                 const std::optional<BookMetadata>& metadata);
 

@@ -44,6 +44,12 @@ class Pipe {
     changed_.notify_all();
   }
 
+  // Whether the piece's next batch, or the end of its maker, is there to be taken at once.
+  bool ready(std::size_t piece) {
+    const std::lock_guard lock(mutex_);
+    return queues_[piece].done || !queues_[piece].batches.empty();
+  }
+
   // The piece's next batch; none once its maker has ended and every batch was taken.
   std::optional<std::vector<BlockData>> pop(std::size_t piece) {
     std::unique_lock lock(mutex_);
@@ -86,7 +92,8 @@ struct StopOnExit {
 
 Result<void> pipe_blocks(std::size_t pieces,
                          const std::function<Result<void>(std::size_t, const PushBatch&)>& make,
-                         const std::function<Result<void>(std::vector<BlockData>&&)>& take) {
+                         const std::function<Result<void>(std::vector<BlockData>&&)>& take,
+                         const std::function<Result<void>()>& idle) {
   Pipe pipe(pieces);
   const auto run = [&](std::size_t piece) noexcept {
     Result<void> made;
@@ -121,7 +128,12 @@ Result<void> pipe_blocks(std::size_t pieces,
       QS_TRY_VOID(taken);
       continue;
     }
-    while (auto batch = pipe.pop(piece)) QS_TRY_VOID(take(std::move(*batch)));
+    for (;;) {
+      if (!pipe.ready(piece)) QS_TRY_VOID(idle());
+      auto batch = pipe.pop(piece);
+      if (!batch) break;
+      QS_TRY_VOID(take(std::move(*batch)));
+    }
     QS_TRY_VOID(pipe.outcome(piece));
   }
   return {};

@@ -21,10 +21,13 @@ using PushBatch = std::function<bool(std::vector<BlockData>&&)>;
 
 // Runs make(i, push) for every piece i at once, each on a thread of its own (a piece that gets
 // no thread is made on this one when its turn comes), and take(batch) on this thread for each
-// batch, piece after piece in order. The first failure, of take or of a maker (in the pieces'
-// order), stops every maker and is returned; an exception a maker threw is thrown here.
+// batch, piece after piece in order; `idle` runs on this thread before it waits for a batch not
+// made yet (a store ends its step then, so that no lock is held while it waits). The first
+// failure, of take, idle or a maker (in the pieces' order), stops every maker and is returned;
+// an exception a maker threw is thrown here.
 Result<void> pipe_blocks(std::size_t pieces,
                          const std::function<Result<void>(std::size_t, const PushBatch&)>& make,
-                         const std::function<Result<void>(std::vector<BlockData>&&)>& take);
+                         const std::function<Result<void>(std::vector<BlockData>&&)>& take,
+                         const std::function<Result<void>()>& idle);
 
 }  // namespace quillspire_lib::parser

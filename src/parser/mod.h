@@ -64,6 +64,9 @@ class ChapterSink {
   virtual ~ChapterSink() = default;
   virtual Result<void> begin_chapter(const ChapterData& chapter) = 0;
   virtual Result<void> add_blocks(std::span<const BlockData> blocks, irp::RunsText text) = 0;
+  // The parser is about to wait for more of the book: a store ends its step, so that no other
+  // writer waits for a lock meanwhile.
+  virtual Result<void> pause() { return {}; }
 };
 
 // What a parse that handed its chapters to a sink tells of the whole book.

@@ -75,7 +75,8 @@ Result<StreamedBook> PdfParser::parse_into(const std::filesystem::path& path, Ch
     return {};
   };
   QS_TRY_VOID(pipe_blocks(
-      1, read, [&](std::vector<BlockData>&& batch) { return stream.add(std::move(batch)); }));
+      1, read, [&](std::vector<BlockData>&& batch) { return stream.add(std::move(batch)); },
+      [&] { return sink.pause(); }));
   // Only white space gives no block at all.
   if (stream.block_count() == 0) return err(kPdfNoTextMessage);
   std::string().swap(bytes);

@@ -143,10 +143,11 @@ Result<void> make_gbk_piece(std::string_view piece, TextBuffer buffer, std::size
 // Makes the pieces' blocks at once and hands them to the stream in the book's order.
 template <class MakePiece>
 Result<void> stream_pieces(const std::vector<std::string_view>& pieces, ChapterStream& stream,
-                           MakePiece&& make) {
+                           ChapterSink& sink, MakePiece&& make) {
   return pipe_blocks(
       pieces.size(), [&](std::size_t i, const PushBatch& push) { return make(pieces[i], push); },
-      [&](std::vector<BlockData>&& batch) { return stream.add(std::move(batch)); });
+      [&](std::vector<BlockData>&& batch) { return stream.add(std::move(batch)); },
+      [&] { return sink.pause(); });
 }
 
 // The store takes blocks more slowly than one thread makes them: a second maker keeps the
@@ -168,7 +169,7 @@ Result<StreamedBook> stream_chapters(std::string_view bytes, TextBuffer buffer,
     const std::size_t count =
         std::min(kMaxStreamedPieces, piece_count(gbk.size(), limits.min_piece_bytes));
     if (gbk_decoding_replaces(gbk, count)) write_diagnostic_line(kDecodeWarningText);
-    QS_TRY_VOID(stream_pieces(cut_after_blank_lines(gbk, count, is_ascii_blank), stream,
+    QS_TRY_VOID(stream_pieces(cut_after_blank_lines(gbk, count, is_ascii_blank), stream, sink,
                               [&](std::string_view piece, const PushBatch& push) {
                                 return make_gbk_piece(piece, buffer, slice_bytes, push);
                               }));
@@ -182,7 +183,7 @@ Result<StreamedBook> stream_chapters(std::string_view bytes, TextBuffer buffer,
     }
     const std::size_t count =
         std::min(kMaxStreamedPieces, piece_count(text.size(), limits.min_piece_bytes));
-    QS_TRY_VOID(stream_pieces(paragraph_pieces(text, count), stream,
+    QS_TRY_VOID(stream_pieces(paragraph_pieces(text, count), stream, sink,
                               [&](std::string_view piece, const PushBatch& push) {
                                 return make_piece(piece, buffer, slice_bytes, push);
                               }));

@@ -442,4 +442,30 @@ TEST_F(BookStore, AStreamedStoreThatDoesNotCompleteLeavesNothing) {
             std::vector<std::string>{"parsing"});
 }
 
+// A streamed store whose parser waits for more of the book ends its step first, so another
+// writer does not wait for the parser.
+TEST_F(BookStore, AStreamedStorePausedHoldsNoLock) {
+  auto other = db::init_db(dir_.path() / "library.db");
+  ASSERT_TRUE(other.ok()) << other.error();
+  ASSERT_TRUE(other->execute("PRAGMA busy_timeout = 0").ok());
+  const auto other_can_write = [&] {
+    const bool began = other->execute("BEGIN IMMEDIATE").ok();
+    if (began) {
+      EXPECT_TRUE(other->execute("ROLLBACK").ok());
+    }
+    return began;
+  };
+  async_import::BookWriter writer(conn_, kRow);
+  const ChapterData first = chapter("一", "irp", {"a", "b"});
+  ASSERT_TRUE(writer.begin_chapter(chapter("一", "irp", {})).ok());
+  ASSERT_TRUE(writer.add_blocks(first.blocks, irp::RunsText::ValidUtf8).ok());
+  EXPECT_FALSE(other_can_write());  // the step is still open
+  ASSERT_TRUE(writer.pause().ok());
+  EXPECT_TRUE(other_can_write());
+  ASSERT_TRUE(writer.add_blocks(first.blocks, irp::RunsText::ValidUtf8).ok());
+  auto stored = writer.complete({4, parser::ParseQuality::Light}, std::nullopt);
+  ASSERT_TRUE(stored.ok()) << stored.error();
+  EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM blocks"), std::vector<int64_t>{4});
+}
+
 }  // namespace

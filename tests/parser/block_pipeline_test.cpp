@@ -43,12 +43,15 @@ PipeRun run_pipe(std::size_t pieces, std::size_t failing_piece, bool throws, std
     return {};
   };
   try {
-    run.outcome = pipe_blocks(pieces, make, [&](std::vector<BlockData>&& batch) -> Result<void> {
-      const std::string& text = batch.at(0).runs.at(0).text;
-      if (text == refuse) return err("taker failed at " + text);
-      run.taken.push_back(text);
-      return {};
-    });
+    run.outcome = pipe_blocks(
+        pieces, make,
+        [&](std::vector<BlockData>&& batch) -> Result<void> {
+          const std::string& text = batch.at(0).runs.at(0).text;
+          if (text == refuse) return err("taker failed at " + text);
+          run.taken.push_back(text);
+          return {};
+        },
+        [] { return Result<void>(); });
   } catch (const std::runtime_error& e) {
     run.outcome = err(std::string("thrown: ") + e.what());
   }

@@ -16,9 +16,9 @@ inline constexpr const char* kDecodeWarningText = "警告：文件解码时出�
 
 // The sizes a long text is worked in (a test reaches a long book's paths with a short one).
 struct TxtParserLimits {
-  // A text this long is cut into pieces whose paragraphs are built at once (parser/pieces.h),
-  // each piece at least this long: most of a long book's parse is making its paragraphs, and
-  // faulting in the memory they take.
+  // A text this long is cut into pieces (two at most) whose paragraphs are made at once, each
+  // piece at least this long: most of a long book's parse is making its paragraphs, and the
+  // store is to find them made.
   std::size_t min_piece_bytes = std::size_t{2} << 20;
   // A piece is walked in slices about this long, each slice's blocks handed on at once (to the
   // store, while the next is made) and, in a buffer given back, its bytes given back; a GBK

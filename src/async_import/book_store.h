@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/result.h"
@@ -34,6 +37,40 @@ enum class StoreOutcome {
   // The row no longer belonged to this import when the store ended (the book was removed,
   // or another program failed the import): nothing of the store is left.
   RowNotThisImports,
+};
+
+// Stores a book chapter by chapter as its parser hands the chapters on, in the same steps and
+// rows as store_parsed_book: the first chapter first removes whatever chapters an earlier
+// attempt left for the book, and `complete` marks the row "completed" in the last step. A
+// store that does not complete (a failure of the parse, of a step, or the row no longer this
+// import's) removes what it wrote, as store_parsed_book does, at `complete` or when it goes.
+class BookWriter final : public parser::ChapterSink {
+ public:
+  // `before_first_write` runs once, just before the store's first step.
+  BookWriter(db::Connection& conn, ImportedRow row,
+             std::function<Result<void>()> before_first_write = {});
+  ~BookWriter();
+  BookWriter(const BookWriter&) = delete;
+  BookWriter& operator=(const BookWriter&) = delete;
+
+  Result<void> begin_chapter(const parser::ChapterData& chapter) override;
+  Result<void> add_blocks(std::span<const parser::BlockData> blocks, irp::RunsText text) override;
+  Result<void> pause() override;
+  Result<StoreOutcome> complete(const parser::StreamedBook& book,
+                                const std::optional<BookMetadata>& metadata);
+
+ private:
+  struct Steps;
+  Result<void> start();
+  Result<StoreOutcome> write_last_step(const parser::StreamedBook& book,
+                                       const std::optional<BookMetadata>& metadata);
+  void discard();
+
+  db::Connection& conn_;
+  ImportedRow row_;
+  std::function<Result<void>()> before_first_write_;
+  std::unique_ptr<Steps> steps_;  // while the store writes
+  bool ended_ = false;            // completed, or what it wrote removed
 };
 
 // Replaces whatever chapters an earlier attempt left for the book, stores the result's

@@ -88,31 +88,56 @@ std::optional<std::string> joined(std::optional<std::string> first,
   return first;
 }
 
-// Parses the book and stores it; the connection is closed when this returns. The value is
-// what was stored, with the warning about content the book came without (the caller lets it
-// go only once the book is announced, since freeing a long book's blocks takes a while); no
-// value when the row is not this import's any more.
-Result<std::optional<parser::ParseResult>> parse_and_store(AppHandle& app,
-                                                           const import_queue::ImportTask& task) {
+// What a stored book leaves to the end of its import: the warning about content the book came
+// without, and a whole parse result kept until the book is announced (freeing a long book's
+// blocks takes a while).
+struct StoredBook {
+  std::optional<std::string> warning;
+  std::optional<parser::ParseResult> parsed;
+};
+
+// Stores the chapters of a parser that hands them on while it reads, as they come; the
+// "saving" stage is announced before the first is written.
+Result<StoreOutcome> stream_and_store(AppHandle& app, db::Connection& conn,
+                                      const import_queue::ImportTask& task,
+                                      parser::StreamingParser& book_parser) {
+  const std::filesystem::path path(task.file_path);
+  BookWriter writer(conn, {task.book_id, task.file_path},
+                    [&] { return emit_import_progress(app, task.book_id, kSavingStage); });
+  QS_TRY(book, book_parser.parse_into(path, writer));
+  // Only EPUB packages give the row metadata, and their parser reads them whole.
+  return writer.complete(book, std::nullopt);
+}
+
+// Parses the book and stores it; the connection is closed when this returns. No value when
+// the row is not this import's any more.
+Result<std::optional<StoredBook>> parse_and_store(AppHandle& app,
+                                                  const import_queue::ImportTask& task) {
   const int32_t book_id = task.book_id;
   const std::filesystem::path path(task.file_path);
   QS_TRY(conn, open_library(app));
   QS_TRY(started,
          move_own_row(conn, task, quoted(ParseStatus::Pending), to_text(ParseStatus::Parsing)));
-  if (!started) return std::optional<parser::ParseResult>();
+  if (!started) return std::optional<StoredBook>();
   QS_TRY_VOID(emit_import_progress(app, book_id, kParsingStage));
   // The file may have been replaced since it was accepted; a pipe would hang the parser.
   QS_TRY_VOID(check_regular_file(path));
   const parser::ParserRouter router;
   QS_TRY(book_parser, router.route(path));
+  if (parser::StreamingParser* streaming = book_parser->streaming()) {
+    QS_TRY(outcome, stream_and_store(app, conn, task, *streaming));
+    if (outcome != StoreOutcome::Completed) return std::optional<StoredBook>();
+    return std::optional<StoredBook>(StoredBook{});
+  }
   QS_TRY(result, book_parser->parse(path, book_id, conn));
   QS_TRY_VOID(emit_import_progress(app, book_id, kSavingStage));
   // Read before the transaction starts, so the write lock is not held over file work.
   const std::optional<BookMetadata> metadata = read_epub_metadata(path);
   QS_TRY(outcome, store_parsed_book(conn, {book_id, task.file_path}, result, metadata));
-  if (outcome != StoreOutcome::Completed) return std::optional<parser::ParseResult>();
-  if (metadata) result.warning = joined(std::move(result.warning), metadata->warning);
-  return std::optional<parser::ParseResult>(std::move(result));
+  if (outcome != StoreOutcome::Completed) return std::optional<StoredBook>();
+  std::optional<std::string> warning = std::move(result.warning);
+  if (metadata) warning = joined(std::move(warning), metadata->warning);
+  return std::optional<StoredBook>(StoredBook{std::move(warning), std::move(result)});
 }
 
 }  // namespace

@@ -191,6 +191,14 @@ Result<void> SteppedWrite::next(std::size_t bytes) {
   return begin_step();
 }
 
+Result<void> SteppedWrite::end_step() {
+  assert(!last_ && "the last step ends with finish");
+  if (!step_) return {};
+  step_bytes_ = 0;
+  QS_TRY_VOID(commit_step());
+  return between_steps();
+}
+
 Result<void> SteppedWrite::begin_last() {
   assert(!last_ && "one last step");
   if (!prepared_) QS_TRY_VOID(prepare());

@@ -66,6 +66,9 @@ class SteppedWrite {
   // library fails with disk_full_text before a step when the disk has less room left than
   // copying the log and two more steps into the library could take, and kDiskMarginBytes.
   Result<void> next(std::size_t bytes = 0);
+  // Commits the step in progress, if any, before the caller waits for something else: the next
+  // `next` begins a new one. Without it a step lasts until the first `next` after its budget.
+  Result<void> end_step();
   // Commits the step in progress and begins the last one at the library's own durability
   // level, so that its commit flushes every step before it to disk.
   Result<void> begin_last();

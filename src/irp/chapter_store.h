@@ -33,10 +33,6 @@ struct ChapterRow {
 // that no insert of them takes long: a block this large is inserted as it comes.
 inline constexpr std::size_t kMaxHeldBlockBytes = 256 * 1024;
 
-// Whether a block's runs are checked for UTF-8 before they are written: a caller whose runs
-// are known valid (made of text checked or decoded whole) says so and skips the second walk.
-enum class RunsText { Unchecked, ValidUtf8 };
-
 // The chapter and block inserts, prepared once and run for every row of a book. Each insert
 // returns the new row id or the database error.
 class ChapterWriter {

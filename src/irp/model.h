@@ -23,6 +23,10 @@ struct TextRun {
   std::vector<TextMark> marks;
 };
 
+// Whether a block's runs are checked for UTF-8 before they are written: a caller whose runs
+// are known valid (made of text checked or decoded whole) says so and skips the second walk.
+enum class RunsText { Unchecked, ValidUtf8 };
+
 struct Chapter {
   int32_t id = 0;
   int32_t book_id = 0;

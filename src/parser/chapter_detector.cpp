@@ -157,19 +157,22 @@ std::vector<ChapterInfo> ChapterDetector::explicit_starts(
     const std::vector<BlockData>& blocks) const {
   std::vector<ChapterInfo> starts;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const BlockData& block = blocks[i];
-    if (block.block_type != "paragraph" && block.block_type != "heading") continue;
-    if (block.runs.empty()) continue;
-    const std::string_view text = first_run_trimmed(block);
-    if (text.size() > kMaxHeadingBytes) continue;
-    for (const Regex& pattern : patterns_) {
-      if (pattern.matches(text)) {
-        starts.push_back({std::string(text), to_text(ConfidenceLevel::Explicit), i});
-        break;
-      }
+    if (auto title = heading_title(blocks[i])) {
+      starts.push_back({std::string(*title), to_text(ConfidenceLevel::Explicit), i});
     }
   }
   return starts;
+}
+
+std::optional<std::string_view> ChapterDetector::heading_title(const BlockData& block) const {
+  if (block.block_type != "paragraph" && block.block_type != "heading") return std::nullopt;
+  if (block.runs.empty()) return std::nullopt;
+  const std::string_view text = first_run_trimmed(block);
+  if (text.size() > kMaxHeadingBytes) return std::nullopt;
+  for (const Regex& pattern : patterns_) {
+    if (pattern.matches(text)) return text;
+  }
+  return std::nullopt;
 }
 
 std::vector<ChapterInfo> ChapterDetector::find_starts(const std::vector<BlockData>& blocks) const {
@@ -191,6 +194,54 @@ std::vector<ChapterData> ChapterDetector::detect(std::vector<BlockData>&& blocks
   const std::vector<ChapterInfo> starts = find_starts(blocks);
   if (starts.empty()) return whole_book(std::move(blocks));
   return split_at_starts(std::move(blocks), starts);
+}
+
+Result<void> ChapterStream::begin_heading_chapter(std::string_view title) {
+  return sink_.begin_chapter(irp_chapter(std::string(title), to_text(ConfidenceLevel::Explicit)));
+}
+
+Result<void> ChapterStream::add(std::vector<BlockData>&& blocks) {
+  block_count_ += blocks.size();
+  const std::span<const BlockData> batch(blocks);
+  std::size_t run_begin = 0;  // the first block of the batch not handed on
+  std::size_t i = 0;
+  if (!decided_) {
+    for (; i < batch.size(); ++i) {
+      const auto title = detector_.heading_title(batch[i]);
+      if (!title) continue;
+      decided_ = true;
+      QS_TRY_VOID(begin_heading_chapter(*title));
+      // The first chapter also takes the blocks before its heading, held or in this batch.
+      QS_TRY_VOID(sink_.add_blocks(held_, text_));
+      std::vector<BlockData>().swap(held_);
+      ++i;
+      break;
+    }
+    if (!decided_) {
+      held_.insert(held_.end(), std::make_move_iterator(blocks.begin()),
+                   std::make_move_iterator(blocks.end()));
+      return {};
+    }
+  }
+  for (; i < batch.size(); ++i) {
+    const auto title = detector_.heading_title(batch[i]);
+    if (!title) continue;
+    QS_TRY_VOID(sink_.add_blocks(batch.subspan(run_begin, i - run_begin), text_));
+    QS_TRY_VOID(begin_heading_chapter(*title));
+    run_begin = i;
+  }
+  return sink_.add_blocks(batch.subspan(run_begin), text_);
+}
+
+Result<void> ChapterStream::finish() {
+  if (decided_) return {};
+  for (ChapterData& chapter : detector_.detect(std::move(held_))) {
+    const std::vector<BlockData> blocks = std::move(chapter.blocks);
+    chapter.blocks.clear();
+    QS_TRY_VOID(sink_.begin_chapter(chapter));
+    QS_TRY_VOID(sink_.add_blocks(blocks, text_));
+  }
+  return {};
 }
 
 std::vector<ChapterData> ChapterDetector::split_blocks_by_chapters(

@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/regex.h"
@@ -39,6 +42,9 @@ class ChapterDetector {
       const std::vector<BlockData>& blocks,
       const std::vector<chapter_detector::ChapterInfo>& starts);
 
+  // The title the block gives a chapter it starts by a heading pattern, if it does.
+  std::optional<std::string_view> heading_title(const BlockData& block) const;
+
  private:
   std::vector<chapter_detector::ChapterInfo> find_starts(
       const std::vector<BlockData>& blocks) const;
@@ -46,6 +52,31 @@ class ChapterDetector {
       const std::vector<BlockData>& blocks) const;
 
   std::vector<Regex> patterns_;
+};
+
+// The detector's chapters of blocks that come a batch at a time, handed to a sink as they are
+// known: once a heading pattern matches, the heading rule has decided the book, and each chapter
+// goes on as its heading comes (the first with the blocks before it). Until then the blocks
+// are held; a book in which no heading matches is cut by the other rules at its end.
+class ChapterStream {
+ public:
+  ChapterStream(const ChapterDetector& detector, ChapterSink& sink, irp::RunsText text)
+      : detector_(detector), sink_(sink), text_(text) {}
+
+  Result<void> add(std::vector<BlockData>&& blocks);
+  // Hands on the held blocks of a book no heading decided; the chapters of an empty book too.
+  Result<void> finish();
+  std::size_t block_count() const { return block_count_; }
+
+ private:
+  Result<void> begin_heading_chapter(std::string_view title);
+
+  const ChapterDetector& detector_;
+  ChapterSink& sink_;
+  irp::RunsText text_;
+  bool decided_ = false;
+  std::vector<BlockData> held_;
+  std::size_t block_count_ = 0;
 };
 
 }  // namespace quillspire_lib::parser

@@ -26,6 +26,35 @@ BlockData create_paragraph_block(std::string text) {
   return block;
 }
 
+Result<void> CollectingSink::begin_chapter(const ChapterData& chapter) {
+  chapters_.push_back(chapter);
+  return {};
+}
+
+Result<void> CollectingSink::add_blocks(std::span<const BlockData> blocks, irp::RunsText text) {
+  runs_valid_utf8_ = runs_valid_utf8_ && text == irp::RunsText::ValidUtf8;
+  if (chapters_.empty()) return err("blocks before any chapter");
+  std::vector<BlockData>& into = chapters_.back().blocks;
+  into.insert(into.end(), blocks.begin(), blocks.end());
+  return {};
+}
+
+ParseResult CollectingSink::take(const StreamedBook& book) {
+  ParseResult result;
+  result.chapters = std::move(chapters_);
+  result.total_blocks = book.total_blocks;
+  result.quality = book.quality;
+  result.runs_valid_utf8 = runs_valid_utf8_;
+  return result;
+}
+
+Result<ParseResult> StreamingParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
+                                           db::Connection& /*connection*/) {
+  CollectingSink collector;
+  QS_TRY(book, parse_into(path, collector));
+  return collector.take(book);
+}
+
 std::optional<std::string> file_extension(const std::filesystem::path& path) {
   // The final component ignores trailing separators and "." components, as "dir/book.txt/"
   // still names book.txt.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -55,14 +56,59 @@ struct ParseResult {
   bool runs_valid_utf8 = false;
 };
 
+// Where a parser that hands its book on as it reads it puts the chapters: each chapter's row
+// (its blocks left empty), then its blocks in order, in one or more calls, then the next
+// chapter. `text` says whether the runs are known valid UTF-8 (see ParseResult).
+class ChapterSink {
+ public:
+  virtual ~ChapterSink() = default;
+  virtual Result<void> begin_chapter(const ChapterData& chapter) = 0;
+  virtual Result<void> add_blocks(std::span<const BlockData> blocks, irp::RunsText text) = 0;
+  // The parser is about to wait for more of the book: a store ends its step, so that no other
+  // writer waits for a lock meanwhile.
+  virtual Result<void> pause() { return {}; }
+};
+
+// What a parse that handed its chapters to a sink tells of the whole book.
+struct StreamedBook {
+  std::size_t total_blocks = 0;
+  ParseQuality quality = ParseQuality::Native;
+};
+
+// Builds the chapters handed to it into a result: a streamed parse as a whole one.
+class CollectingSink final : public ChapterSink {
+ public:
+  Result<void> begin_chapter(const ChapterData& chapter) override;
+  Result<void> add_blocks(std::span<const BlockData> blocks, irp::RunsText text) override;
+  // The chapters, with the book's figures; the runs are valid when every call said so.
+  ParseResult take(const StreamedBook& book);
+
+ private:
+  std::vector<ChapterData> chapters_;
+  bool runs_valid_utf8_ = true;
+};
+
 class Parser {
  public:
   virtual ~Parser() = default;
   // Reads only the file; the book id and the connection are part of the interface.
   virtual Result<ParseResult> parse(const std::filesystem::path& path, int32_t book_id,
                                     db::Connection& connection) = 0;
+  // The parser itself when it can hand a book's chapters on while it reads the file.
+  virtual class StreamingParser* streaming() { return nullptr; }
   virtual ParseQuality get_quality() const = 0;
   virtual std::vector<std::string> supported_extensions() const = 0;
+};
+
+// A parser that hands its chapters on as it makes them, so that a long book is never held
+// whole; `parse` collects what it hands on.
+class StreamingParser : public Parser {
+ public:
+  // The chapters handed to `sink` in order; a failure of the sink ends the parse with it.
+  virtual Result<StreamedBook> parse_into(const std::filesystem::path& path, ChapterSink& sink) = 0;
+  Result<ParseResult> parse(const std::filesystem::path& path, int32_t book_id,
+                            db::Connection& connection) final;
+  StreamingParser* streaming() final { return this; }
 };
 
 // The extension of the path's final component: the text after its last dot. No value for a

@@ -2,8 +2,7 @@
 // inside it and becomes a blank, or nothing inside East Asian text (parser/line_join.h).
 #include "parser/pdf_parser.h"
 
-#include <iterator>
-
+#include "parser/block_pipeline.h"
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
 #include "parser/line_join.h"
@@ -56,26 +55,33 @@ Result<ParseResult> parse_pdf_text(std::string_view text) {
   return chapters_of(std::move(blocks));
 }
 
-Result<ParseResult> PdfParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
-                                     db::Connection& /*connection*/) {
+Result<StreamedBook> PdfParser::parse_into(const std::filesystem::path& path, ChapterSink& sink) {
   QS_TRY(bytes, read_book_file(path));
+  const ChapterDetector detector;
+  // The PDF library's text is checked for UTF-8 when it is stored.
+  ChapterStream stream(detector, sink, irp::RunsText::Unchecked);
   // Every page ends a paragraph, so each run of pages is made into blocks by the worker that
-  // read it, and the pages' text is never held whole beside them.
-  std::vector<BlockData> blocks;
-  auto read = extract_pdf_blocks(
-      bytes, PdfExtraction{},
-      [](std::string&& text) {
-        std::vector<BlockData> made;
-        append_paragraph_blocks(text, made);
-        return made;
-      },
-      [&](std::vector<BlockData>&& made) {
-        blocks.insert(blocks.end(), std::make_move_iterator(made.begin()),
-                      std::make_move_iterator(made.end()));
-      });
-  if (!read) return err(kPdfFailedPrefix + read.error() + kPdfFailedSuffix);
+  // read it, and they go on to the sink while later pages are read.
+  const auto read = [&](std::size_t, const PushBatch& push) -> Result<void> {
+    auto extracted = extract_pdf_blocks(
+        bytes, PdfExtraction{},
+        [](std::string&& text) {
+          std::vector<BlockData> made;
+          append_paragraph_blocks(text, made);
+          return made;
+        },
+        push);
+    if (!extracted) return err(kPdfFailedPrefix + extracted.error() + kPdfFailedSuffix);
+    return {};
+  };
+  QS_TRY_VOID(pipe_blocks(
+      1, read, [&](std::vector<BlockData>&& batch) { return stream.add(std::move(batch)); },
+      [&] { return sink.pause(); }));
+  // Only white space gives no block at all.
+  if (stream.block_count() == 0) return err(kPdfNoTextMessage);
   std::string().swap(bytes);
-  return chapters_of(std::move(blocks));
+  QS_TRY_VOID(stream.finish());
+  return StreamedBook{stream.block_count(), ParseQuality::Light};
 }
 
 }  // namespace quillspire_lib::parser

@@ -15,10 +15,9 @@ extern const char* const kPdfNoTextMessage;
 inline constexpr const char* kPdfFailedPrefix = "PDF 解析失败: ";
 inline constexpr const char* kPdfFailedSuffix = "。可能是扫描版 PDF，暂不支持";
 
-class PdfParser final : public Parser {
+class PdfParser final : public StreamingParser {
  public:
-  Result<ParseResult> parse(const std::filesystem::path& path, int32_t book_id,
-                            db::Connection& connection) override;
+  Result<StreamedBook> parse_into(const std::filesystem::path& path, ChapterSink& sink) override;
   ParseQuality get_quality() const override { return ParseQuality::Light; }
   std::vector<std::string> supported_extensions() const override { return {"pdf"}; }
 };

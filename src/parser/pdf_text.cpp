@@ -9,6 +9,7 @@
 #include <poppler-page.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <exception>
 #include <memory>
@@ -75,7 +76,7 @@ class PageRuns {
  public:
   PageRuns(int pages, int pages_per_run, unsigned workers,
            const std::function<Piece(std::string&&)>& make,
-           const std::function<void(Piece&&)>& on_piece)
+           const std::function<bool(Piece&&)>& on_piece)
       : pages_(pages),
         per_run_(std::max(1, pages_per_run)),
         pieces_(static_cast<std::size_t>((pages + per_run_ - 1) / per_run_)),
@@ -90,7 +91,7 @@ class PageRuns {
   // worker only; it is kept for the caller, and the run it was in stays unread.
   void work(unsigned worker, poppler::document& document) noexcept {
     try {
-      for (auto run = shares_.take(worker); run; run = shares_.take(worker)) {
+      for (auto run = shares_.take(worker); run && !stopped_; run = shares_.take(worker)) {
         std::string text;
         const int end = std::min(pages_, (*run + 1) * per_run_);
         for (int index = *run * per_run_; index < end; ++index) append_page(document, index, text);
@@ -113,8 +114,8 @@ class PageRuns {
     const std::lock_guard<std::mutex> lock(mutex_);
     pieces_[run] = std::move(piece);
     read_[run] = 1;
-    for (; handed_ < pieces_.size() && read_[handed_] != 0; ++handed_) {
-      on_piece_(std::move(pieces_[handed_]));
+    for (; handed_ < pieces_.size() && read_[handed_] != 0 && !stopped_; ++handed_) {
+      stopped_ = !on_piece_(std::move(pieces_[handed_]));
       Piece().swap(pieces_[handed_]);
     }
   }
@@ -125,9 +126,10 @@ class PageRuns {
   std::vector<char> read_;
   std::size_t handed_ = 0;
   const std::function<Piece(std::string&&)>& make_;
-  const std::function<void(Piece&&)>& on_piece_;
+  const std::function<bool(Piece&&)>& on_piece_;
   PdfRunShares shares_;
   std::mutex mutex_;
+  std::atomic<bool> stopped_{false};  // the pieces are not wanted any more
   std::exception_ptr failure_;
 };
 
@@ -152,7 +154,7 @@ namespace {
 template <class Piece>
 Result<void> extract_pieces(std::string_view bytes, const PdfExtraction& how,
                             const std::function<Piece(std::string&&)>& make,
-                            const std::function<void(Piece&&)>& on_piece) {
+                            const std::function<bool(Piece&&)>& on_piece) {
   quiet_poppler();
   QS_TRY(document, open_document(bytes));
   const int pages = document->pages();
@@ -192,12 +194,16 @@ Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
   const std::function<std::string(std::string &&)> keep = [](std::string&& text) {
     return std::move(text);
   };
-  return extract_pieces(bytes, how, keep, on_text);
+  const std::function<bool(std::string &&)> hand_on = [&](std::string&& text) {
+    on_text(std::move(text));
+    return true;
+  };
+  return extract_pieces(bytes, how, keep, hand_on);
 }
 
 Result<void> extract_pdf_blocks(std::string_view bytes, const PdfExtraction& how,
                                 const std::function<std::vector<BlockData>(std::string&&)>& make,
-                                const std::function<void(std::vector<BlockData>&&)>& on_blocks) {
+                                const std::function<bool(std::vector<BlockData>&&)>& on_blocks) {
   return extract_pieces(bytes, how, make, on_blocks);
 }
 

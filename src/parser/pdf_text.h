@@ -36,10 +36,11 @@ Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
                               const std::function<void(std::string&&)>& on_text);
 // The same, each piece's text made into blocks by `make` in the worker that read it (so several
 // pieces are made at once, and a piece waiting for an earlier one is held as blocks only), and
-// the blocks handed to `on_blocks` in the pages' order.
+// the blocks handed to `on_blocks` in the pages' order; once it answers false, no more pages
+// are read.
 Result<void> extract_pdf_blocks(std::string_view bytes, const PdfExtraction& how,
                                 const std::function<std::vector<BlockData>(std::string&&)>& make,
-                                const std::function<void(std::vector<BlockData>&&)>& on_blocks);
+                                const std::function<bool(std::vector<BlockData>&&)>& on_blocks);
 // The same, ending after the first page at which `enough` holds for the text taken so far.
 Result<std::string> extract_pdf_text(std::string_view bytes,
                                      const std::function<bool(const std::string&)>& enough);

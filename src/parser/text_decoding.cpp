@@ -385,6 +385,60 @@ DecodedText decode_gbk(std::string_view bytes, std::size_t pieces) {
   return decoded;
 }
 
+namespace {
+
+// gbk_decoding_replaces for one piece: the pairs of the table and ASCII never replace, and
+// anything else is run through the converter to the end of its line, as decode_gbk_into does.
+bool gbk_piece_replaces(std::string_view bytes) {
+  UErrorCode status = U_ZERO_ERROR;
+  Converter source(ucnv_open("gb18030", &status));
+  Converter target(ucnv_open("UTF-8", &status));
+  // Without its conversion data, the decoding is of the bytes as UTF-8 (decode_gbk_whole).
+  if (U_FAILURE(status)) return !is_valid_utf8(bytes);
+  bool replaced = false;
+  ucnv_setToUCallBack(source.get(), replace_malformed, &replaced, nullptr, nullptr, &status);
+  const uint32_t* table = pair_table().data();
+  const char* input = bytes.data();
+  const char* const input_end = input + bytes.size();
+  std::string room;
+  while (input != input_end && !replaced) {
+    const auto lead = static_cast<uint8_t>(*input);
+    if (lead < 0x80) {
+      ++input;
+      continue;
+    }
+    if (lead >= kFirstLead && lead <= kLastLead && input_end - input >= 2 &&
+        table[pair_index(lead, static_cast<uint8_t>(input[1]))] != 0) {
+      input += 2;
+      continue;
+    }
+    const char* feed = static_cast<const char*>(
+        std::memchr(input, '\n', static_cast<std::size_t>(input_end - input)));
+    const std::string_view stretch(
+        input, static_cast<std::size_t>((feed == nullptr ? input_end : feed + 1) - input));
+    room.resize(utf8_room(stretch.size()));
+    for (;;) {
+      char* output = room.data();
+      if (convert_gbk(target.get(), source.get(), stretch, output, room.data() + room.size(),
+                      replaced)) {
+        break;
+      }
+      room.resize(room.size() * 2);
+    }
+    input = stretch.data() + stretch.size();
+  }
+  return replaced;
+}
+
+}  // namespace
+
+bool gbk_decoding_replaces(std::string_view bytes, std::size_t pieces) {
+  const std::vector<std::string_view> cut = cut_after_line_feeds(bytes, pieces);
+  std::vector<char> replaced(cut.size(), 0);
+  run_pieces_at_once(cut.size(), [&](std::size_t i) { replaced[i] = gbk_piece_replaces(cut[i]); });
+  return std::any_of(replaced.begin(), replaced.end(), [](char r) { return r != 0; });
+}
+
 bool looks_like_gbk(std::string_view bytes) {
   // 64-bit counters: a file of more than 2 GiB of high bytes must not wrap them.
   int64_t high_bytes = 0;

@@ -34,6 +34,11 @@ bool looks_like_gbk(std::string_view bytes);
 // and replacement flag as one piece.
 DecodedText decode_gbk(std::string_view bytes, std::size_t pieces);
 
+// Whether decode_gbk would replace some of the bytes with U+FFFD, found without writing the
+// decoding (in at most `pieces` pieces at once): a book decoded a slice at a time can say so
+// before its first slice.
+bool gbk_decoding_replaces(std::string_view bytes, std::size_t pieces);
+
 // Decodes without any byte-order-mark handling of its own.
 DecodedText decode_text(std::string_view bytes, TextEncoding encoding);
 

@@ -2,13 +2,12 @@
 // warning line per file goes to the standard error stream.
 #include "parser/txt_parser.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 
 #include "base/diagnostic.h"
+#include "parser/block_pipeline.h"
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
 #include "parser/large_buffer.h"
@@ -96,10 +95,8 @@ std::vector<std::string_view> cut_after_blank_lines(std::string_view text, std::
   return pieces;
 }
 
-// The slices a piece is walked in.
-std::vector<std::string_view> slices_of(std::string_view piece, TextBuffer buffer,
-                                        std::size_t slice_bytes) {
-  if (buffer == TextBuffer::Kept) return {piece};
+// The slices a piece is walked in, each a batch of blocks.
+std::vector<std::string_view> slices_of(std::string_view piece, std::size_t slice_bytes) {
   return cut_after_blank_lines(piece, piece.size() / slice_bytes + 1, is_blank);
 }
 
@@ -109,113 +106,90 @@ void give_back_through(std::string_view piece, std::string_view slice) {
       piece.substr(0, static_cast<std::size_t>(slice.data() + slice.size() - piece.data())));
 }
 
-std::vector<BlockData> blocks_of(std::string_view text, TextBuffer buffer,
-                                 std::size_t slice_bytes) {
+std::vector<BlockData> blocks_of(std::string_view text) {
   std::vector<BlockData> blocks;
-  for (const std::string_view slice : slices_of(text, buffer, slice_bytes)) {
-    for_each_paragraph(slice, [&](std::string paragraph) {
-      blocks.push_back(create_paragraph_block(std::move(paragraph)));
-    });
-    // Everything of the piece up to the slice's end is walked; the page that the next piece
-    // starts in is never whole inside it.
-    if (buffer == TextBuffer::GivenBack) give_back_through(text, slice);
-  }
+  for_each_paragraph(text, [&](std::string paragraph) {
+    blocks.push_back(create_paragraph_block(std::move(paragraph)));
+  });
   return blocks;
 }
 
-// The blocks of GBK bytes, decoded a slice at a time (cut after ASCII blank lines, where the
-// paragraphs of the decoding end too): the decoding of the whole book is never held beside its
-// paragraphs. `replaced` is set when some input became U+FFFD.
-std::vector<BlockData> gbk_blocks_of(std::string_view bytes, TextBuffer buffer,
-                                     std::size_t slice_bytes, bool& replaced) {
-  std::vector<BlockData> blocks;
+// Makes the blocks of `piece` a slice at a time and hands each slice's on. Everything of the
+// piece up to a slice's end is walked then; the page that the next piece starts in is never
+// whole inside it.
+Result<void> make_piece(std::string_view piece, TextBuffer buffer, std::size_t slice_bytes,
+                        const PushBatch& push) {
+  for (const std::string_view slice : slices_of(piece, slice_bytes)) {
+    std::vector<BlockData> blocks = blocks_of(slice);
+    if (buffer == TextBuffer::GivenBack) give_back_through(piece, slice);
+    if (!push(std::move(blocks))) break;
+  }
+  return {};
+}
+
+// The same for GBK bytes, decoded a slice at a time (cut after ASCII blank lines, where the
+// paragraphs of the decoding end too): the decoding of the whole book is never held.
+Result<void> make_gbk_piece(std::string_view piece, TextBuffer buffer, std::size_t slice_bytes,
+                            const PushBatch& push) {
   for (const std::string_view slice :
-       cut_after_blank_lines(bytes, bytes.size() / slice_bytes + 1, is_ascii_blank)) {
-    DecodedText decoded = decode_gbk(slice, 1);
-    replaced = replaced || decoded.replaced;
-    for_each_paragraph(decoded.text, [&](std::string paragraph) {
-      blocks.push_back(create_paragraph_block(std::move(paragraph)));
-    });
-    if (buffer == TextBuffer::GivenBack) give_back_through(bytes, slice);
+       cut_after_blank_lines(piece, piece.size() / slice_bytes + 1, is_ascii_blank)) {
+    std::vector<BlockData> blocks = blocks_of(decode_gbk(slice, 1).text);
+    if (buffer == TextBuffer::GivenBack) give_back_through(piece, slice);
+    if (!push(std::move(blocks))) break;
   }
-  return blocks;
+  return {};
 }
 
-// The pieces' blocks, each piece's made by a thread of its own, joined in order.
-template <class BlocksOf>
-std::vector<BlockData> joined_blocks(const std::vector<std::string_view>& pieces,
-                                     BlocksOf&& blocks_of_piece) {
-  std::vector<std::vector<BlockData>> parts(pieces.size());
-  run_pieces_at_once(pieces.size(), [&](std::size_t i) { parts[i] = blocks_of_piece(i); });
-  if (parts.size() == 1) return std::move(parts[0]);
-  std::size_t total = 0;
-  for (const auto& part : parts) total += part.size();
-  std::vector<BlockData> blocks;
-  blocks.reserve(total);
-  // Each piece's list goes as soon as its blocks are moved, so that only one of them is ever
-  // held beside the joined list.
-  for (auto& part : parts) {
-    std::move(part.begin(), part.end(), std::back_inserter(blocks));
-    std::vector<BlockData>().swap(part);
-  }
-  // The lists were grown by the pieces' threads, in their own arenas of the allocator, which
-  // keep what was freed there: given back now, before the chapters take as much again.
-  ::malloc_trim(0);
-  return blocks;
+// Makes the pieces' blocks at once and hands them to the stream in the book's order.
+template <class MakePiece>
+Result<void> stream_pieces(const std::vector<std::string_view>& pieces, ChapterStream& stream,
+                           ChapterSink& sink, MakePiece&& make) {
+  return pipe_blocks(
+      pieces.size(), [&](std::size_t i, const PushBatch& push) { return make(pieces[i], push); },
+      [&](std::vector<BlockData>&& batch) { return stream.add(std::move(batch)); },
+      [&] { return sink.pause(); });
 }
 
-std::vector<BlockData> paragraph_blocks(std::string_view text, TextBuffer buffer,
-                                        const TxtParserLimits& limits) {
-  const std::vector<std::string_view> pieces =
-      paragraph_pieces(text, piece_count(text.size(), limits.min_piece_bytes));
-  return joined_blocks(pieces, [&](std::size_t i) {
-    return blocks_of(pieces[i], buffer, limits.give_back_slice_bytes);
-  });
-}
+// The store takes blocks more slowly than one thread makes them: a second maker keeps the
+// slower walk (a GBK book's decoding) ahead of it on a busy machine; more would only hold more
+// blocks waiting, and take processors from the store.
+constexpr std::size_t kMaxStreamedPieces = 2;
 
-std::vector<BlockData> gbk_paragraph_blocks(std::string_view bytes, TextBuffer buffer,
-                                            const TxtParserLimits& limits, bool& replaced) {
-  const std::vector<std::string_view> pieces = cut_after_blank_lines(
-      bytes, piece_count(bytes.size(), limits.min_piece_bytes), is_ascii_blank);
-  std::vector<char> piece_replaced(pieces.size(), 0);
-  auto blocks = joined_blocks(pieces, [&](std::size_t i) {
-    bool any = false;
-    auto made = gbk_blocks_of(pieces[i], buffer, limits.give_back_slice_bytes, any);
-    piece_replaced[i] = any;
-    return made;
-  });
-  replaced = std::any_of(piece_replaced.begin(), piece_replaced.end(), [](char r) { return r; });
-  return blocks;
-}
-
-ParseResult chapters_of_blocks(std::vector<BlockData> blocks) {
-  ParseResult result;
-  result.total_blocks = blocks.size();
-  result.chapters = ChapterDetector().detect(std::move(blocks));
-  result.quality = ParseQuality::Light;
-  result.runs_valid_utf8 = true;  // the text was checked or decoded whole before it was cut
-  return result;
-}
-
-// The result for the file's bytes; writes the decoding warning line when input was replaced.
-ParseResult chapters_of(std::string_view bytes, TextBuffer buffer, const TxtParserLimits& limits) {
+// Hands the chapters of the file's bytes to `sink`; writes the decoding warning line, before
+// any chapter, when input was replaced.
+Result<StreamedBook> stream_chapters(std::string_view bytes, TextBuffer buffer,
+                                     const TxtParserLimits& limits, ChapterSink& sink) {
   const EncodingChoice choice = choose_encoding(bytes);
-  bool replaced = false;
-  std::vector<BlockData> blocks;
+  const ChapterDetector detector;
+  // The text was checked or decoded whole before it is cut at line feeds and code points.
+  ChapterStream stream(detector, sink, irp::RunsText::ValidUtf8);
+  const std::size_t slice_bytes = limits.give_back_slice_bytes;
   if (choice.encoding == TextEncoding::Gbk) {
-    blocks = gbk_paragraph_blocks(bytes.substr(choice.skip), buffer, limits, replaced);
+    const std::string_view gbk = bytes.substr(choice.skip);
+    const std::size_t count =
+        std::min(kMaxStreamedPieces, piece_count(gbk.size(), limits.min_piece_bytes));
+    if (gbk_decoding_replaces(gbk, count)) write_diagnostic_line(kDecodeWarningText);
+    QS_TRY_VOID(stream_pieces(cut_after_blank_lines(gbk, count, is_ascii_blank), stream, sink,
+                              [&](std::string_view piece, const PushBatch& push) {
+                                return make_gbk_piece(piece, buffer, slice_bytes, push);
+                              }));
   } else {
     DecodedText decoded;
     const std::string_view text = text_of(bytes, choice, decoded);
-    replaced = decoded.replaced;
+    if (decoded.replaced) write_diagnostic_line(kDecodeWarningText);
     // A decoded book no longer needs the file's bytes; the text lies in `decoded` then.
     if (buffer == TextBuffer::GivenBack && text.data() == decoded.text.data()) {
       give_back_pages(bytes);
     }
-    blocks = paragraph_blocks(text, buffer, limits);
+    const std::size_t count =
+        std::min(kMaxStreamedPieces, piece_count(text.size(), limits.min_piece_bytes));
+    QS_TRY_VOID(stream_pieces(paragraph_pieces(text, count), stream, sink,
+                              [&](std::string_view piece, const PushBatch& push) {
+                                return make_piece(piece, buffer, slice_bytes, push);
+                              }));
   }
-  if (replaced) write_diagnostic_line(kDecodeWarningText);
-  return chapters_of_blocks(std::move(blocks));
+  QS_TRY_VOID(stream.finish());
+  return StreamedBook{stream.block_count(), ParseQuality::Light};
 }
 
 }  // namespace
@@ -232,14 +206,16 @@ std::vector<std::string> split_paragraphs(std::string_view text) {
 }
 
 ParseResult parse_plain_text(std::string_view bytes, const TxtParserLimits& limits) {
-  return chapters_of(bytes, TextBuffer::Kept, limits);
+  CollectingSink collector;
+  // The collector never fails, and nothing else can once the bytes are read.
+  const StreamedBook book = stream_chapters(bytes, TextBuffer::Kept, limits, collector).value();
+  return collector.take(book);
 }
 
-Result<ParseResult> TxtParser::parse(const std::filesystem::path& path, int32_t /*book_id*/,
-                                     db::Connection& /*connection*/) {
+Result<StreamedBook> TxtParser::parse_into(const std::filesystem::path& path, ChapterSink& sink) {
   QS_TRY(bytes, read_book_file(path));
   // The bytes are given back page by page as they are walked, and dropped when this returns.
-  return chapters_of(bytes, TextBuffer::GivenBack, limits_);
+  return stream_chapters(bytes, TextBuffer::GivenBack, limits_, sink);
 }
 
 }  // namespace quillspire_lib::parser

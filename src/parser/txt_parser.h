@@ -1,5 +1,6 @@
 // The plain-text parser: decodes the file (byte-order mark, UTF-8, or GBK for unmarked Chinese
-// text), joins lines into paragraphs at blank lines and lets the chapter detector cut them.
+// text), joins lines into paragraphs at blank lines and lets the chapter detector cut them, a
+// slice of the text at a time, handing each chapter on as it is known.
 #pragma once
 
 #include <cstddef>
@@ -15,21 +16,21 @@ inline constexpr const char* kDecodeWarningText = "警告：文件解码时出�
 
 // The sizes a long text is worked in (a test reaches a long book's paths with a short one).
 struct TxtParserLimits {
-  // A text this long is cut into pieces whose paragraphs are built at once (parser/pieces.h),
-  // each piece at least this long: most of a long book's parse is making its paragraphs, and
-  // faulting in the memory they take.
+  // A text this long is cut into pieces (two at most) whose paragraphs are made at once, each
+  // piece at least this long: most of a long book's parse is making its paragraphs, and the
+  // store is to find them made.
   std::size_t min_piece_bytes = std::size_t{2} << 20;
-  // A piece given back is walked in slices about this long, each given back once walked; a GBK
+  // A piece is walked in slices about this long, each slice's blocks handed on at once (to the
+  // store, while the next is made) and, in a buffer given back, its bytes given back; a GBK
   // piece is also decoded a slice at a time. Small enough that a book of one megabyte does not
   // hold its bytes whole beside its paragraphs.
   std::size_t give_back_slice_bytes = std::size_t{256} << 10;
 };
 
-class TxtParser final : public Parser {
+class TxtParser final : public StreamingParser {
  public:
   explicit TxtParser(TxtParserLimits limits = {}) : limits_(limits) {}
-  Result<ParseResult> parse(const std::filesystem::path& path, int32_t book_id,
-                            db::Connection& connection) override;
+  Result<StreamedBook> parse_into(const std::filesystem::path& path, ChapterSink& sink) override;
   ParseQuality get_quality() const override { return ParseQuality::Light; }
   std::vector<std::string> supported_extensions() const override { return {"txt"}; }
 

@@ -12,6 +12,7 @@
 #include "db/schema.h"
 #include "db/stepped_write.h"
 #include "irp/chapter_store.h"
+#include "parser/txt_parser.h"
 #include "support/test_support.h"
 
 namespace {
@@ -372,6 +373,99 @@ TEST_F(BookStore, ARowNoLongerThisImportsIsLeftAsItIs) {
     EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM chapters"), std::vector<int64_t>{0});
     EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM blocks"), std::vector<int64_t>{0});
   }
+}
+
+// A text book of many slices and chapters, handed to the store as the parser walks it, is stored
+// as the whole parse of the same bytes is.
+TEST_F(BookStore, AStreamedBookIsStoredAsItsWholeParse) {
+  std::string text = "序言\n\n";
+  for (int k = 1; k <= 40; ++k) {
+    text += "第" + std::to_string(k) + "章\n\n";
+    for (int p = 0; p < 30; ++p) text += "段落" + std::to_string(k * 100 + p) + "，正文。\n\n";
+  }
+  const parser::TxtParserLimits limits{.min_piece_bytes = 16 << 10,
+                                       .give_back_slice_bytes = 2 << 10};
+  const auto path = quillspire_test::write_file(dir_.path() / "stem.txt", text);
+  int announced = 0;
+  async_import::BookWriter writer(conn_, kRow, [&]() -> Result<void> {
+    ++announced;
+    return {};
+  });
+  auto book = parser::TxtParser(limits).parse_into(path, writer);
+  ASSERT_TRUE(book.ok()) << book.error();
+  auto stored = writer.complete(*book, std::nullopt);
+  ASSERT_TRUE(stored.ok()) << stored.error();
+  EXPECT_EQ(*stored, StoreOutcome::Completed);
+  EXPECT_EQ(announced, 1);
+
+  const ParseResult whole = parser::parse_plain_text(text, limits);
+  std::vector<std::string> titles, blocks;
+  for (const ChapterData& c : whole.chapters) {
+    titles.push_back(c.title);
+    for (std::size_t j = 0; j < c.blocks.size(); ++j) {
+      blocks.push_back(c.title + "/" + std::to_string(j) + ": " + c.blocks[j].runs[0].text);
+    }
+  }
+  ASSERT_EQ(titles.size(), 40U);
+  EXPECT_EQ(column<std::string>("SELECT title FROM chapters ORDER BY id"), titles);
+  EXPECT_EQ(column<std::string>(
+                "SELECT c.title || '/' || b.block_index || ': ' || json_extract(b.runs_json, "
+                "'$[0].text') FROM blocks b JOIN chapters c ON c.id = b.chapter_id ORDER BY b.id"),
+            blocks);
+  EXPECT_EQ(column<int64_t>("SELECT total_blocks FROM books"),
+            std::vector<int64_t>{static_cast<int64_t>(blocks.size())});
+}
+
+// A streamed store that never completes (its parse failed) removes what it wrote, an earlier
+// attempt's chapters too; one whose first step is refused writes nothing.
+TEST_F(BookStore, AStreamedStoreThatDoesNotCompleteLeavesNothing) {
+  ASSERT_TRUE(conn_
+                  .execute("INSERT INTO chapters (book_id, title, chapter_index) "
+                           "VALUES (7, 'old', 0)")
+                  .ok());
+  const ChapterData first = chapter("一", "irp", {"a", "b"});
+  {
+    async_import::BookWriter refused(conn_, kRow, [] { return Result<void>(err("no event")); });
+    auto begun = refused.begin_chapter(first);
+    ASSERT_FALSE(begun.ok());
+    EXPECT_EQ(begun.error(), "no event");
+  }
+  EXPECT_EQ(column<std::string>("SELECT title FROM chapters"), std::vector<std::string>{"old"});
+  {
+    async_import::BookWriter abandoned(conn_, kRow);
+    ASSERT_TRUE(abandoned.begin_chapter(chapter("一", "irp", {})).ok());
+    ASSERT_TRUE(abandoned.add_blocks(first.blocks, irp::RunsText::ValidUtf8).ok());
+  }
+  EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM chapters"), std::vector<int64_t>{0});
+  EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM blocks"), std::vector<int64_t>{0});
+  EXPECT_EQ(column<std::string>("SELECT parse_status FROM books"),
+            std::vector<std::string>{"parsing"});
+}
+
+// A streamed store whose parser waits for more of the book ends its step first, so another
+// writer does not wait for the parser.
+TEST_F(BookStore, AStreamedStorePausedHoldsNoLock) {
+  auto other = db::init_db(dir_.path() / "library.db");
+  ASSERT_TRUE(other.ok()) << other.error();
+  ASSERT_TRUE(other->execute("PRAGMA busy_timeout = 0").ok());
+  const auto other_can_write = [&] {
+    const bool began = other->execute("BEGIN IMMEDIATE").ok();
+    if (began) {
+      EXPECT_TRUE(other->execute("ROLLBACK").ok());
+    }
+    return began;
+  };
+  async_import::BookWriter writer(conn_, kRow);
+  const ChapterData first = chapter("一", "irp", {"a", "b"});
+  ASSERT_TRUE(writer.begin_chapter(chapter("一", "irp", {})).ok());
+  ASSERT_TRUE(writer.add_blocks(first.blocks, irp::RunsText::ValidUtf8).ok());
+  EXPECT_FALSE(other_can_write());  // the step is still open
+  ASSERT_TRUE(writer.pause().ok());
+  EXPECT_TRUE(other_can_write());
+  ASSERT_TRUE(writer.add_blocks(first.blocks, irp::RunsText::ValidUtf8).ok());
+  auto stored = writer.complete({4, parser::ParseQuality::Light}, std::nullopt);
+  ASSERT_TRUE(stored.ok()) << stored.error();
+  EXPECT_EQ(column<int64_t>("SELECT COUNT(*) FROM blocks"), std::vector<int64_t>{4});
 }
 
 }  // namespace

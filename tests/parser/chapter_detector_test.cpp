@@ -203,5 +203,45 @@ TEST(ChapterDetector, WithoutStartsTheWholeBookIsOneChapter) {
   EXPECT_EQ(block_texts(chapters[0]), (Texts{"one", "two", "three"}));
 }
 
+// The stream hands on the chapters detect() makes, wherever the book is cut into batches: the
+// heading rule as soon as a heading comes (the blocks before it, held or in the same batch,
+// opening the first chapter), the other rules and the whole book at the end.
+TEST(ChapterStream, HandsOnTheDetectorsChaptersWhereverTheBatchesAreCut) {
+  const BlockData blank = block(" \u3000 ");
+  const std::vector<BlockData> books[] = {
+      {},
+      blocks_of({"第一章 开端", "一段", "第二章 风起", "二段"}),
+      blocks_of({"序言", "前言", "第一章 开端", "一段", "第二章 风起", "Chapter 3", "三段"}),
+      blocks_of({"Short line", std::string(300, 'p'), "text", "Chapter 1", "body"}),
+      blocks_of({"one", "Short line", std::string(300, 'p'), "three"}),
+      {block("opening"), blank, blank, blank, block("A Title"), block("text")},
+      blocks_of({"one", "two", "three"}),
+  };
+  const ChapterDetector detector;
+  for (const auto& book : books) {
+    const auto expected = detector.detect(book);
+    for (std::size_t batch = 1; batch <= std::max<std::size_t>(book.size(), 1); ++batch) {
+      CollectingSink sink;
+      ChapterStream stream(detector, sink, irp::RunsText::ValidUtf8);
+      for (std::size_t begin = 0; begin < book.size(); begin += batch) {
+        const auto end =
+            book.begin() + static_cast<std::ptrdiff_t>(std::min(book.size(), begin + batch));
+        ASSERT_TRUE(stream.add({book.begin() + static_cast<std::ptrdiff_t>(begin), end}).ok());
+      }
+      ASSERT_TRUE(stream.finish().ok());
+      EXPECT_EQ(stream.block_count(), book.size());
+      const ParseResult streamed = sink.take({stream.block_count(), ParseQuality::Light});
+      ASSERT_EQ(streamed.chapters.size(), expected.size()) << book.size() << " by " << batch;
+      for (std::size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(streamed.chapters[k].title, expected[k].title);
+        EXPECT_EQ(streamed.chapters[k].confidence_level, expected[k].confidence_level);
+        EXPECT_EQ(block_texts(streamed.chapters[k]), block_texts(expected[k]))
+            << expected[k].title << ", " << book.size() << " blocks by " << batch;
+        expect_irp_chapter(streamed.chapters[k]);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillspire_lib::parser

@@ -230,6 +230,8 @@ TEST(TextDecoding, GbkDecodesAsTheConverterDoesOverTheWholeText) {
       const DecodedText decoded = decode_gbk(text, pieces);
       EXPECT_EQ(decoded.text, expected.text) << text.size() << " bytes in " << pieces;
       EXPECT_EQ(decoded.replaced, expected.replaced) << text.size() << " bytes in " << pieces;
+      EXPECT_EQ(gbk_decoding_replaces(text, pieces), expected.replaced)
+          << text.size() << " bytes in " << pieces;
     }
   }
 }
@@ -261,6 +263,7 @@ TEST(TextDecoding, GbkDecodedInPiecesIsDecodedAsOne) {
       const DecodedText cut = decode_gbk(bytes, pieces);
       EXPECT_EQ(cut.text, whole.text) << pieces << " pieces of " << bytes.size() << " bytes";
       EXPECT_EQ(cut.replaced, whole.replaced);
+      EXPECT_EQ(gbk_decoding_replaces(bytes, pieces), whole.replaced);
     }
   }
   EXPECT_TRUE(decode_gbk(mostly_fine, 1).replaced);

@@ -59,7 +59,7 @@ awk -v r="$reference" -v rp="$reference_peak" -v a="$answer" -v av="$(verdict "$
   -v ran="$reference_anon" -v rf="$reference_file" -v ian="$idle_anon" -v ifl="$idle_file" 'BEGIN {
   printf "  pdftotext alone            %8.3f s, peak %.0f MiB\n", r, rp
   printf "  import_book answered in    %8.3f s   (goal <= 0.5 s: %s)\n", a, av
-  printf "  parse ended after          %8.3f s   (store phase %.3f s)\n", s, t - s
+  printf "  store began after          %8.3f s   (then %.3f s, beside the parse)\n", s, t - s
   printf "  whole import               %8.3f s   = %.2f x pdftotext (goal <= 0.8: %s)\n", t, x, xv
   printf "  peak memory of the harness %8.0f MiB = %.2f x pdftotext (goal <= 2: %s)\n", p, m, mv
   printf "    of it anonymous (heap)   %8.1f MiB = %.2f x pdftotext (%.1f)\n", an, an / ran, ran

@@ -13,8 +13,9 @@
 # (code and mapped files: clean pages the system can take back), against the Python importer's.
 # Goals: at most 0.4 x the Python importer, and a peak at most 2 x the file, at every size.
 #
-# The 10 MB lines also show the median time to the end of the parse (the "saving" event) and
-# the rest of the import after it (the store).
+# The 10 MB lines also show the median time to the "saving" event, when the store begins (a
+# book with chapter headings is then stored while the rest of it is parsed), and the rest of
+# the import after it.
 #
 # Usage: bench/text_import_bench.sh   (env: RUNS=5, SIZES="1 10 100", QS_BENCH_BOOKS)
 set -euo pipefail
@@ -84,7 +85,7 @@ per_byte() {
 echo "== 10 MB Chinese text, median of $runs alternated runs (peak: the harness's, then per byte of"
 echo "   the file above an idle harness (${idle} MiB) and above an import of a few bytes (${fixed} MiB))"
 printf '  %-18s %10s %10s %8s  %-22s %-26s %8s %7s %-8s %7s %-8s %s\n' file "import s" "python s" ratio \
-  "goal <= 0.4 x Python" "parse s, then store s" "peak MiB" "> idle" "<= 2" "> fixed" "<= 2" load
+  "goal <= 0.4 x Python" "to saving s, then s" "peak MiB" "> idle" "<= 2" "> fixed" "<= 2" load
 for name in zh_10mb_utf8.txt zh_10mb_gbk.txt; do
   alternated "$BOOKS/$name" "$runs" "$WORK/ten"
   core=$(col 1 "$WORK/ten")

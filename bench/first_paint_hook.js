@@ -24,10 +24,11 @@
       const entry = performance.getEntriesByName(name, "mark")[0];
       return entry ? entry.startTime : before;
     };
+    // A page given inline (the bare view) has no navigation entry: its steps read 0.
     const navigation = performance.getEntriesByType("navigation")[0];
-    const received = navigation.responseEnd;
+    const received = navigation ? navigation.responseEnd : 0;
     const started = mark("page-script-started", received);
-    const ran = navigation.domContentLoadedEventStart;
+    const ran = navigation ? navigation.domContentLoadedEventStart : started;
     const rendered = mark("page-frame-rendered", ran);
     const listed = mark("page-first-list-answered", rendered);
     console.log("QS-TIMELINE " + [0, received, started, ran, rendered, listed].map(at).join(" "));

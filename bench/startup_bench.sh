@@ -64,7 +64,8 @@ one_run() {
         at[4] - s, at[5] - s, at[6] - s }'
 }
 
-# bare_run: prints the bare web view's first paint, ms from process start.
+# bare_run: prints "PAINT_MS NAVIGATION_MS", the bare web view's first paint and its
+# navigation start, ms from process start.
 bare_run() {
   local log=$WORK/bare.log
   make_hook "$WORK/bare-hook.js" "" "$BENCH_ROOT/bench/first_paint_hook.js"
@@ -72,9 +73,11 @@ bare_run() {
   WINDOW_START_MS=$(($(date +%s%N) / 1000000))
   "$BUILD/quillspire_bare_web_view" "$WORK/bare-hook.js" >"$log" 2>&1 &
   WINDOW_PID=$!
-  window_wait "$log" PAINT 60 || { window_stop; return 1; }
+  window_wait "$log" PAINT 60 && window_wait "$log" TIMELINE 60 || { window_stop; return 1; }
   window_stop
-  awk -v s="$WINDOW_START_MS" -v p="$(report_field "$log" PAINT 1)" 'BEGIN { printf "%.0f\n", p - s }'
+  awk -v s="$WINDOW_START_MS" -v p="$(report_field "$log" PAINT 1)" \
+    -v t="$(sed -n 's/.*QS-TIMELINE \(.*\)/\1/p' "$log" | head -1)" 'BEGIN {
+      split(t, at, " "); printf "%.0f %.0f\n", p - s, at[1] - s }'
 }
 
 echo "seeding $count books ..." >&2
@@ -95,9 +98,9 @@ for run in $(seq "$runs"); do
     "navigation ${navigation}, page received ${received}, script started ${started}," \
     "DOMContentLoaded ${loaded}, frame rendered ${rendered} ms (load $(load1))"
   echo "$mapped $painted $navigation $received $started $loaded $rendered" >>"$WORK/empty-runs"
-  painted=$(bare_run)
-  echo "run $run: bare web view: first paint ${painted} ms (load $(load1))"
-  echo "$painted" >>"$WORK/bare-runs"
+  read -r painted navigation < <(bare_run)
+  echo "run $run: bare web view: first paint ${painted} ms, navigation ${navigation} (load $(load1))"
+  echo "$painted $navigation" >>"$WORK/bare-runs"
   read -r _ painted cards _ _ _ _ _ rendered listed < <(one_run "$WORK/books" "$count")
   echo "run $run: $count books: first paint ${painted} ms, $count cards drawn ${cards} ms;" \
     "frame rendered ${rendered}, first list answered ${listed} ms (load $(load1))"
@@ -114,14 +117,15 @@ for run in $(seq "$runs"); do
 done
 
 echo "== medians of $runs alternated rounds (load $(load1))"
-bare=$(median <"$WORK/bare-runs")
+bare=$(awk '{ print $1 }' "$WORK/bare-runs" | median)
+bare_navigation=$(awk '{ print $2 }' "$WORK/bare-runs" | median)
 ours=$(awk '{ print $2 }' "$WORK/empty-runs" | median)
 cards=$(awk '{ print $2 }' "$WORK/book-runs" | median)
 shown=$(awk '$1 != "-" { print $1 }' "$WORK/empty-runs" | median)
 early=$(awk '$1 != "-" { print $2 - $1 }' "$WORK/empty-runs" | median)
 paint_ratio=$(awk -v o="$ours" -v b="$bare" 'BEGIN { printf "%.2f", o / b }')
 cards_ratio=$(awk -v o="$cards" -v b="$bare" 'BEGIN { printf "%.2f", o / b }')
-echo "bare web view to first paint: $bare ms"
+echo "bare web view to first paint: $bare ms (navigation start $bare_navigation ms, then +$((bare - bare_navigation)))"
 echo "empty library to first paint: $ours ms = $paint_ratio x the bare view (goal <= 1.2: $(verdict "$paint_ratio" '<=' 1.2))"
 echo "$count books to the cards drawn: $cards ms = $cards_ratio x the bare view (goal <= 1.5: $(verdict "$cards_ratio" '<=' 1.5))"
 awk '{ print $4 - $3 }' "$WORK/book-runs" | median |

@@ -13,6 +13,12 @@ import { ROLES, roleName, roleVariable } from "./src/theme/palette";
 
 const GRADIENTS = ["progress"];
 
+// The page's typeface: the desktop's own, then the system's sans-serif, colour emoji last.
+// Every family the system lacks costs a font lookup for each size and weight the first frame
+// draws (WebKit here knows no `ui-sans-serif`, nor the other systems' emoji fonts), about 20 ms
+// of the first layout with the default list.
+const SANS = ["system-ui", "sans-serif", '"Noto Color Emoji"'];
+
 const roleColours = Object.fromEntries(
   ROLES.filter((role) => !GRADIENTS.includes(role)).map((role) => [
     roleName(role),
@@ -26,6 +32,7 @@ export default {
   darkMode: "media",
   theme: {
     extend: {
+      fontFamily: { sans: SANS },
       typography: {
         DEFAULT: {
           css: {

@@ -3,6 +3,7 @@
 // are not cancelled; a stale answer, or a stale failure, changes nothing. The failure of the
 // newest load keeps the value it had and is held as `error`.
 import { useCallback, useMemo, useRef, useState } from "react";
+import { flushSync } from "react-dom";
 import { useLatestGate } from "./useLatestGate";
 
 export type LoadOutcome<T> =
@@ -14,6 +15,13 @@ export type LoadOutcome<T> =
 
 export type Fetch<T> = () => Promise<T>;
 
+export interface LoadOptions {
+  /** The answer is drawn in the task it arrives in, before the page's next paint, rather
+   *  than in a later task of React's scheduler (the start's first list: its cards are then
+   *  in the first paint). */
+  drawAtOnce?: boolean;
+}
+
 export interface LatestLoad<T> {
   /** The newest answer applied, or the initial value until one is. */
   value: T;
@@ -22,9 +30,9 @@ export interface LatestLoad<T> {
   /** The failure of the newest load, or null since it started or succeeded. */
   error: unknown;
   /** Starts a load now: from here on every earlier load is stale. */
-  load: (fetch: Fetch<T>) => Promise<LoadOutcome<T>>;
+  load: (fetch: Fetch<T>, options?: LoadOptions) => Promise<LoadOutcome<T>>;
   /** Takes the ticket now and fetches when the returned function is called (or never). */
-  begin: () => (fetch: Fetch<T>) => Promise<LoadOutcome<T>>;
+  begin: (options?: LoadOptions) => (fetch: Fetch<T>) => Promise<LoadOutcome<T>>;
   /** Changes the value at once (entries known to be gone, an entry replaced). */
   update: (change: (current: T) => T) => void;
   /** The value as last set, for code that runs between a change and the next render. */
@@ -53,30 +61,44 @@ export function useLatestLoad<T>(initial: T, options: LatestLoadOptions = {}): L
   const now = useRef(initial);
   const gate = useLatestGate();
 
-  const begin = useCallback(() => {
-    const isCurrent = gate.begin();
-    setState((s) =>
-      s.error === null && (s.loading || !tracksLoading)
-        ? s
-        : { ...s, loading: tracksLoading, error: null },
-    );
-    return async (fetch: Fetch<T>): Promise<LoadOutcome<T>> => {
-      let value: T;
-      try {
-        value = await fetch();
-      } catch (error) {
-        const current = isCurrent();
-        if (current) setState((s) => ({ ...s, loading: false, error }));
-        return { kind: "failed", error, current };
-      }
-      if (!isCurrent()) return { kind: "stale" };
-      now.current = value;
-      setState({ value, loading: false, error: null });
-      return { kind: "applied", value };
-    };
-  }, [gate, tracksLoading]);
+  const begin = useCallback(
+    (options: LoadOptions = {}) => {
+      const isCurrent = gate.begin();
+      setState((s) =>
+        s.error === null && (s.loading || !tracksLoading)
+          ? s
+          : { ...s, loading: tracksLoading, error: null },
+      );
+      return async (fetch: Fetch<T>): Promise<LoadOutcome<T>> => {
+        let value: T;
+        try {
+          value = await fetch();
+        } catch (error) {
+          const current = isCurrent();
+          if (current) setState((s) => ({ ...s, loading: false, error }));
+          return { kind: "failed", error, current };
+        }
+        if (!isCurrent()) return { kind: "stale" };
+        now.current = value;
+        // The same value, settled, draws nothing again.
+        const apply = () =>
+          setState((s) =>
+            s.value === value && !s.loading && s.error === null
+              ? s
+              : { value, loading: false, error: null },
+          );
+        if (options.drawAtOnce) flushSync(apply);
+        else apply();
+        return { kind: "applied", value };
+      };
+    },
+    [gate, tracksLoading],
+  );
 
-  const load = useCallback((fetch: Fetch<T>) => begin()(fetch), [begin]);
+  const load = useCallback(
+    (fetch: Fetch<T>, options?: LoadOptions) => begin(options)(fetch),
+    [begin],
+  );
 
   const update = useCallback((change: (current: T) => T) => {
     const next = change(now.current);

@@ -78,4 +78,18 @@ describe("BookGrid", () => {
       expect(onOpenBook).toHaveBeenCalledWith(books[columns]);
     },
   );
+
+  it("holds the first rows of a large library before its scrolling area is on the page", () => {
+    windowWidth(1400);
+    vi.spyOn(HTMLElement.prototype, "offsetHeight", "get").mockReturnValue(422);
+    const books = library(1000);
+    // The first render of the library view: the area is not known yet.
+    render(<BookGrid books={books} scroller={null} initialOffset={0} onOpenBook={vi.fn()} />);
+    const cards = screen.getAllByTestId("book-card");
+    expect(cards.length).toBeGreaterThanOrEqual(4);
+    expect(cards.length).toBeLessThan(40);
+    expect(titles(screen.getByTestId("book-grid")).slice(0, 4)).toEqual(
+      books.slice(0, 4).map((b) => b.title),
+    );
+  });
 });

@@ -31,6 +31,9 @@ export default function BookGrid({ books, scroller, initialOffset, onOpenBook }:
     count: rows,
     getScrollElement: () => scroller,
     initialOffset,
+    // Until the area is on the page, the rows in a window's height are drawn: the start's
+    // first frame holds its cards, not an empty grid filled a render later.
+    initialRect: { width: window.innerWidth, height: window.innerHeight },
     estimateSize: () => CARD_HEIGHT_PX + GAP_PX,
     getItemKey: (row) => `${columns}:${books[row * columns].id}`,
     overscan: 2,

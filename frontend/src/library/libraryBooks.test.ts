@@ -67,4 +67,12 @@ describe("keepUnchanged", () => {
     expect(result[1]).toBe(previous[0]);
     expect(result[2]).toBe(next[2]);
   });
+
+  it("answers the previous list itself when every entry shows as before", () => {
+    const previous = [entry(2), entry(1)];
+    expect(keepUnchanged(previous, [entry(2), entry(1)])).toBe(previous);
+    expect(keepUnchanged([], [])).toEqual([]);
+    expect(keepUnchanged(previous, [entry(2)])).not.toBe(previous);
+    expect(keepUnchanged(previous, [entry(1), entry(2)])).not.toBe(previous);
+  });
 });

@@ -44,11 +44,12 @@ export function toLibraryBook(book: Book): LibraryBook {
 /**
  * The new list with every entry that shows exactly as before replaced by its old object, so
  * that a reload redraws only the cards that changed (cards are redrawn when their book object
- * changes). An old entry holding the reader's chapters is never kept: a reload drops them.
+ * changes), and the previous list itself when nothing changed. An old entry holding the
+ * reader's chapters is never kept: a reload drops them.
  */
 export function keepUnchanged(previous: LibraryBook[], next: LibraryBook[]): LibraryBook[] {
   const before = new Map(previous.map((entry) => [entry.id, entry]));
-  return next.map((entry) => {
+  const kept = next.map((entry) => {
     const old = before.get(entry.id);
     const same =
       old !== undefined &&
@@ -59,6 +60,10 @@ export function keepUnchanged(previous: LibraryBook[], next: LibraryBook[]): Lib
       );
     return same ? old : entry;
   });
+  // A list that shows exactly as before is the list before: nothing is drawn again.
+  const unchanged =
+    kept.length === previous.length && kept.every((entry, n) => entry === previous[n]);
+  return unchanged ? previous : kept;
 }
 
 function withProgress(entry: LibraryBook, state: BookReadingState | undefined): LibraryBook {

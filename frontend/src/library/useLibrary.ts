@@ -48,8 +48,11 @@ export function useLibrary(): Library {
   const [importBusy, setImportBusy] = useState(false);
 
   const loadBooks = useCallback(async () => {
-    const outcome = await load(async () =>
-      keepUnchanged(current(), await (takeFirstList() ?? fetchLibraryBooks())),
+    const first = takeFirstList();
+    const outcome = await load(
+      async () => keepUnchanged(current(), await (first ?? fetchLibraryBooks())),
+      // The start's list comes just before the page's first paint: its cards are in it.
+      { drawAtOnce: first !== null },
     );
     if (outcome.kind === "applied") everListed.current = true;
     if (outcome.kind === "failed") console.error("Failed to load books:", outcome.error);

@@ -78,8 +78,8 @@ void DecryptedTexts::keep_all(const encryption::KeyFingerprint& fingerprint, con
   if (batch.items_.empty()) return;
   // The texts' block is made and written here, before the lock: the arena takes it as it is,
   // and the threads of a prefill do not wait on each other's copies and fresh pages.
-  auto block = std::make_unique_for_overwrite<char[]>(batch.texts_.size());
-  std::memcpy(block.get(), batch.texts_.data(), batch.texts_.size());
+  FreshBlock block(batch.texts_.size());
+  std::memcpy(block.data(), batch.texts_.data(), batch.texts_.size());
   std::lock_guard lock(mutex_);
   if (fingerprint != fingerprint_) return;
   bool all_kept = true;
@@ -88,7 +88,7 @@ void DecryptedTexts::keep_all(const encryption::KeyFingerprint& fingerprint, con
       all_kept = false;  // kept meanwhile by another thread
       continue;
     }
-    char* text = block.get() + item.text_offset;
+    char* text = block.data() + item.text_offset;
     all_kept &= keep(
         item.note_id, item.field, item.stored_hash, item.stored_size,
         DecryptedText{item.ok, std::string_view(text, item.text_size), item.sealed, item.folds},
@@ -101,7 +101,7 @@ void DecryptedTexts::keep_all(const encryption::KeyFingerprint& fingerprint, con
   // Some texts were not kept: the kept ones are copied into the arena and the block goes, so
   // that no bytes lie in the arena uncounted.
   for (const Batch::Item& item : batch.items_) {
-    char* text = block.get() + item.text_offset;
+    char* text = block.data() + item.text_offset;
     const std::optional<std::size_t> slot = index_slot_of(item.note_id);
     if (!slot) continue;
     Slot& kept = entries_[index_[*slot] - 1].slots[field_of(item.field)];

@@ -23,6 +23,7 @@
 
 #include "encryption/encryption.h"
 #include "encryption/key_fingerprint.h"
+#include "notes/fresh_memory.h"
 #include "notes/text_arena.h"
 
 namespace quillspire_lib {
@@ -173,8 +174,11 @@ class DecryptedTexts {
   const std::size_t max_bytes_;
   mutable std::mutex mutex_;
   encryption::KeyFingerprint fingerprint_{};
-  std::vector<Entry> entries_;
-  std::vector<uint32_t> index_;
+  // Written under the lock as the texts are kept: page faults here held up every thread of a
+  // prefill (the lock was held 54-62 ms of a fill of 100,000 notes, 24-32 ms from fresh
+  // memory).
+  std::vector<Entry, FreshAllocator<Entry>> entries_;
+  std::vector<uint32_t, FreshAllocator<uint32_t>> index_;
   // 64 less the bits of the index's size: a home is the top bits of the id's product.
   unsigned index_shift_ = 64;
   TextArena arena_;

@@ -155,9 +155,11 @@ class DecryptedTexts {
   // Under the lock from here on. The matching kept text, if any.
   std::optional<DecryptedText> find(int32_t note_id, NoteField field, uint64_t hash,
                                     std::size_t size) const;
-  // Whether it was kept (it fits the limit); its text copied into the arena, or already
+  // Whether it was kept now (it fits the limit), or was kept already (the same stored text's
+  // decryption, by another thread meanwhile); its text copied into the arena, or already
   // written at `placed`, in a block the arena takes after.
-  bool keep(int32_t note_id, NoteField field, uint64_t stored_hash, std::size_t stored_size,
+  enum class Kept { Now, Already, Not };
+  Kept keep(int32_t note_id, NoteField field, uint64_t stored_hash, std::size_t stored_size,
             const DecryptedText& decryption, char* placed = nullptr);
   void switch_key(const encryption::KeyFingerprint& fingerprint);
   void empty();
@@ -167,7 +169,9 @@ class DecryptedTexts {
   // when free.
   std::size_t home_of(int32_t note_id) const;
   std::optional<std::size_t> index_slot_of(int32_t note_id) const;
-  Entry& add_entry(int32_t note_id);
+  // The slot of `note_id`'s entry, or the free one where it goes (the index holds a free slot).
+  std::size_t slot_for(int32_t note_id) const;
+  Entry& add_entry(int32_t note_id, std::size_t free_slot);
   void remove_entry(std::size_t index_slot);
   void rebuild_index(std::size_t slots);
 

@@ -13,6 +13,7 @@
 
 #include "base/diagnostic.h"
 #include "base/stored_values.h"
+#include "db/bounded_page_cache.h"
 #include "db/stepped_write.h"
 #include "irp/chapter_store.h"
 
@@ -53,27 +54,6 @@ constexpr ChapterIds kEveryChapter{std::numeric_limits<int64_t>::min(),
 // cache is held to this many KiB while it writes (SQLite's own 2 MB would otherwise be filled
 // with pages of the book, as much again as a small book's text) and given back its size after.
 constexpr int kStoreCacheKiB = 256;
-
-// Holds the connection's page cache to kStoreCacheKiB while it lives.
-class BoundedPageCache {
- public:
-  explicit BoundedPageCache(db::Connection& conn) : conn_(conn) {
-    auto size = db::query_row(conn_, "PRAGMA cache_size", {},
-                              [](db::Statement& row) { return row.get_i64(0); });
-    if (!size) return;
-    saved_ = *size;
-    (void)conn_.execute("PRAGMA cache_size = -" + std::to_string(kStoreCacheKiB));
-  }
-  ~BoundedPageCache() {
-    if (saved_) (void)conn_.execute("PRAGMA cache_size = " + std::to_string(*saved_));
-  }
-  BoundedPageCache(const BoundedPageCache&) = delete;
-  BoundedPageCache& operator=(const BoundedPageCache&) = delete;
-
- private:
-  db::Connection& conn_;
-  std::optional<int64_t> saved_;
-};
 
 // Removes the book's chapters whose ids lie in `ids`, with their blocks.
 Result<void> delete_book_rows(db::Connection& conn, db::SteppedWrite& write, int32_t book_id,
@@ -183,8 +163,8 @@ Result<int32_t> narrow_row_id(int64_t id, const char* what) {
 // What a store holds while it writes: the bounded page cache outlives the steps and the
 // removal of what they wrote.
 struct BookWriter::Steps {
-  explicit Steps(db::Connection& conn) : bounded(conn) {}
-  BoundedPageCache bounded;
+  explicit Steps(db::Connection& conn) : bounded(conn, kStoreCacheKiB) {}
+  db::BoundedPageCache bounded;
   std::optional<irp::ChapterWriter> writer;
   std::optional<db::SteppedWrite> write;
   ChapterIds stored;

@@ -41,9 +41,19 @@ struct FileState {
   off_t size = 0;
 };
 
+// Where a connection stood when the library's layout and built-in rows were last checked on it:
+// the data version SQLite gives it (moved on by every commit of another connection or
+// program) and the changes it made itself.
+struct Checked {
+  int64_t data_version = 0;
+  int64_t own_changes = 0;
+  bool operator==(const Checked&) const = default;
+};
+
 struct Origin {
   std::string path;
   FileState file;
+  std::optional<Checked> checked;
 };
 
 struct IdleHandle {
@@ -131,6 +141,32 @@ bool reusable(sqlite3* handle) {
   return cache <= kMaxKeptCacheBytes;
 }
 
+Result<Checked> checked_now(Connection& conn) {
+  QS_TRY(version,
+         query_row(conn, "PRAGMA data_version", {}, [](Statement& row) { return row.get_i64(0); }));
+  return Checked{version, sqlite3_total_changes64(conn.handle())};
+}
+
+// The layout and built-in rows checked on a connection taken from the idle ones, unless nothing
+// was written to the library since they were last checked on it, by it or by anyone else. The
+// point where it stands now.
+Result<Checked> check_if_changed(Connection& conn, const std::optional<Checked>& last) {
+  QS_TRY(now, checked_now(conn));
+  if (last && *last == now) return now;
+  // Another program may have taken the library to a newer layout, or removed a built-in row,
+  // since this connection was last used.
+  QS_TRY_VOID(refuse_newer_layout(conn));
+  QS_TRY_VOID(restore_built_in_rows(conn));
+  return checked_now(conn);
+}
+
+void record_checked(Pool& p, sqlite3* handle, const Checked& checked) {
+  std::lock_guard lock(p.mutex);
+  if (const auto origin = p.origins.find(handle); origin != p.origins.end()) {
+    origin->second.checked = checked;
+  }
+}
+
 }  // namespace
 
 Result<Connection> ConnectionPool::open_library(const std::filesystem::path& path) {
@@ -139,26 +175,28 @@ Result<Connection> ConnectionPool::open_library(const std::filesystem::path& pat
   if (const std::optional<FileState> file = state_of(name)) {
     std::vector<sqlite3*> stale;
     sqlite3* found = nullptr;
+    std::optional<Checked> last;
     {
       std::lock_guard lock(p.mutex);
       found = take_idle(p, name, *file, stale);
+      if (found != nullptr) last = p.origins.at(found).checked;
     }
     close_all(stale);
     if (found != nullptr) {
       Connection conn(found);
       conn.pooled_ = true;
-      // Another program may have taken the library to a newer layout, or removed a built-in
-      // row, since this connection was last used.
-      QS_TRY_VOID(refuse_newer_layout(conn));
-      QS_TRY_VOID(restore_built_in_rows(conn));
+      QS_TRY(checked, check_if_changed(conn, last));
+      record_checked(p, found, checked);
       return conn;
     }
   }
   QS_TRY(conn, init_db(path));
+  // init_db checked the layout and the built-in rows.
+  QS_TRY(checked, checked_now(conn));
   // The file exists now; a path that cannot be looked at gives a connection that is not kept.
   if (const std::optional<FileState> file = state_of(name)) {
     std::lock_guard lock(p.mutex);
-    p.origins[conn.handle()] = Origin{name, *file};
+    p.origins[conn.handle()] = Origin{name, *file, checked};
     conn.pooled_ = true;
   }
   return conn;

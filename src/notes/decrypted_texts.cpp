@@ -78,21 +78,18 @@ void DecryptedTexts::keep_all(const encryption::KeyFingerprint& fingerprint, con
   if (batch.items_.empty()) return;
   // The texts' block is made and written here, before the lock: the arena takes it as it is,
   // and the threads of a prefill do not wait on each other's copies and fresh pages.
-  auto block = std::make_unique_for_overwrite<char[]>(batch.texts_.size());
-  std::memcpy(block.get(), batch.texts_.data(), batch.texts_.size());
+  FreshBlock block(batch.texts_.size());
+  std::memcpy(block.data(), batch.texts_.data(), batch.texts_.size());
   std::lock_guard lock(mutex_);
   if (fingerprint != fingerprint_) return;
   bool all_kept = true;
   for (const Batch::Item& item : batch.items_) {
-    if (find(item.note_id, item.field, item.stored_hash, item.stored_size)) {
-      all_kept = false;  // kept meanwhile by another thread
-      continue;
-    }
-    char* text = block.get() + item.text_offset;
-    all_kept &= keep(
-        item.note_id, item.field, item.stored_hash, item.stored_size,
-        DecryptedText{item.ok, std::string_view(text, item.text_size), item.sealed, item.folds},
-        text);
+    char* text = block.data() + item.text_offset;
+    // A text kept meanwhile by another thread stays (Kept::Already).
+    all_kept &= keep(item.note_id, item.field, item.stored_hash, item.stored_size,
+                     DecryptedText{item.ok, std::string_view(text, item.text_size), item.sealed,
+                                   item.folds},
+                     text) == Kept::Now;
   }
   if (all_kept) {
     arena_.adopt(std::move(block));
@@ -101,7 +98,7 @@ void DecryptedTexts::keep_all(const encryption::KeyFingerprint& fingerprint, con
   // Some texts were not kept: the kept ones are copied into the arena and the block goes, so
   // that no bytes lie in the arena uncounted.
   for (const Batch::Item& item : batch.items_) {
-    char* text = block.get() + item.text_offset;
+    char* text = block.data() + item.text_offset;
     const std::optional<std::size_t> slot = index_slot_of(item.note_id);
     if (!slot) continue;
     Slot& kept = entries_[index_[*slot] - 1].slots[field_of(item.field)];
@@ -183,14 +180,25 @@ std::optional<DecryptedText> DecryptedTexts::find(int32_t note_id, NoteField fie
   }
 }
 
-bool DecryptedTexts::keep(int32_t note_id, NoteField field, uint64_t stored_hash,
-                          std::size_t stored_size, const DecryptedText& decryption, char* placed) {
+DecryptedTexts::Kept DecryptedTexts::keep(int32_t note_id, NoteField field, uint64_t stored_hash,
+                                          std::size_t stored_size, const DecryptedText& decryption,
+                                          char* placed) {
   constexpr std::size_t kMax = std::numeric_limits<uint32_t>::max();
-  if (stored_size > kMax || decryption.text.size() > kMax) return false;
+  if (stored_size > kMax || decryption.text.size() > kMax) return Kept::Not;
   const std::size_t cost = text_cost(decryption.text.size());
-  std::optional<std::size_t> slot = index_slot_of(note_id);
-  if (!slot && bytes_ + kEntryCost + cost > max_bytes_) return false;
-  Entry* entry = slot ? &entries_[index_[*slot] - 1] : nullptr;
+  // One walk of the index finds the entry or the free slot a new one takes: a prefill keeps
+  // every note's texts under the lock all its threads wait on.
+  if ((entries_.size() + 1) * 2 > index_.size()) {
+    rebuild_index(std::max(kMinIndexSlots, index_.size() * 2));
+  }
+  const std::size_t slot = slot_for(note_id);
+  Entry* entry = index_[slot] != 0 ? &entries_[index_[slot] - 1] : nullptr;
+  if (entry != nullptr && (entry->flags[field_of(field)] & kKnown) != 0 &&
+      entry->slots[field_of(field)].stored_hash == stored_hash &&
+      entry->slots[field_of(field)].stored_size == stored_size) {
+    return Kept::Already;
+  }
+  if (entry == nullptr && bytes_ + kEntryCost + cost > max_bytes_) return Kept::Not;
   const auto set = [&](char* text) {
     entry->slots[field_of(field)] = Slot{stored_hash, text, static_cast<uint32_t>(stored_size),
                                          static_cast<uint32_t>(decryption.text.size())};
@@ -207,7 +215,7 @@ bool DecryptedTexts::keep(int32_t note_id, NoteField field, uint64_t stored_hash
       old.text[decryption.text.size()] = '\0';
       dropped_ += old.text_size - decryption.text.size();
       set(old.text);
-      return true;
+      return Kept::Now;
     }
     dropped_ += text_cost(old.text_size);
     entry->flags[field_of(field)] = 0;
@@ -220,15 +228,15 @@ bool DecryptedTexts::keep(int32_t note_id, NoteField field, uint64_t stored_hash
       bytes_ + need > max_bytes_ && fits_once_compacted && dropped_ * 8 >= bytes_;
   // Not while a block of texts is placed outside the arena: its texts would be copied too.
   if (placed == nullptr && (mostly_dropped || makes_room)) compact();
-  if (bytes_ + need > max_bytes_) return false;
+  if (bytes_ + need > max_bytes_) return Kept::Not;
   if (entry == nullptr) {
-    entry = &add_entry(note_id);
+    entry = &add_entry(note_id, slot);
     bytes_ += kEntryCost;
   }
   set(placed != nullptr ? placed : arena_.add(decryption.text));
   bytes_ += cost;
   assert(bytes_ <= max_bytes_ && "the kept texts never pass their limit");
-  return true;
+  return Kept::Now;
 }
 
 void DecryptedTexts::switch_key(const encryption::KeyFingerprint& fingerprint) {
@@ -280,15 +288,20 @@ std::optional<std::size_t> DecryptedTexts::index_slot_of(int32_t note_id) const 
   }
 }
 
-DecryptedTexts::Entry& DecryptedTexts::add_entry(int32_t note_id) {
-  if ((entries_.size() + 1) * 2 > index_.size()) {
-    rebuild_index(std::max(kMinIndexSlots, index_.size() * 2));
-  }
-  entries_.push_back(Entry{note_id, {0, 0}, {}});
+std::size_t DecryptedTexts::slot_for(int32_t note_id) const {
+  assert(!index_.empty() && "the index has room for the note");
   const std::size_t mask = index_.size() - 1;
-  std::size_t slot = home_of(note_id);
-  while (index_[slot] != 0) slot = (slot + 1) & mask;
-  index_[slot] = static_cast<uint32_t>(entries_.size());
+  for (std::size_t slot = home_of(note_id);; slot = (slot + 1) & mask) {
+    const uint32_t at = index_[slot];
+    if (at == 0 || entries_[at - 1].note_id == note_id) return slot;
+  }
+}
+
+DecryptedTexts::Entry& DecryptedTexts::add_entry(int32_t note_id, std::size_t free_slot) {
+  assert(index_[free_slot] == 0 && (entries_.size() + 1) * 2 <= index_.size() &&
+         "a new entry takes a free slot of an index at most half full");
+  entries_.push_back(Entry{note_id, {0, 0}, {}});
+  index_[free_slot] = static_cast<uint32_t>(entries_.size());
   return entries_.back();
 }
 

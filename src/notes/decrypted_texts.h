@@ -23,6 +23,7 @@
 
 #include "encryption/encryption.h"
 #include "encryption/key_fingerprint.h"
+#include "notes/fresh_memory.h"
 #include "notes/text_arena.h"
 
 namespace quillspire_lib {
@@ -154,9 +155,11 @@ class DecryptedTexts {
   // Under the lock from here on. The matching kept text, if any.
   std::optional<DecryptedText> find(int32_t note_id, NoteField field, uint64_t hash,
                                     std::size_t size) const;
-  // Whether it was kept (it fits the limit); its text copied into the arena, or already
+  // Whether it was kept now (it fits the limit), or was kept already (the same stored text's
+  // decryption, by another thread meanwhile); its text copied into the arena, or already
   // written at `placed`, in a block the arena takes after.
-  bool keep(int32_t note_id, NoteField field, uint64_t stored_hash, std::size_t stored_size,
+  enum class Kept { Now, Already, Not };
+  Kept keep(int32_t note_id, NoteField field, uint64_t stored_hash, std::size_t stored_size,
             const DecryptedText& decryption, char* placed = nullptr);
   void switch_key(const encryption::KeyFingerprint& fingerprint);
   void empty();
@@ -166,15 +169,20 @@ class DecryptedTexts {
   // when free.
   std::size_t home_of(int32_t note_id) const;
   std::optional<std::size_t> index_slot_of(int32_t note_id) const;
-  Entry& add_entry(int32_t note_id);
+  // The slot of `note_id`'s entry, or the free one where it goes (the index holds a free slot).
+  std::size_t slot_for(int32_t note_id) const;
+  Entry& add_entry(int32_t note_id, std::size_t free_slot);
   void remove_entry(std::size_t index_slot);
   void rebuild_index(std::size_t slots);
 
   const std::size_t max_bytes_;
   mutable std::mutex mutex_;
   encryption::KeyFingerprint fingerprint_{};
-  std::vector<Entry> entries_;
-  std::vector<uint32_t> index_;
+  // Written under the lock as the texts are kept: page faults here held up every thread of a
+  // prefill (the lock was held 54-62 ms of a fill of 100,000 notes, 24-32 ms from fresh
+  // memory).
+  std::vector<Entry, FreshAllocator<Entry>> entries_;
+  std::vector<uint32_t, FreshAllocator<uint32_t>> index_;
   // 64 less the bits of the index's size: a home is the top bits of the id's product.
   unsigned index_shift_ = 64;
   TextArena arena_;

@@ -10,12 +10,10 @@ char* TextArena::add(std::string_view text) {
   char* at = nullptr;
   if (need > kChunkBytes / 4) {
     // The current chunk's room stays for the texts after this one.
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(need));
-    at = blocks_.back().get();
+    at = blocks_.emplace_back(need).data();
   } else {
     if (need > room_) {
-      blocks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
-      free_ = blocks_.back().get();
+      free_ = blocks_.emplace_back(kChunkBytes).data();
       room_ = kChunkBytes;
     }
     at = free_;
@@ -27,12 +25,12 @@ char* TextArena::add(std::string_view text) {
   return at;
 }
 
-void TextArena::adopt(std::unique_ptr<char[]> block) {
+void TextArena::adopt(FreshBlock block) {
   blocks_.push_back(std::move(block));
 }
 
 void TextArena::clear() {
-  std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+  std::vector<FreshBlock>().swap(blocks_);
   free_ = nullptr;
   room_ = 0;
 }

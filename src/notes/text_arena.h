@@ -4,9 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "notes/fresh_memory.h"
 
 namespace quillspire_lib {
 
@@ -19,12 +20,12 @@ class TextArena {
   // A copy of `text` with a NUL after it.
   char* add(std::string_view text);
   // Takes a block of texts written elsewhere (each with its NUL), kept as it is.
-  void adopt(std::unique_ptr<char[]> block);
+  void adopt(FreshBlock block);
   // Lets every text go.
   void clear();
 
  private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<FreshBlock> blocks_;
   char* free_ = nullptr;
   std::size_t room_ = 0;
 };

@@ -150,6 +150,18 @@ TEST_F(ConnectionPoolTest, ALibraryCutShortUnderAKeptConnectionIsAnErrorNotASign
   }
 }
 
+// The checks at reuse are skipped only when nothing was written since they last ran: a built-in
+// row that the kept connection's own operation removed is put back at its next open too.
+TEST_F(ConnectionPoolTest, ABuiltInRowRemovedThroughTheKeptConnectionIsPutBack) {
+  {
+    Connection conn = open();
+    ASSERT_TRUE(conn.execute("DELETE FROM categories WHERE id = 1"));
+  }
+  Connection conn = open();
+  EXPECT_EQ(count(conn, "SELECT COUNT(*) FROM categories"), 4);
+  EXPECT_EQ(ConnectionPool::idle_count(), 0u);  // the kept one, in use again
+}
+
 // A newer program took the library to a layout this one does not know while a connection was
 // kept: the next open is refused.
 TEST_F(ConnectionPoolTest, ALibraryTakenToANewerLayoutIsRefusedOnReuse) {

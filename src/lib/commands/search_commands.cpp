@@ -6,9 +6,11 @@
 // the match.
 #include "lib/commands/search_commands.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "db/bounded_page_cache.h"
 #include "db/paths.h"
 #include "notes/decryption_prefill.h"
 #include "notes/note_key.h"
@@ -39,6 +41,12 @@ std::string_view sort_column(const std::optional<std::string>& sort_by) {
 bool walks_creation_order(const SearchNotesRequest& request) {
   return sort_column(request.sort_by) == kDefaultSortColumn && request.limit && *request.limit >= 0;
 }
+
+// The page cache of a search that reads the table in one pass: a table larger than the cache
+// hits none of it (each page read pushes out the oldest), and SQLite's own 2 MB was fresh
+// memory at the first search, half its time over 10,000 notes after the prefill (a warm search
+// is no slower with the smaller cache).
+constexpr int kOnePassCacheKiB = 128;
 
 }  // namespace
 
@@ -103,6 +111,8 @@ Result<std::vector<Note>> search_notes(AppHandle& app, SearchNotesRequest reques
   QS_TRY_VOID(register_note_text_function(connection, key));
   QS_TRY_VOID(prefill_decryptions(connection, key, DecryptedTexts::shared(), prefill_threads()));
   const SearchStatement search = search_statement(request);
+  std::optional<db::BoundedPageCache> bounded;
+  if (!walks_creation_order(request)) bounded.emplace(connection, kOnePassCacheKiB);
   QS_TRY(statement, connection.prepare(search.sql));
   QS_TRY_VOID(statement.bind_all(search.params));
   QS_TRY(notes, collect_notes(connection, statement, keep_as_read));

@@ -97,7 +97,11 @@ void append_json_text(std::string& out, const std::string& text) {
 }
 
 OJson written_json(std::string_view text) {
-  return OJson::binary(OJson::binary_t::container_type(text.begin(), text.end()),
+  // Copied as bytes, in one move of memory: from the text's own iterators the copy went a
+  // character at a time (the two element types differ), 20 M instructions of a list of 10,000
+  // notes.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return OJson::binary(OJson::binary_t::container_type(bytes, bytes + text.size()),
                        kWrittenJsonSubtype);
 }
 

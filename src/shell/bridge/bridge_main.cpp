@@ -173,7 +173,7 @@ void serve(Bridge& bridge, int fd) {
   if (request->path == "/__events" && request->method == "GET") {
     stream_events(bridge, fd);
   } else if (request->path == "/__ipc" && post) {
-    write_all(fd, http_answer(200, "application/json", answer_ipc(bridge, *request)));
+    write_answer(fd, 200, "application/json", answer_ipc(bridge, *request));
   } else if (request->path == "/__test/pick-file" && post) {
     write_all(fd, answer_pick_file(bridge, *request));
   } else if (request->method == "GET" || request->method == "HEAD") {

@@ -93,22 +93,40 @@ std::optional<HttpRequest> read_request(int fd) {
   return request;
 }
 
-bool write_all(int fd, std::string_view data) {
+namespace {
+
+std::string answer_head(int status, std::string_view content_type, std::size_t body_size) {
+  return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason_of(status)) +
+         "\r\nContent-Type: " + std::string(content_type) +
+         "\r\nContent-Length: " + std::to_string(body_size) +
+         "\r\nContent-Security-Policy: " + std::string(quillspire_lib::kPageSecurityPolicy) +
+         "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+}
+
+bool send_all(int fd, std::string_view data, int flags) {
   while (!data.empty()) {
-    const ssize_t sent = send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    const ssize_t sent = send(fd, data.data(), data.size(), flags | MSG_NOSIGNAL);
     if (sent <= 0) return false;
     data.remove_prefix(static_cast<std::size_t>(sent));
   }
   return true;
 }
 
+}  // namespace
+
+bool write_all(int fd, std::string_view data) {
+  return send_all(fd, data, 0);
+}
+
+bool write_answer(int fd, int status, std::string_view content_type, std::string_view body) {
+  // The head held back (MSG_MORE) until the body follows: no small segment of its own waiting
+  // on the peer's delayed acknowledgement.
+  return send_all(fd, answer_head(status, content_type, body.size()), MSG_MORE) &&
+         send_all(fd, body, 0);
+}
+
 std::string http_answer(int status, std::string_view content_type, std::string_view body) {
-  std::string out =
-      "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason_of(status)) +
-      "\r\nContent-Type: " + std::string(content_type) +
-      "\r\nContent-Length: " + std::to_string(body.size()) +
-      "\r\nContent-Security-Policy: " + std::string(quillspire_lib::kPageSecurityPolicy) +
-      "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  std::string out = answer_head(status, content_type, body.size());
   out.append(body);
   return out;
 }

@@ -26,4 +26,8 @@ bool write_all(int fd, std::string_view data);
 // carries the page's content-security policy, as the window's asset answers do.
 std::string http_answer(int status, std::string_view content_type, std::string_view body);
 
+// Writes http_answer's bytes without copying the body behind the head (a list of notes is
+// megabytes).
+bool write_answer(int fd, int status, std::string_view content_type, std::string_view body);
+
 }  // namespace quillspire_bridge

@@ -88,11 +88,11 @@ constexpr std::uint64_t kWrittenJsonSubtype = 0x4a;
 
 }  // namespace
 
-void append_json_text(std::string& out, const std::string& text) {
+void append_json_text(std::string& out, std::string_view text) {
   if (is_valid_utf8(text)) {
     append_json_string(out, text);
   } else {
-    out += to_text(OJson(text));
+    out += to_text(OJson(std::string(text)));
   }
 }
 

@@ -17,7 +17,7 @@ void append_json_string(std::string& out, std::string_view text);
 
 // append_json_string for any bytes: a text that is not well-formed UTF-8 is written as the
 // library writes it (its malformed bytes replaced).
-void append_json_text(std::string& out, const std::string& text);
+void append_json_text(std::string& out, std::string_view text);
 
 // A value that carries its own compact JSON text (an answer written without a document, see
 // note_json.h): append_json_value copies the text as it is. Only append_json_value writes it;

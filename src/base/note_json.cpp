@@ -25,7 +25,7 @@ void append_number(std::string& out, const std::optional<int32_t>& number) {
   }
 }
 
-void append_text(std::string& out, const std::optional<std::string>& text) {
+void append_text(std::string& out, const std::optional<std::string_view>& text) {
   if (text) {
     append_json_text(out, *text);
   } else {
@@ -33,19 +33,13 @@ void append_text(std::string& out, const std::optional<std::string>& text) {
   }
 }
 
-void append_tag_json(std::string& out, const Tag& tag) {
-  out.append(R"({"id":)");
-  append_number(out, tag.id);
-  out.append(R"(,"name":)");
-  append_json_text(out, tag.name);
-  out.append(R"(,"color":)");
-  append_text(out, tag.color);
-  out += '}';
+std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
+  return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
 }  // namespace
 
-void append_note_json(std::string& out, const Note& note) {
+void append_note_before_tags(std::string& out, const NoteFieldsView& note) {
   out.append(R"({"id":)");
   append_number(out, note.id);
   out.append(R"(,"title":)");
@@ -65,10 +59,21 @@ void append_note_json(std::string& out, const Note& note) {
   out.append(R"(,"annotation_type":)");
   append_text(out, note.annotation_type);
   out.append(R"(,"tags":[)");
-  for (std::size_t i = 0; i < note.tags.size(); ++i) {
-    if (i > 0) out += ',';
-    append_tag_json(out, note.tags[i]);
-  }
+}
+
+void append_listed_tag(std::string& out, bool first, int32_t id, std::string_view name,
+                       const std::optional<std::string_view>& color) {
+  if (!first) out += ',';
+  out.append(R"({"id":)");
+  append_number(out, id);
+  out.append(R"(,"name":)");
+  append_json_text(out, name);
+  out.append(R"(,"color":)");
+  append_text(out, color);
+  out += '}';
+}
+
+void append_note_after_tags(std::string& out, const NoteFieldsView& note) {
   out.append(R"(],"created_at":)");
   append_json_text(out, note.created_at);
   out.append(R"(,"updated_at":)");
@@ -80,6 +85,28 @@ void append_note_json(std::string& out, const Note& note) {
     append_json_text(out, *note.unreadable);
   }
   out += '}';
+}
+
+void append_note_json(std::string& out, const Note& note) {
+  const NoteFieldsView fields{note.id,
+                              note.title,
+                              view_of(note.content),
+                              note.category_id,
+                              view_of(note.category_name),
+                              note.book_id,
+                              note.chapter_index,
+                              view_of(note.highlighted_text),
+                              view_of(note.annotation_type),
+                              note.created_at,
+                              note.updated_at,
+                              view_of(note.deleted_at),
+                              view_of(note.unreadable)};
+  append_note_before_tags(out, fields);
+  for (std::size_t i = 0; i < note.tags.size(); ++i) {
+    const Tag& tag = note.tags[i];
+    append_listed_tag(out, i == 0, tag.id, tag.name, view_of(tag.color));
+  }
+  append_note_after_tags(out, fields);
 }
 
 OJson note_list_json(const std::vector<Note>& notes) {

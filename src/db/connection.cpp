@@ -293,10 +293,15 @@ Result<double> Statement::get_f64(int col) const {
 }
 
 Result<std::string> Statement::get_text(int col) const {
+  QS_TRY(text, get_text_view(col));
+  return std::string(text);
+}
+
+Result<std::string_view> Statement::get_text_view(int col) const {
   if (column_type(col) != SQLITE_TEXT) return err(type_error(col));
   const auto* bytes = sqlite3_column_text(stmt_, col);
   const int size = sqlite3_column_bytes(stmt_, col);
-  return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+  return std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
 }
 
 template <class T, class Get>
@@ -318,6 +323,9 @@ Result<std::optional<double>> Statement::get_opt_f64(int col) const {
 }
 Result<std::optional<std::string>> Statement::get_opt_text(int col) const {
   return optional_of<std::string>(*this, col, &Statement::get_text);
+}
+Result<std::optional<std::string_view>> Statement::get_opt_text_view(int col) const {
+  return optional_of<std::string_view>(*this, col, &Statement::get_text_view);
 }
 
 Result<Transaction> Transaction::begin(Connection& conn) {

@@ -130,6 +130,10 @@ class Statement {
   Result<std::optional<int64_t>> get_opt_i64(int col) const;
   Result<std::optional<double>> get_opt_f64(int col) const;
   Result<std::optional<std::string>> get_opt_text(int col) const;
+  // The text where SQLite holds it, with the strict check of get_text: valid until the row's
+  // next step or the statement's reset (a list written straight from its rows).
+  Result<std::string_view> get_text_view(int col) const;
+  Result<std::optional<std::string_view>> get_opt_text_view(int col) const;
   int column_type(int col) const { return sqlite3_column_type(stmt_, col); }
 
   sqlite3_stmt* handle() const { return stmt_; }

@@ -337,20 +337,32 @@ namespace {
 // Indexes added after the layout's version was last raised: made where missing, at every open
 // (a read finds out, so a library that has them is not written), without a new version that an
 // older program would refuse; an older program ignores them. The live notes newest first (the
-// note list, the search) are read in the index's order instead of sorted at every call; notes
-// made in the same second keep the order they were made in, as the sort gave them.
-constexpr std::string_view kLiveNotesIndex = "idx_notes_live_created";
+// note list, the search) and one book's notes newest first (the sidebar's list) are read in an
+// index's order instead of sorted at every call; notes made in the same second keep the order
+// they were made in, as the sort gave them (an index's entries of one key are in id order).
+struct LaterIndex {
+  std::string_view name;
+  std::string_view columns;
+};
+constexpr LaterIndex kLaterIndexes[] = {
+    {"idx_notes_live_created", "notes(deleted_at, created_at DESC)"},
+    {"idx_notes_book_created", "notes(book_id, created_at DESC)"},
+};
 
 Result<void> add_missing_indexes(Connection& conn) {
   if (conn.read_only()) return {};
-  QS_TRY(present,
-         query_row(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
-                   {Value::of(std::string(kLiveNotesIndex))},
-                   [](Statement& row) { return row.get_i64(0); }));
-  if (present != 0) return {};
-  const WriterTurn turn = WriterTurn::take();
-  return conn.execute("CREATE INDEX IF NOT EXISTS " + std::string(kLiveNotesIndex) +
-                      " ON notes(deleted_at, created_at DESC)");
+  WriterTurn turn;
+  for (const LaterIndex& index : kLaterIndexes) {
+    QS_TRY(present,
+           query_row(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                     {Value::of(std::string(index.name))},
+                     [](Statement& row) { return row.get_i64(0); }));
+    if (present != 0) continue;
+    if (!turn.held()) turn = WriterTurn::take();
+    QS_TRY_VOID(conn.execute("CREATE INDEX IF NOT EXISTS " + std::string(index.name) + " ON " +
+                             std::string(index.columns)));
+  }
+  return {};
 }
 
 // Temporary tables and sorts (a search sorted by title, a list of thousands of notes) are

@@ -64,6 +64,11 @@ inline Answer to_answer(Result<void> result) {
   return OJson(nullptr);
 }
 
+// An answer the command wrote itself (json_string.h's written_json) goes as it is.
+inline Answer to_answer(Result<OJson> result) {
+  return result;
+}
+
 // A list of notes is written into its text at once (a library's notes are megabytes).
 inline Answer to_answer(Result<std::vector<Note>> result) {
   if (!result) return result.take_error();

@@ -59,33 +59,6 @@ Result<std::optional<encryption::Key>> library_key(AppHandle& app, db::Connectio
   return std::optional<encryption::Key>(std::move(key));
 }
 
-// What one field's decryption says: the plain text, the stored text kept (stored before
-// encryption), or nothing readable.
-enum class FieldOutcome { Decrypted, KeptAsStored, Unreadable };
-
-FieldOutcome decrypt_field(const encryption::KeyFingerprint& fingerprint, int32_t note_id,
-                           NoteField which, std::optional<std::string>& field,
-                           const encryption::Key& key, const char* diagnostic) {
-  if (!field || field->empty()) return FieldOutcome::Decrypted;
-  std::optional<std::string> failure;
-  bool sealed = false;
-  DecryptedTexts::shared().with_decryption(fingerprint, note_id, which, *field, key,
-                                           [&](const DecryptedText& decryption) {
-                                             if (decryption.ok) {
-                                               field->assign(decryption.text);
-                                             } else {
-                                               failure.emplace(decryption.text);
-                                               sealed = decryption.sealed;
-                                             }
-                                           });
-  if (!failure) return FieldOutcome::Decrypted;
-  // Written outside the kept decryptions' lock.
-  write_diagnostic_line(diagnostic + *failure + (sealed ? ", 无法读取" : ", 可能未加密"));
-  if (!sealed) return FieldOutcome::KeptAsStored;
-  field.reset();
-  return FieldOutcome::Unreadable;
-}
-
 std::optional<std::string> unreadable_text(bool content, bool highlighted_text) {
   if (!content && !highlighted_text) return std::nullopt;
   const char* what = content && highlighted_text ? "笔记内容和高亮文本"
@@ -122,13 +95,48 @@ NoteDecryption::NoteDecryption(const encryption::Key& key)
     : key_(key), fingerprint_(encryption::key_fingerprint(key)) {}
 
 Result<void> NoteDecryption::operator()(Note& note) const {
-  const FieldOutcome content = decrypt_field(fingerprint_, note.id, NoteField::Content,
-                                             note.content, key_, "解密内容失败: ");
-  const FieldOutcome highlighted = decrypt_field(fingerprint_, note.id, NoteField::HighlightedText,
-                                                 note.highlighted_text, key_, "解密高亮文本失败: ");
-  note.unreadable =
-      unreadable_text(content == FieldOutcome::Unreadable, highlighted == FieldOutcome::Unreadable);
+  // Each field decrypted into itself: the stored text it views is not read once the plain
+  // text is put in.
+  const auto decrypt = [&](NoteField which, std::optional<std::string>& field) {
+    if (!field) return Outcome::Decrypted;
+    const Outcome outcome = read_field(note.id, which, *field, *field);
+    if (outcome == Outcome::Unreadable) field.reset();
+    return outcome;
+  };
+  const Outcome content = decrypt(NoteField::Content, note.content);
+  const Outcome highlighted = decrypt(NoteField::HighlightedText, note.highlighted_text);
+  note.unreadable = unreadable_reason(content, highlighted);
   return {};
+}
+
+NoteDecryption::Outcome NoteDecryption::read_field(int32_t note_id, NoteField which,
+                                                   std::string_view stored,
+                                                   std::string& plain) const {
+  if (stored.empty()) {
+    plain.clear();
+    return Outcome::Decrypted;
+  }
+  std::optional<std::string> failure;
+  bool sealed = false;
+  DecryptedTexts::shared().with_decryption(fingerprint_, note_id, which, stored, key_,
+                                           [&](const DecryptedText& decryption) {
+                                             if (decryption.ok) {
+                                               plain.assign(decryption.text);
+                                             } else {
+                                               failure.emplace(decryption.text);
+                                               sealed = decryption.sealed;
+                                             }
+                                           });
+  if (!failure) return Outcome::Decrypted;
+  // Written outside the kept decryptions' lock.
+  const char* what = which == NoteField::Content ? "解密内容失败: " : "解密高亮文本失败: ";
+  write_diagnostic_line(what + *failure + (sealed ? ", 无法读取" : ", 可能未加密"));
+  return sealed ? Outcome::Unreadable : Outcome::KeptAsStored;
+}
+
+std::optional<std::string> NoteDecryption::unreadable_reason(Outcome content,
+                                                             Outcome highlighted_text) {
+  return unreadable_text(content == Outcome::Unreadable, highlighted_text == Outcome::Unreadable);
 }
 
 std::optional<std::string> NoteDecryption::unreadable(

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/app_handle.h"
 #include "base/records.h"
@@ -10,6 +11,7 @@
 #include "db/connection.h"
 #include "encryption/encryption.h"
 #include "encryption/key_fingerprint.h"
+#include "notes/decrypted_texts.h"
 
 namespace quillspire_lib {
 
@@ -41,8 +43,20 @@ Result<void> decrypt_note_content(Note& note, const encryption::Key& key);
 // outlive it.
 class NoteDecryption {
  public:
+  // What a field's stored text reads as: decrypted, kept as stored (stored before
+  // encryption), or unreadable (of the cipher's form, not opening under the key).
+  enum class Outcome { Decrypted, KeptAsStored, Unreadable };
+
   explicit NoteDecryption(const encryption::Key& key);
   Result<void> operator()(Note& note) const;
+
+  // One field's stored text, through the kept decryptions: a decrypted text is put in `plain`,
+  // which may be the string `stored` views (it is not read once the text is put in). Either
+  // failure writes the field's diagnostic line.
+  Outcome read_field(int32_t note_id, NoteField which, std::string_view stored,
+                     std::string& plain) const;
+  // What `unreadable` says of a note whose two fields read so, or no value.
+  static std::optional<std::string> unreadable_reason(Outcome content, Outcome highlighted_text);
 
   // Why the stored texts of a note cannot be read under the key, or no value when they can
   // (absent, plain, or opening): what `unreadable` of the decrypted note would say.

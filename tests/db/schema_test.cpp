@@ -42,7 +42,7 @@ TEST(Schema, NewLibraryHasTablesViewIndexesAndBuiltInRows) {
                                 "chapters", "debug_segment_scores", "note_statistics", "note_tags",
                                 "notes", "reading_progress", "reading_units", "tags"}));
   EXPECT_EQ(names_of(*conn, "view"), (std::vector<std::string>{"note_analytics"}));
-  EXPECT_EQ(names_of(*conn, "index").size(), 18u);
+  EXPECT_EQ(names_of(*conn, "index").size(), 19u);
 
   auto categories = query_list(*conn, "SELECT id, name, color FROM categories ORDER BY id", {},
                                [](Statement& s) -> Result<std::string> {
@@ -94,23 +94,26 @@ TEST(Schema, EveryLibraryConnectionKeepsTemporariesInMemory) {
   }
 }
 
-// A library of the current layout made before the index existed gets it at its next open,
-// under the same layout version, its notes kept.
-TEST(Schema, TheLiveNotesIndexIsAddedToALibraryWithoutIt) {
-  TempDir dir;
-  const auto path = dir.path() / "library.db";
-  {
+// A library of the current layout made before the note lists' indexes existed gets them at its
+// next open, under the same layout version, its notes kept.
+TEST(Schema, TheNoteListIndexesAreAddedToALibraryWithoutThem) {
+  for (const char* index : {"idx_notes_live_created", "idx_notes_book_created"}) {
+    TempDir dir;
+    const auto path = dir.path() / "library.db";
+    {
+      auto conn = init_db(path);
+      ASSERT_TRUE(conn) << conn.error();
+      ASSERT_TRUE(conn->execute(std::string("DROP INDEX ") + index));
+      ASSERT_TRUE(conn->execute("INSERT INTO notes (title) VALUES ('kept')"));
+    }
     auto conn = init_db(path);
     ASSERT_TRUE(conn) << conn.error();
-    ASSERT_TRUE(conn->execute("DROP INDEX idx_notes_live_created"));
-    ASSERT_TRUE(conn->execute("INSERT INTO notes (title) VALUES ('kept')"));
+    EXPECT_EQ(count(*conn,
+                    std::string("SELECT COUNT(*) FROM sqlite_master WHERE name = '") + index + "'"),
+              1);
+    EXPECT_EQ(count(*conn, "PRAGMA user_version"), kSchemaVersion);
+    EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM notes WHERE title = 'kept'"), 1);
   }
-  auto conn = init_db(path);
-  ASSERT_TRUE(conn) << conn.error();
-  EXPECT_EQ(
-      count(*conn, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_notes_live_created'"), 1);
-  EXPECT_EQ(count(*conn, "PRAGMA user_version"), kSchemaVersion);
-  EXPECT_EQ(count(*conn, "SELECT COUNT(*) FROM notes WHERE title = 'kept'"), 1);
 }
 
 // A current library is opened with reads alone: no other connection sees a commit, and an

@@ -3,8 +3,10 @@
 // last row.
 #include "lib/commands/note_read_commands.h"
 
+#include "base/json_string.h"
 #include "db/paths.h"
 #include "notes/note_key.h"
+#include "notes/note_list.h"
 #include "notes/note_store.h"
 
 namespace quillspire_lib::commands {
@@ -15,36 +17,15 @@ Result<Note> get_note(AppHandle& app, int32_t id) {
   return get_note_by_id_with_decrypt(connection, id, key);
 }
 
-Result<std::vector<Note>> get_notes(AppHandle& app, std::optional<int32_t> category_id,
-                                    std::optional<int32_t> tag_id, std::optional<int32_t> book_id) {
+Result<OJson> get_notes(AppHandle& app, std::optional<int32_t> category_id,
+                        std::optional<int32_t> tag_id, std::optional<int32_t> book_id) {
   QS_TRY(connection, open_library(app));
-  // One book's notes are found through the book's index and sorted: a '+' keeps the other
-  // indexes, which would read every note of the library (or of a category) in order, out of
-  // the planner's choice.
-  const std::string_view unindexed = book_id ? "+" : "";
-  std::string sql = "SELECT " + std::string(kNoteColumns) + "WHERE " + std::string(unindexed) +
-                    "n.deleted_at IS NULL";
-  std::vector<db::Value> params;
-  if (category_id) {
-    sql += " AND " + std::string(unindexed) + "n.category_id = ?";
-    params.push_back(db::Value::of(*category_id));
-  }
-  if (tag_id) {
-    sql += " AND n.id IN (SELECT note_id FROM note_tags WHERE tag_id = ?)";
-    params.push_back(db::Value::of(*tag_id));
-  }
-  if (book_id) {
-    sql += " AND n.book_id = ?";
-    params.push_back(db::Value::of(*book_id));
-  }
-  // Notes made in the same second in the order they were made: the order of the live notes
-  // index, so no sort unless one book's notes are asked for.
-  sql += " ORDER BY n.created_at DESC, n.id";
-  QS_TRY(statement, connection.prepare(sql));
-  QS_TRY_VOID(statement.bind_all(params));
+  const NoteListQuery query = live_note_list_query({category_id, tag_id, book_id});
+  QS_TRY(statement, connection.prepare(query.sql));
+  QS_TRY_VOID(statement.bind_all(query.params));
   QS_TRY(key, get_encryption_key(app, connection));
-  const NoteDecryption decrypt(key);
-  return collect_notes(connection, statement, [&](Note& note) { return decrypt(note); });
+  QS_TRY(text, write_listed_notes(statement, NoteDecryption(key)));
+  return written_json(text);
 }
 
 Result<std::vector<Note>> get_trash_notes(AppHandle& app) {

@@ -2,7 +2,9 @@
 // key-file failure that every note reader answers.
 #include <fstream>
 
+#include "encryption/encryption.h"
 #include "lib/commands/library_fixture.h"
+#include "notes/note_list.h"
 #include "notes/note_store.h"
 
 namespace quillspire_test {
@@ -95,7 +97,9 @@ TEST_F(NoteReadTest, GetNotesNarrowsToOneBookAfterTheOtherFilters) {
 
 // The live notes newest first, whole or narrowed, and the trash are read in an index's order:
 // no sort of every note at each call, even on a library the planner knows to be large. One
-// book's notes are found through the book's index (then sorted), never by reading the library's.
+// book's notes are read through the book's index in its order, never by reading the library's;
+// a library without that index (read-only from before) finds them through the older one and
+// sorts them.
 TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
   auto connection = db();
   ASSERT_TRUE(connection.execute(
@@ -105,34 +109,41 @@ TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
       "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 2000) "
       "INSERT INTO notes (title, book_id, created_at) "
       "SELECT 'n', i % 20 + 1, datetime(i, 'unixepoch') FROM k"));
-  const std::string select = "SELECT " + std::string(quillspire_lib::kNoteColumns);
+  const std::optional<int32_t> any;
+  const auto list = [](std::optional<int32_t> category, std::optional<int32_t> tag,
+                       std::optional<int32_t> book) {
+    return quillspire_lib::live_note_list_query({category, tag, book}).sql;
+  };
   struct Case {
     std::string sql;
     bool sorted;
     std::string index;
   };
-  const Case cases[] = {
-      {select + "WHERE n.deleted_at IS NULL ORDER BY n.created_at DESC, n.id", false, ""},
-      {select + "WHERE n.deleted_at IS NULL AND n.category_id = 1 ORDER BY n.created_at DESC, n.id",
+  const std::vector<Case> cases = {
+      {list(any, any, any), false, ""},
+      {list(1, any, any), false, ""},
+      {list(any, any, 1), false, "idx_notes_book_created"},
+      {list(1, any, 1), false, "idx_notes_book_created"},
+      {list(1, 1, 1), false, "idx_notes_book_created"},
+      {"SELECT " + std::string(quillspire_lib::kNoteColumns) +
+           "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC",
        false, ""},
-      {select + "WHERE +n.deleted_at IS NULL AND n.book_id = 1 ORDER BY n.created_at DESC, n.id",
-       true, "idx_notes_book_id"},
-      {select + "WHERE +n.deleted_at IS NULL AND +n.category_id = 1 AND n.book_id = 1 ORDER BY "
-                "n.created_at DESC, n.id",
-       true, "idx_notes_book_id"},
-      {select + "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC", false, ""},
+  };
+  const auto plan_of = [&](const std::string& sql) {
+    auto plan = quillspire_lib::db::query_list(
+        connection, "EXPLAIN QUERY PLAN " + sql, {},
+        [](quillspire_lib::db::Statement& row) { return row.get_text(3); });
+    std::string steps;
+    if (!plan) return "failed: " + plan.error();
+    for (const std::string& step : *plan) steps += step + "; ";
+    return steps;
   };
   for (const bool analyzed : {false, true}) {
     if (analyzed) {
       ASSERT_TRUE(connection.execute("ANALYZE"));
     }
     for (const Case& c : cases) {
-      auto plan = quillspire_lib::db::query_list(
-          connection, "EXPLAIN QUERY PLAN " + c.sql, {},
-          [](quillspire_lib::db::Statement& row) { return row.get_text(3); });
-      ASSERT_TRUE(plan) << plan.error();
-      std::string steps;
-      for (const std::string& step : *plan) steps += step + "; ";
+      const std::string steps = plan_of(c.sql);
       if (!c.sorted) {
         EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << c.sql << ": " << steps;
       }
@@ -140,6 +151,88 @@ TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
         EXPECT_NE(steps.find(c.index), std::string::npos) << c.sql << ": " << steps;
       }
     }
+  }
+  ASSERT_TRUE(connection.execute("DROP INDEX idx_notes_book_created"));
+  EXPECT_NE(plan_of(list(any, any, 1)).find("idx_notes_book_id"), std::string::npos);
+}
+
+// The list is written straight from its rows, its tags joined in: each note exactly as get_note
+// answers it on its own (tags in the order of their ids, a link to a tag that is gone left
+// out, texts another key wrote unreadable, a text stored before encryption as it is), newest
+// first and notes of the same time by id, under every filter.
+TEST_F(NoteReadTest, TheListHoldsEachNoteAsGetNoteAnswersIt) {
+  exec(
+      "INSERT INTO books (id, title, file_path) VALUES (1, 'one', '/b/1.epub'), "
+      "(2, 'two', '/b/2.epub')");
+  const int32_t first_tag = add_tag("first");
+  const int32_t second_tag = add_tag("second");
+  const int32_t third_tag = add_tag("third");
+  add_note("three tags", {{"book_id", 1},
+                          {"content", "c"},
+                          {"highlighted_text", "h"},
+                          {"tag_ids", {third_tag, first_tag, second_tag}}});
+  add_note("one tag", {{"book_id", 1}, {"category_id", 2}, {"tag_ids", {second_tag}}});
+  add_note("no tags", {{"book_id", 2}, {"content", ""}, {"annotation_type", "underline"}});
+  add_note("loose", {{"category_id", 2}, {"content", "没有书的笔记"}, {"tag_ids", {first_tag}}});
+  const int32_t trashed = add_note("trashed", {{"book_id", 1}, {"tag_ids", {first_tag}}});
+  ok("delete_note", {{"id", trashed}});
+  const std::string other_key =
+      *quillspire_lib::encryption::encrypt_content("别的密钥写的", std::vector<uint8_t>(32, 'o'));
+  exec(
+      "INSERT INTO notes (id, title, content, highlighted_text, book_id) VALUES "
+      "(50, 'foreign', '" +
+      other_key +
+      "', NULL, 1), "
+      "(51, 'plain', 'stored before encryption', '" +
+      other_key + "', 1)");
+  exec(
+      "PRAGMA foreign_keys = OFF; INSERT INTO note_tags (note_id, tag_id) VALUES (50, 999), "
+      "(50, " +
+      std::to_string(third_tag) + ")");
+  // Two notes of one time, the others apart.
+  exec(
+      "UPDATE notes SET created_at = CASE WHEN id IN (2, 50) THEN '2024-03-01 10:00:00' "
+      "ELSE '2024-0' || (id % 9 + 1) || '-01 10:00:00' END");
+  const std::pair<Json, std::string> cases[] = {
+      {Json::object(), ""},
+      {{{"bookId", 1}}, " AND book_id = 1"},
+      {{{"bookId", 2}}, " AND book_id = 2"},
+      {{{"categoryId", 2}}, " AND category_id = 2"},
+      {{{"tagId", first_tag}},
+       " AND id IN (SELECT note_id FROM note_tags WHERE tag_id = " + std::to_string(first_tag) +
+           ")"},
+      {{{"bookId", 1}, {"tagId", third_tag}},
+       " AND book_id = 1 AND id IN (SELECT note_id FROM note_tags WHERE tag_id = " +
+           std::to_string(third_tag) + ")"},
+      {{{"bookId", 1}, {"categoryId", 2}}, " AND book_id = 1 AND category_id = 2"},
+  };
+  for (const auto& [args, condition] : cases) {
+    auto connection = db();
+    auto ids = quillspire_lib::db::query_list(
+        connection,
+        "SELECT id FROM notes WHERE deleted_at IS NULL" + condition +
+            " ORDER BY created_at DESC, id",
+        {}, [](quillspire_lib::db::Statement& row) { return row.get_i32(0); });
+    ASSERT_TRUE(ids) << ids.error();
+    OJson expected = OJson::array();
+    for (const int32_t id : *ids) expected.push_back(ok("get_note", {{"id", id}}));
+    EXPECT_EQ(ok("get_notes", args), expected) << args.dump();
+  }
+  const OJson foreign = ok("get_note", {{"id", 50}});
+  EXPECT_TRUE(foreign.contains("unreadable"));
+  EXPECT_EQ(foreign["tags"].size(), 1u);
+  EXPECT_EQ(ok("get_note", {{"id", 1}})["tags"][0]["name"], "first");
+}
+
+// A row that does not fit the note fails the whole list, with what the row readers say.
+TEST_F(NoteReadTest, ANoteThatDoesNotReadFailsTheList) {
+  exec("INSERT INTO books (id, title, file_path) VALUES (1, 'one', '/b/1.epub')");
+  add_note("fine", {{"book_id", 1}});
+  add_note("broken", {{"book_id", 1}});
+  exec("UPDATE notes SET created_at = NULL WHERE title = 'broken'");
+  for (const Json& args : {Json::object(), Json{{"bookId", 1}}}) {
+    EXPECT_EQ(error("get_notes", args), "Invalid column type Null at index: 8, name: created_at")
+        << args.dump();
   }
 }
 

@@ -310,7 +310,11 @@ Background& background() {
 }  // namespace
 
 std::size_t prefill_threads() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxPrefillThreads);
+  // Counted once: the library reads the system's list of processors for it, three system
+  // calls at every search.
+  static const std::size_t threads =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxPrefillThreads);
+  return threads;
 }
 
 Result<void> prefill_decryptions(db::Connection& connection, const encryption::Key& key,

@@ -9,25 +9,37 @@
 
 namespace quillspire_lib {
 
+namespace {
+
+// Clears the group and other bits of what `info` describes, as make_private_to_owner does.
+void make_private(const std::filesystem::path& path, const struct stat& info) {
+  if ((info.st_mode & 077) != 0) ::chmod(path.c_str(), info.st_mode & 07700);
+}
+
+}  // namespace
+
 Result<std::filesystem::path> ensure_app_data_dir(AppHandle& app) {
   namespace fs = std::filesystem;
   auto dir = app.app_data_dir();
   if (!dir) return err("failed to get app data dir: " + dir.error());
-  std::error_code ec;
-  if (!fs::exists(fs::status(*dir, ec))) {
+  // One look at the directory serves both questions, whether it is there and whether others may
+  // enter it: every command asks.
+  struct stat info {};
+  if (::stat(dir->c_str(), &info) != 0) {
+    std::error_code ec;
     fs::create_directories(*dir, ec);
     if (ec) return err("failed to create app data dir: " + ec.message());
+    if (::stat(dir->c_str(), &info) != 0) return *dir;
   }
   // The directory holds the note key and the library: private to the user, also when it was
   // made before (by an earlier version, or by hand).
-  make_private_to_owner(*dir);
+  make_private(*dir, info);
   return *dir;
 }
 
 void make_private_to_owner(const std::filesystem::path& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return;
-  if ((info.st_mode & 077) != 0) ::chmod(path.c_str(), info.st_mode & 07700);
+  if (::stat(path.c_str(), &info) == 0) make_private(path, info);
 }
 
 Result<std::filesystem::path> get_db_path(AppHandle& app) {

@@ -1,7 +1,8 @@
 // The note cipher (AES-256-GCM through OpenSSL EVP, a fresh 12-byte nonce per text) and the
 // key file. The key file is made once, atomically: a complete, flushed temporary file is
 // linked into place only while no key file exists, so a key is never replaced or cut short;
-// a temporary file an interrupted creation left is removed once a key file is in place.
+// a temporary file an interrupted creation left is removed once a key file is in place (looked
+// for once for each key file found).
 #include "encryption/encryption.h"
 
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -104,8 +107,7 @@ Result<Key, EncryptionError> io_failure(int error_number) {
 // Reads a key file that is open: exactly 32 bytes, or the size error (the file is untouched).
 // A key file others could read is made the owner's alone first (a file of another owner
 // cannot be, and is read as it is).
-Result<Key, EncryptionError> read_key_file(int fd) {
-  struct stat info {};
+Result<Key, EncryptionError> read_key_file(int fd, struct stat& info) {
   if (::fstat(fd, &info) != 0) return io_failure(errno);
   if (!S_ISREG(info.st_mode)) return fail<Key>(Kind::Key, kNotAKeyFile);
   if ((info.st_mode & 077) != 0) (void)::fchmod(fd, info.st_mode & 0700);
@@ -125,13 +127,14 @@ Result<Key, EncryptionError> read_key_file(int fd) {
 }
 
 // Opens the key file without waiting on something that is not a file; no value when there is
-// none.
-Result<std::optional<Key>, EncryptionError> open_and_read(const std::filesystem::path& path) {
+// none. `info` describes the file read.
+Result<std::optional<Key>, EncryptionError> open_and_read(const std::filesystem::path& path,
+                                                          struct stat& info) {
   using R = std::optional<Key>;
   while (true) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() >= 0) {
-      auto key = read_key_file(fd.get());
+      auto key = read_key_file(fd.get(), info);
       if (!key.ok()) return key.error();
       return succeed<R>(std::move(key).value());
     }
@@ -157,6 +160,52 @@ void remove_left_temporaries(const std::filesystem::path& path) {
       std::filesystem::remove(it->path(), ignored);
     }
   }
+}
+
+// The key files whose leftovers this process removed, each by its path and the file found there
+// then. A temporary is left only by a creation interrupted before a key was in place, so the
+// files beside a key are looked through once for each key file found (again when it is
+// replaced, or made anew), not at every command that reads the key.
+class SweptKeyFiles {
+ public:
+  // Whether the key file `info` describes at `path` was not swept beside yet; it counts as swept
+  // from now on.
+  bool first_sight(const std::filesystem::path& path, const struct stat& info) {
+    const Seen seen{path.native(), info.st_dev, info.st_ino, info.st_ctim.tv_sec,
+                    info.st_ctim.tv_nsec};
+    std::lock_guard lock(mutex_);
+    for (Seen& known : seen_) {
+      if (known.path != seen.path) continue;
+      if (known == seen) return false;
+      known = seen;
+      return true;
+    }
+    seen_.push_back(seen);
+    return true;
+  }
+
+  void forget(const std::filesystem::path& path) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(seen_, [&](const Seen& known) { return known.path == path.native(); });
+  }
+
+ private:
+  // The change time too: a file made again in its place may be given the same inode.
+  struct Seen {
+    std::string path;
+    dev_t device;
+    ino_t inode;
+    time_t changed_seconds;
+    long changed_nanoseconds;
+    bool operator==(const Seen&) const = default;
+  };
+  std::mutex mutex_;
+  std::vector<Seen> seen_;
+};
+
+SweptKeyFiles& swept_key_files() {
+  static SweptKeyFiles swept;
+  return swept;
 }
 
 bool write_all(int fd, const Key& bytes) {
@@ -191,7 +240,8 @@ Result<Key, EncryptionError> create_key_file(const std::filesystem::path& path) 
     if (errno != EEXIST && errno != ENOENT) return io_failure(errno);
     Fd existing(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (existing.get() < 0) return io_failure(errno);
-    return read_key_file(existing.get());
+    struct stat info {};
+    return read_key_file(existing.get(), info);
   }
   // Make the new name itself durable.
   const std::filesystem::path parent = path.has_parent_path() ? path.parent_path() : ".";
@@ -334,8 +384,11 @@ bool has_sealed_form(std::string_view stored) {
 }
 
 Result<std::optional<Key>, EncryptionError> read_key(const std::filesystem::path& path) {
-  auto key = open_and_read(path);
-  if (key.ok() && key.value()) remove_left_temporaries(path);
+  struct stat info {};
+  auto key = open_and_read(path, info);
+  if (key.ok() && key.value() && swept_key_files().first_sight(path, info)) {
+    remove_left_temporaries(path);
+  }
   return key;
 }
 
@@ -349,7 +402,11 @@ Result<Key, EncryptionError> get_or_create_key(const std::filesystem::path& path
     if (ec) return fail<Key>(Kind::Io, ec.message());
   }
   auto made = create_key_file(path);
-  if (made.ok()) remove_left_temporaries(path);
+  if (made.ok()) {
+    remove_left_temporaries(path);
+    // Whichever file won the race, the next read looks beside it once more.
+    swept_key_files().forget(path);
+  }
   return made;
 }
 

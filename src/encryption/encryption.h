@@ -45,8 +45,9 @@ bool has_sealed_form(std::string_view stored);
 
 // The key in the file at `path`, or no value when no file is there. A key file that others
 // could read is made the owner's alone (only its group and other bits are cleared); what an
-// interrupted first creation left beside it is removed. Any other size than 32 bytes fails
-// with `Key` and leaves the file as it is.
+// interrupted first creation left beside it is removed, the first time the process finds that
+// key file (by its device, inode and change time) and after it made one. Any other size than
+// 32 bytes fails with `Key` and leaves the file as it is.
 Result<std::optional<Key>, EncryptionError> read_key(const std::filesystem::path& path);
 
 // read_key, making a new key file when there is none.

@@ -31,14 +31,18 @@ std::string foreign_key_text(const std::filesystem::path& path) {
 // and may be made.
 Result<std::optional<encryption::Key>> library_key(AppHandle& app, db::Connection& connection,
                                                    bool make_missing) {
-  QS_TRY(dir, ensure_app_data_dir(app));
-  const std::filesystem::path path = dir / kKeyFileName;
+  // The directory was made private by the library's open; it is looked at again only before a
+  // key is made in it.
+  auto dir = app.app_data_dir();
+  if (!dir) return err("failed to get app data dir: " + dir.error());
+  const std::filesystem::path path = *dir / kKeyFileName;
   auto existing = encryption::read_key(path);
   if (!existing.ok()) return err(kKeyFailure + existing.error().display());
   if (!existing.value()) {
     QS_TRY(standing, key_standing(connection, nullptr));
     if (standing == KeyStanding::Foreign) return err(missing_key_text(path));
     if (!make_missing) return std::optional<encryption::Key>{};
+    QS_TRY_VOID(ensure_app_data_dir(app));
     auto made = encryption::get_or_create_key(path);
     if (!made.ok()) return err(kKeyFailure + made.error().display());
     record_key(connection, made.value());

@@ -1,11 +1,13 @@
 // The key file: made once with mode 0600, never replaced, refused at the wrong size or when it
 // is no file, made private when others could read it, cleared of what an interrupted
-// creation left, and safe when several first uses race.
+// creation left (looked for once for each key file found), and safe when several first uses
+// race.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -108,6 +110,45 @@ TEST(KeyFile, WhatAnInterruptedCreationLeftGoesOnceAKeyIsInPlace) {
     for (const char* name : left) EXPECT_FALSE(fs::exists(dir.path() / name)) << name;
     for (const char* name : kept) EXPECT_TRUE(fs::exists(dir.path() / name)) << name;
     EXPECT_EQ(read_bytes(path), std::string(key->begin(), key->end()));
+  }
+}
+
+// The files beside a key are looked through once for each key file found, not at every read:
+// a leftover that appears beside a key already read stays until the key file is another file
+// (put back from a copy, or made anew once it was gone).
+TEST(KeyFile, LeftoversAreLookedForOnceForEachKeyFileFound) {
+  struct Case {
+    const char* between;
+    std::function<void(const fs::path&)> change;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"the same file read again", [](const fs::path&) {}, false},
+      {"the file put back from a copy",
+       [](const fs::path& key) {
+         const fs::path copy = key.string() + ".copy";
+         fs::copy_file(key, copy);
+         fs::rename(copy, key);
+       },
+       true},
+      {"the file made anew",
+       [](const fs::path& key) {
+         fs::remove(key);
+         ASSERT_TRUE(get_or_create_key(key).ok());
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path path = dir.path() / "encryption.key";
+    ASSERT_TRUE(get_or_create_key(path).ok());
+    ASSERT_TRUE(read_key(path).ok());
+    const fs::path left = dir.path() / "encryption.key.tmp-a1B2c3";
+    std::ofstream(left) << std::string(32, 't');
+    c.change(path);
+    auto key = read_key(path);
+    ASSERT_TRUE(key.ok() && key.value()) << c.between;
+    EXPECT_EQ(!fs::exists(left), c.removed) << c.between;
   }
 }
 

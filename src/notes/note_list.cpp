@@ -13,18 +13,18 @@ namespace quillspire_lib {
 
 namespace {
 
-// The tags join in after the category: a note without tags still gives its one row, and a
-// link to a tag that no longer exists gives no tag (as the single note's tag query joins them).
+// The tags of the listed notes: a note without tags still gives its one row, and a link to a
+// tag that no longer exists gives no tag (as the single note's tag query joins them).
 constexpr std::string_view kTagsJoined =
     "LEFT JOIN note_tags nt ON nt.note_id = n.id\n"
     "LEFT JOIN tags t ON t.id = nt.tag_id\n";
 
-// The first column of a row's tag.
-constexpr int kTagColumn = 12;
+// The first column of a tag in a row of the tags' statement.
+constexpr int kTagColumn = 1;
 
 // Buffers a list's writing reuses from note to note.
 struct WriterBuffers {
-  // The object of the note being written from the end of its tags.
+  // The object of the note being written from the end of its tags, written after them.
   std::string tail;
   // Its two decrypted texts.
   std::string content, highlighted_text;
@@ -88,28 +88,30 @@ NoteListQuery live_note_list_query(const NoteListFilter& filter) {
   // indexes, which would read every note of the library (or of a category) in order, out of the
   // planner's choice. A library without that index (read-only from before) sorts them.
   const std::string_view unindexed = filter.book_id ? "+" : "";
-  query.sql = "SELECT " + std::string(kNoteColumnList) + ", t.id, t.name, t.color" +
-              std::string(kNoteColumnsFrom) + std::string(kTagsJoined) + "WHERE " +
-              std::string(unindexed) + "n.deleted_at IS NULL";
+  std::string condition = "WHERE " + std::string(unindexed) + "n.deleted_at IS NULL";
   if (filter.category_id) {
-    query.sql += " AND " + std::string(unindexed) + "n.category_id = ?";
+    condition += " AND " + std::string(unindexed) + "n.category_id = ?";
     query.params.push_back(db::Value::of(*filter.category_id));
   }
   if (filter.tag_id) {
-    query.sql += " AND n.id IN (SELECT note_id FROM note_tags WHERE tag_id = ?)";
+    condition += " AND n.id IN (SELECT note_id FROM note_tags WHERE tag_id = ?)";
     query.params.push_back(db::Value::of(*filter.tag_id));
   }
   if (filter.book_id) {
-    query.sql += " AND n.book_id = ?";
+    condition += " AND n.book_id = ?";
     query.params.push_back(db::Value::of(*filter.book_id));
   }
   // The order of the index read: no sort. Its entries of one time are in id order, and a
   // note's tag links in tag order.
-  query.sql += " ORDER BY n.created_at DESC, n.id, nt.tag_id";
+  constexpr std::string_view kOrder = " ORDER BY n.created_at DESC, n.id";
+  query.notes_sql = "SELECT " + std::string(kNoteColumns) + condition + std::string(kOrder);
+  query.tags_sql = "SELECT n.id, t.id, t.name, t.color\nFROM notes n\n" + std::string(kTagsJoined) +
+                   condition + std::string(kOrder) + ", nt.tag_id";
   return query;
 }
 
-Result<std::string> write_listed_notes(db::Statement& statement, const NoteDecryption& decrypt) {
+Result<std::string> write_listed_notes(db::Statement& notes, db::Statement& tags,
+                                       const NoteDecryption& decrypt) {
   // Room for a list the size of the last one and a quarter more: a text grown by doubling was
   // twice its size in fresh memory, every page of it a fault, and copied at each step. What a
   // smaller list leaves unwritten costs nothing.
@@ -118,28 +120,40 @@ Result<std::string> write_listed_notes(db::Statement& statement, const NoteDecry
   out.reserve(last_size.load(std::memory_order_relaxed) / 4 * 5);
   out += '[';
   WriterBuffers buffers;
-  std::optional<int32_t> note_id;
-  bool first_tag = true;
+  // The tags' statement first steps once the notes' has: both read in the read transaction
+  // the first opened, so they walk the same notes.
+  bool tag_row = false;
+  bool tags_started = false;
+  bool first_note = true;
   while (true) {
-    QS_TRY(has_row, statement.step());
-    if (!has_row) break;
-    QS_TRY(id, statement.get_i32(0));
-    // A note's rows follow one another: the order ends in its id and then its tags'.
-    if (note_id != id) {
-      if (note_id) out.append(buffers.tail).append(",");
-      QS_TRY_VOID(write_note(statement, decrypt, out, buffers));
-      note_id = id;
-      first_tag = true;
+    QS_TRY(has_note, notes.step());
+    if (!has_note) break;
+    if (!tags_started) {
+      QS_TRY(has_tag, tags.step());
+      tag_row = has_tag;
+      tags_started = true;
     }
-    // A note without tags, or a link to a tag that is gone, joins no tag.
-    if (statement.column_type(kTagColumn) == SQLITE_NULL) continue;
-    QS_TRY(tag_id, statement.get_i32(kTagColumn));
-    QS_TRY(name, statement.get_text_view(kTagColumn + 1));
-    QS_TRY(color, statement.get_opt_text_view(kTagColumn + 2));
-    append_listed_tag(out, first_tag, tag_id, name, color);
-    first_tag = false;
+    if (!first_note) out += ',';
+    first_note = false;
+    QS_TRY_VOID(write_note(notes, decrypt, out, buffers));
+    QS_TRY(id, notes.get_i32(0));
+    // The tags' rows of this note are the next ones: both statements walk the notes in one
+    // order. A note without tags, or a link to a tag that is gone, gives a row without a tag.
+    bool first_tag = true;
+    while (tag_row && tags.column_type(0) == SQLITE_INTEGER &&
+           sqlite3_column_int64(tags.handle(), 0) == id) {
+      if (tags.column_type(kTagColumn) != SQLITE_NULL) {
+        QS_TRY(tag_id, tags.get_i32(kTagColumn));
+        QS_TRY(name, tags.get_text_view(kTagColumn + 1));
+        QS_TRY(color, tags.get_opt_text_view(kTagColumn + 2));
+        append_listed_tag(out, first_tag, tag_id, name, color);
+        first_tag = false;
+      }
+      QS_TRY(has_tag, tags.step());
+      tag_row = has_tag;
+    }
+    out.append(buffers.tail);
   }
-  if (note_id) out.append(buffers.tail);
   out += ']';
   last_size.store(out.size(), std::memory_order_relaxed);
   return out;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,18 +14,14 @@
 
 namespace quillspire_lib {
 
-// The twelve note columns, from "n.id" to the category name, and the table and join they come
-// from; kNoteColumns is the two together: a reader puts "SELECT " (or "SELECT DISTINCT ")
-// before it and its condition after it.
-inline constexpr std::string_view kNoteColumnList =
+// The twelve note columns with the category name joined in, from "n.id" to the join; a
+// reader puts "SELECT " (or "SELECT DISTINCT ") before it and its condition after it.
+inline constexpr std::string_view kNoteColumns =
     "n.id, n.title, n.content, n.category_id, n.book_id, n.chapter_index, \n"
     "n.highlighted_text, n.annotation_type, n.created_at, n.updated_at, n.deleted_at, "
-    "c.name as category_name";
-inline constexpr std::string_view kNoteColumnsFrom =
-    "\nFROM notes n\n"
+    "c.name as category_name\n"
+    "FROM notes n\n"
     "LEFT JOIN categories c ON n.category_id = c.id\n";
-inline const std::string kNoteColumns =
-    std::string(kNoteColumnList) + std::string(kNoteColumnsFrom);
 
 // A row of those columns as a Note with no tags; a value that does not fit its field fails.
 Result<Note> read_note_row(const db::Statement& row);

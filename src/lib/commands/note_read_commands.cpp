@@ -21,10 +21,12 @@ Result<OJson> get_notes(AppHandle& app, std::optional<int32_t> category_id,
                         std::optional<int32_t> tag_id, std::optional<int32_t> book_id) {
   QS_TRY(connection, open_library(app));
   const NoteListQuery query = live_note_list_query({category_id, tag_id, book_id});
-  QS_TRY(statement, connection.prepare(query.sql));
-  QS_TRY_VOID(statement.bind_all(query.params));
+  QS_TRY(notes, connection.prepare(query.notes_sql));
+  QS_TRY_VOID(notes.bind_all(query.params));
+  QS_TRY(tags, connection.prepare(query.tags_sql));
+  QS_TRY_VOID(tags.bind_all(query.params));
   QS_TRY(key, get_encryption_key(app, connection));
-  QS_TRY(text, write_listed_notes(statement, NoteDecryption(key)));
+  QS_TRY(text, write_listed_notes(notes, tags, NoteDecryption(key)));
   return written_json(text);
 }
 

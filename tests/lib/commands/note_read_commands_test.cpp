@@ -110,25 +110,27 @@ TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
       "INSERT INTO notes (title, book_id, created_at) "
       "SELECT 'n', i % 20 + 1, datetime(i, 'unixepoch') FROM k"));
   const std::optional<int32_t> any;
-  const auto list = [](std::optional<int32_t> category, std::optional<int32_t> tag,
-                       std::optional<int32_t> book) {
-    return quillspire_lib::live_note_list_query({category, tag, book}).sql;
-  };
   struct Case {
     std::string sql;
-    bool sorted;
     std::string index;
   };
-  const std::vector<Case> cases = {
-      {list(any, any, any), false, ""},
-      {list(1, any, any), false, ""},
-      {list(any, any, 1), false, "idx_notes_book_created"},
-      {list(1, any, 1), false, "idx_notes_book_created"},
-      {list(1, 1, 1), false, "idx_notes_book_created"},
-      {"SELECT " + std::string(quillspire_lib::kNoteColumns) +
-           "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC",
-       false, ""},
+  std::vector<Case> cases;
+  // Both statements of a list, its notes' and their tags'.
+  const auto list = [&](std::optional<int32_t> category, std::optional<int32_t> tag,
+                        std::optional<int32_t> book, const std::string& index) {
+    const auto query = quillspire_lib::live_note_list_query({category, tag, book});
+    for (const std::string& sql : {query.notes_sql, query.tags_sql}) {
+      cases.push_back({sql, index});
+    }
   };
+  list(any, any, any, "");
+  list(1, any, any, "");
+  list(any, any, 1, "idx_notes_book_created");
+  list(1, any, 1, "idx_notes_book_created");
+  list(1, 1, 1, "idx_notes_book_created");
+  cases.push_back({"SELECT " + std::string(quillspire_lib::kNoteColumns) +
+                       "WHERE n.deleted_at IS NOT NULL ORDER BY n.deleted_at DESC",
+                   ""});
   const auto plan_of = [&](const std::string& sql) {
     auto plan = quillspire_lib::db::query_list(
         connection, "EXPLAIN QUERY PLAN " + sql, {},
@@ -144,22 +146,23 @@ TEST_F(NoteReadTest, NoteListsAreReadInIndexOrderWithoutASort) {
     }
     for (const Case& c : cases) {
       const std::string steps = plan_of(c.sql);
-      if (!c.sorted) {
-        EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << c.sql << ": " << steps;
-      }
+      EXPECT_EQ(steps.find("TEMP B-TREE"), std::string::npos) << c.sql << ": " << steps;
       if (!c.index.empty()) {
         EXPECT_NE(steps.find(c.index), std::string::npos) << c.sql << ": " << steps;
       }
     }
   }
   ASSERT_TRUE(connection.execute("DROP INDEX idx_notes_book_created"));
-  EXPECT_NE(plan_of(list(any, any, 1)).find("idx_notes_book_id"), std::string::npos);
+  const auto without = quillspire_lib::live_note_list_query({any, any, 1});
+  for (const std::string& sql : {without.notes_sql, without.tags_sql}) {
+    EXPECT_NE(plan_of(sql).find("idx_notes_book_id"), std::string::npos) << sql;
+  }
 }
 
-// The list is written straight from its rows, its tags joined in: each note exactly as get_note
-// answers it on its own (tags in the order of their ids, a link to a tag that is gone left
-// out, texts another key wrote unreadable, a text stored before encryption as it is), newest
-// first and notes of the same time by id, under every filter.
+// The list is written straight from the rows of its notes and of their tags: each note exactly
+// as get_note answers it on its own (tags in the order of their ids, a link to a tag that is
+// gone left out, texts another key wrote unreadable, a text stored before encryption as it is),
+// newest first and notes of the same time by id, under every filter.
 TEST_F(NoteReadTest, TheListHoldsEachNoteAsGetNoteAnswersIt) {
   exec(
       "INSERT INTO books (id, title, file_path) VALUES (1, 'one', '/b/1.epub'), "

@@ -39,10 +39,12 @@ function instrument() {
       answered: performance.now(),
       bytes: text.length,
     });
-    return new Response(text, {
-      status: response.status,
-      headers: response.headers,
-    });
+    // The page reads the text once: handed the string already read, not a new Response made of
+    // it, whose reading encoded and decoded the answer again (about 100 ms of a list of 4 MB,
+    // counted in "answer to list drawn" though the page never pays it).
+    response.text = () => Promise.resolve(text);
+    response.json = () => Promise.resolve(JSON.parse(text));
+    return response;
   };
   new MutationObserver(() => {
     requestAnimationFrame(() =>

@@ -218,6 +218,13 @@ Result<void> make_file_piece(const OpenBookFile& file, FileRange piece, TextEnco
       });
 }
 
+// The slices of a book read from its file: a short book's are shorter, about a sixteenth of it
+// and a quarter of the limit at least, since the batches between the maker and the store (a
+// few: parser/block_pipeline.h) would otherwise hold all of it at once as blocks.
+std::size_t slice_bytes_for(std::size_t book_bytes, const TxtParserLimits& limits) {
+  return std::min(limits.slice_bytes, std::max(limits.slice_bytes / 4, book_bytes / 16));
+}
+
 // Hands the chapters of a book file in valid UTF-8 or in GBK, as `choice` found it, to `sink`,
 // reading the file a slice at a time; writes the GBK warning line before any chapter when the
 // decoding replaces input.
@@ -233,13 +240,14 @@ Result<StreamedBook> stream_file_chapters(const OpenBookFile& file, const Encodi
     if (replaces) write_diagnostic_line(kDecodeWarningText);
   }
   QS_TRY(pieces, file_ranges(file, begin, end, count, gbk ? is_ascii_blank : is_blank));
+  const std::size_t slice_bytes = slice_bytes_for(end - begin, limits);
   const ChapterDetector detector;
   // Valid UTF-8 throughout: each slice was checked or decoded before it was cut.
   ChapterStream stream(detector, sink, irp::RunsText::ValidUtf8);
   QS_TRY_VOID(pipe_blocks(
       pieces.size(),
       [&](std::size_t i, const PushBatch& push) {
-        return make_file_piece(file, pieces[i], choice.encoding, limits.slice_bytes, push);
+        return make_file_piece(file, pieces[i], choice.encoding, slice_bytes, push);
       },
       [&](std::vector<BlockData>&& batch) { return stream.add(std::move(batch)); },
       [&] { return sink.pause(); }));

@@ -67,6 +67,13 @@ Result<std::size_t> OpenBookFile::read_at(std::size_t offset, char* into, std::s
   return filled;
 }
 
+Result<void> check_book_file_readable(const std::filesystem::path& path) {
+  QS_TRY(file, OpenBookFile::open(path));
+  char first = 0;
+  QS_TRY_VOID(file.read_at(0, &first, 1));
+  return {};
+}
+
 std::string system_error_text(int error_number) {
   return std::generic_category().message(error_number) + " (os error " +
          std::to_string(error_number) + ")";

@@ -42,6 +42,10 @@ class OpenBookFile {
   std::size_t size_;
 };
 
+// Fails with the read errors of read_book_file (a missing file, a directory, no permission)
+// before a library that reads the file itself would call the file damaged.
+Result<void> check_book_file_readable(const std::filesystem::path& path);
+
 // The system's text for an errno value, as the read errors show it.
 std::string system_error_text(int error_number);
 

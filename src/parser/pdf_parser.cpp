@@ -55,21 +55,8 @@ Result<ParseResult> parse_pdf_text(std::string_view text) {
   return chapters_of(std::move(blocks));
 }
 
-namespace {
-
-// Fails with the read errors every parser gives (a missing file, a directory) before the PDF
-// library, which reads the file itself, would call either a damaged PDF.
-Result<void> check_readable(const std::filesystem::path& path) {
-  QS_TRY(file, OpenBookFile::open(path));
-  char first = 0;
-  QS_TRY_VOID(file.read_at(0, &first, 1));
-  return {};
-}
-
-}  // namespace
-
 Result<StreamedBook> PdfParser::parse_into(const std::filesystem::path& path, ChapterSink& sink) {
-  QS_TRY_VOID(check_readable(path));
+  QS_TRY_VOID(check_book_file_readable(path));
   const ChapterDetector detector;
   // The PDF library's text is checked for UTF-8 when it is stored.
   ChapterStream stream(detector, sink, irp::RunsText::Unchecked);

@@ -230,10 +230,10 @@ Result<void> extract_pdf_blocks(const std::filesystem::path& path, const PdfExtr
                                                 on_blocks);
 }
 
-Result<std::string> extract_pdf_text(std::string_view bytes,
+Result<std::string> extract_pdf_text(const std::filesystem::path& path,
                                      const std::function<bool(const std::string&)>& enough) {
   quiet_poppler();
-  QS_TRY(document, open_document(bytes));
+  QS_TRY(document, open_document(path));
   std::string text;
   const int pages = document->pages();
   for (int index = 0; index < pages; ++index) {

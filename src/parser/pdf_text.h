@@ -1,5 +1,5 @@
-// Text extraction from a PDF held in memory, over poppler-cpp: the PDF parser and the import's
-// pre-check both use it.
+// Text extraction from a PDF, over poppler-cpp: the PDF parser and the import's pre-check both
+// use it.
 #pragma once
 
 #include <filesystem>
@@ -46,8 +46,9 @@ Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
 Result<void> extract_pdf_blocks(const std::filesystem::path& path, const PdfExtraction& how,
                                 const std::function<std::vector<BlockData>(std::string&&)>& make,
                                 const std::function<bool(std::vector<BlockData>&&)>& on_blocks);
-// The same, ending after the first page at which `enough` holds for the text taken so far.
-Result<std::string> extract_pdf_text(std::string_view bytes,
+// The text of the PDF file at `path`, which the document reads itself as it needs its parts,
+// ending after the first page at which `enough` holds for the text taken so far.
+Result<std::string> extract_pdf_text(const std::filesystem::path& path,
                                      const std::function<bool(const std::string&)>& enough);
 
 }  // namespace quillspire_lib::parser

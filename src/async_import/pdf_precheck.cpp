@@ -3,6 +3,8 @@
 // extracts the whole text once.
 #include "async_import/pdf_precheck.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "parser/book_file.h"
@@ -45,6 +47,10 @@ Result<void> check_pdf_text_layer(const std::filesystem::path& path) {
   };
   auto text = parser::extract_pdf_text(
       path, [&](const std::string& so_far) { return characters(so_far) >= kMinPdfTextChars; });
+  // The document's objects, freed, lie among what lives on in this thread's arena of the
+  // allocator (about 1 MiB for the 2,415-page book), which the parse's threads, each with an
+  // arena of its own, do not reuse: given back now, before the parse's peak.
+  ::malloc_trim(0);
   if (!text) {
     return err(kExtractionFailedPrefix + text.error() +
                advice_tail("。", "3. PDF 格式损坏或不标准"));

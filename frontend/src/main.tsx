@@ -7,6 +7,10 @@
 import "./app/startMarks";
 import "./app/startFirstCommands";
 import "./index.css";
+import { installPageLeave } from "./core/pageLeave";
+
+// A close asks the page for its leave work from the start, before the application is there.
+installPageLeave();
 
 // A frame's callbacks run just before its paint; a task queued from one runs after it.
 requestAnimationFrame(() => setTimeout(() => void import("./app/startApp"), 0));

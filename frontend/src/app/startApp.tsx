@@ -6,11 +6,9 @@ import { StrictMode } from "react";
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { setupTranslations } from "../i18n/setup";
-import { installPageLeave } from "../core/pageLeave";
 import App from "./App";
 
 setupTranslations();
-installPageLeave();
 
 const root = createRoot(document.getElementById("root")!);
 flushSync(() =>

@@ -23,20 +23,6 @@ export function startFirstList(): void {
   }, markFirstListAnswered);
 }
 
-/** Resolves once the first list has settled, or after `ms` at the latest. */
-export function whenFirstListOrAfter(ms: number): Promise<void> {
-  const started = pending;
-  if (started === null) return Promise.resolve();
-  return new Promise((resolve) => {
-    const timer = setTimeout(resolve, ms);
-    const settled = () => {
-      clearTimeout(timer);
-      resolve();
-    };
-    started.then(settled, settled);
-  });
-}
-
 /** The first list if it has come and not been taken yet: what the frame starts with. */
 export function answeredFirstList(): LibraryBook[] | null {
   return answered;

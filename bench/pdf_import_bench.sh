@@ -21,18 +21,17 @@ bench_books "$pdf_name"
 pdf=$BOOKS/$pdf_name
 
 pdftotext "$pdf" /dev/null # warm the page cache
-# The harness's own peak when it only answers a call, for scale: the import's share is the rest.
-mkdir -p "$WORK/idle"
-XDG_DATA_HOME=$WORK/idle python3 "$BENCH_PY/rss_split.py" "$WORK/idle-peak" "$INVOKE" get_tags >/dev/null
-read -r idle_anon idle_file idle _ <"$WORK/idle-peak"
+# The peak of a harness started as an import's but only answering a call, for scale: the
+# import's share is the rest.
+read -r idle_anon idle_file idle < <(python3 "$BENCH_PY/idle_peak.py" "$INVOKE" "$WORK" 3)
 : >"$WORK/pdftotext"
 : >"$WORK/imports"
 for _ in $(seq "$runs"); do
-  start=$EPOCHREALTIME
+  # Timed from its own start to its end, as the import is (rss_split.py's start not counted).
   python3 "$BENCH_PY/rss_split.py" "$WORK/peak" pdftotext "$pdf" /dev/null
-  read -r anon file peak _ <"$WORK/peak"
-  awk -v a="$start" -v b="$EPOCHREALTIME" -v p="$peak" -v an="$anon" -v f="$file" \
-    'BEGIN { printf "%.4f %.1f %.1f %.1f\n", b - a, p / 1024, an / 1024, f / 1024 }' >>"$WORK/pdftotext"
+  read -r anon file peak _ wall <"$WORK/peak"
+  awk -v w="$wall" -v p="$peak" -v an="$anon" -v f="$file" \
+    'BEGIN { printf "%.4f %.1f %.1f %.1f\n", w, p / 1024, an / 1024, f / 1024 }' >>"$WORK/pdftotext"
   python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 1 "$pdf" >>"$WORK/imports"
 done
 

@@ -29,12 +29,13 @@ names=(zh_10mb_utf8.txt zh_10mb_gbk.txt)
 for size in "${sizes[@]}"; do names+=("zh_${size}mb_utf8.txt"); done
 bench_books "${names[@]}"
 
-# A library to copy the tables from; the harness's peak memory when it only answers a call.
+# A library to copy the tables from; the peak memory of a harness started as an import's is
+# but only answering a call, median of 3 (in MiB with its fraction: the 1 MB book's figure per
+# byte moves by a tenth with each tenth of a MiB).
 XDG_DATA_HOME=$WORK/template "$INVOKE" get_tags >/dev/null
 template=$WORK/template/com.quillspire.app/library.db
-XDG_DATA_HOME=$WORK/template python3 "$BENCH_PY/rss_split.py" "$WORK/idle-peak" "$INVOKE" get_tags >/dev/null
-read -r idle_anon idle_file idle _ <"$WORK/idle-peak"
-idle=$((idle / 1024))
+read -r idle_anon idle_file idle_kib < <(python3 "$BENCH_PY/idle_peak.py" "$INVOKE" "$WORK" 3)
+idle=$(awk -v k="$idle_kib" 'BEGIN { printf "%.1f", k / 1024 }')
 # The peak of an import of a book of a few bytes, median of 3.
 printf '第一章\n\n正文。\n' >"$WORK/tiny.txt"
 fixed=$(python3 "$BENCH_PY/import_timing.py" "$INVOKE" "$WORK" 3 "$WORK/tiny.txt" | awk '{ print $8 }' | median)
@@ -46,7 +47,7 @@ python_run() {
   local seconds anon file peak cpu
   seconds=$(python3 "$BENCH_PY/rss_split.py" "$WORK/python-peak" \
     python3 "$BENCH_PY/plain_importer.py" "$template" "$1" "$WORK/plain.db" | awk '{ print $1 }')
-  read -r anon file peak cpu <"$WORK/python-peak"
+  read -r anon file peak cpu _ <"$WORK/python-peak"
   echo "$seconds $((peak / 1024)) $((anon / 1024)) $((file / 1024)) $cpu"
 }
 

@@ -45,6 +45,11 @@ export default tseslint.config(
     },
   },
   {
+    // Plain scripts the page runs before its own (the start's language).
+    files: ["public/**/*.js"],
+    languageOptions: { globals: globals.browser, sourceType: "script" },
+  },
+  {
     files: ["src/**/*.{ts,tsx}"],
     ignores: ["src/**/*.test.{ts,tsx}", "src/test/**"],
     rules: {

@@ -9,7 +9,7 @@
 // style again every paragraph of a parent whenever one is added to it, which turns a long
 // chapter built piece by piece into a quadratic amount of work.
 import typography from "@tailwindcss/typography";
-import { ROLES, roleName, roleVariable } from "./src/theme/palette";
+import { ROLES, palettes, roleName, roleVariable } from "./src/theme/palette";
 
 const GRADIENTS = ["progress"];
 
@@ -25,6 +25,14 @@ const roleColours = Object.fromEntries(
     `var(${roleVariable(role)})`,
   ]),
 );
+
+// The light theme, every start's, as the style sheet's own: the start's shell (index.html) is
+// painted in it before the page's script sets the theme on the root element (applyTheme).
+const lightTheme = ({ addBase }) =>
+  addBase({
+    ":root": Object.fromEntries(ROLES.map((role) => [roleVariable(role), palettes.light[role]])),
+    "html, body, #root": { "background-color": palettes.light.page },
+  });
 
 /** @type {import('tailwindcss').Config} */
 export default {
@@ -59,5 +67,5 @@ export default {
       },
     },
   },
-  plugins: [typography],
+  plugins: [typography, lightTheme],
 };

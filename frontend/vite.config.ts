@@ -1,11 +1,48 @@
 // Build and unit-test configuration of the page. The build writes dist/ (index.html plus
 // hashed assets), which the program embeds. Asset addresses start at the root, so the page
 // loads them at whatever in-app address it is reloaded.
+import { createServer, type Plugin } from "vite";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 
+const SHELL_LANGUAGES = ["en", "zh-CN"];
+
+// The start's shell (src/app/startShell.tsx) rendered into index.html's root once for each
+// language, so that the window's first paint shows the frame before the page's script is read
+// (index.css shows the shell of the language public/start-language.js found stored).
+function startShell(): Plugin {
+  return {
+    name: "quillspire-start-shell",
+    apply: "build",
+    async transformIndexHtml(html) {
+      const server = await createServer({
+        configFile: false,
+        root: import.meta.dirname,
+        plugins: [react(), startShell()],
+        server: { middlewareMode: true, hmr: false },
+        appType: "custom",
+        logLevel: "error",
+      });
+      try {
+        const { renderStartShell } = (await server.ssrLoadModule("/src/app/startShell.tsx")) as {
+          renderStartShell: (language: string) => string;
+        };
+        // Without the test ids: the page's tests find the drawn frame, never the shell.
+        const shell = (language: string) =>
+          renderStartShell(language).replace(/ data-testid="[^"]*"/g, "");
+        const shells = SHELL_LANGUAGES.map(
+          (language) => `<div data-start-shell="${language}">${shell(language)}</div>`,
+        ).join("");
+        return html.replace('<div id="root"></div>', `<div id="root">${shells}</div>`);
+      } finally {
+        await server.close();
+      }
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), startShell()],
   base: "/",
   build: {
     outDir: "dist",

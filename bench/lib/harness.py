@@ -166,7 +166,7 @@ class Harness:
     def _peak_fields(self):
         try:
             with open(self.peak_file) as f:
-                anon, file, peak, cpu = f.read().split()
+                anon, file, peak, cpu = f.read().split()[:4]
                 return int(anon) / 1024, int(file) / 1024, int(peak) / 1024, float(cpu)
         except (OSError, ValueError, TypeError):
             return (float("nan"),) * 4

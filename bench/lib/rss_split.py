@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Runs CMD and writes "ANON_KIB FILE_KIB PEAK_KIB CPU_S" to OUT when it ends: PEAK is the peak
+"""Runs CMD and writes "ANON_KIB FILE_KIB PEAK_KIB CPU_S WALL_S" to OUT when it ends: PEAK is the peak
 resident memory the kernel kept for it (ru_maxrss, the figure /usr/bin/time's %M prints), ANON
 and FILE the largest anonymous (heap, arenas, stacks: RssAnon) and file-backed (code and
 mapped files: RssFile plus RssShmem) resident memory seen by sampling /proc/PID/status every
 millisecond, CPU the processor seconds it used (user and system: a figure the machine's load
-moves far less than the wall time). Standard input and output are the command's own; exits
-with its status.
+moves far less than the wall time), WALL the seconds from its start to its end (this script's
+own start not counted, so a command timed through it is timed alone). Standard input and
+output are the command's own; exits with its status.
 
 Usage: rss_split.py OUT CMD [ARG...]"""
 import os
 import subprocess
 import sys
 import threading
+import time
 
 
 def rss_kib(pid):
@@ -59,15 +61,17 @@ def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     out, command = sys.argv[1], sys.argv[2:]
+    started = time.monotonic()
     proc = subprocess.Popen(command)
     sampler = Sampler(proc.pid)
     # wait4 reaps the child and gives its own peak, so the one figure is the kernel's.
     _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - started
     sampler.stop()
     proc.returncode = os.waitstatus_to_exitcode(status)
     with open(out, "w") as f:
         f.write(f"{sampler.anon} {sampler.file} {usage.ru_maxrss} "
-                f"{usage.ru_utime + usage.ru_stime:.3f}\n")
+                f"{usage.ru_utime + usage.ru_stime:.3f} {wall:.4f}\n")
     sys.exit(proc.returncode if proc.returncode >= 0 else 128 - proc.returncode)
 
 

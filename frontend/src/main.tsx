@@ -1,27 +1,16 @@
-// Entry of the page: the translation set-up, then the root component mounted into #root.
-// The start's first mark comes before every other module's code, then the first library
-// list is asked for, so the core answers it while the rest of the page starts. The frame's
-// first render is done here, inside the script, rather than in a task of React's scheduler:
-// that task waited 35-40 ms behind the page's start in the window, and the first style,
-// layout and paint then take the whole frame at once.
+// Entry of the page, kept small: the start's first mark, the first library list asked for (the
+// core answers it while the page starts), the style sheet, then the application once the
+// window has painted the start's shell (index.html holds the frame's first render as markup,
+// written by the build). Reading and running the application's script (React, the
+// translations, the views: most of the page's start) then comes after the first paint instead
+// of before it.
 import "./app/startMarks";
 import "./app/startFirstCommands";
-import { StrictMode } from "react";
-import { flushSync } from "react-dom";
-import { createRoot } from "react-dom/client";
 import "./index.css";
-import { setupTranslations } from "./i18n/setup";
-import App from "./app/App";
 import { installPageLeave } from "./core/pageLeave";
 
-setupTranslations();
+// A close asks the page for its leave work from the start, before the application is there.
 installPageLeave();
 
-const root = createRoot(document.getElementById("root")!);
-flushSync(() =>
-  root.render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
-  ),
-);
+// A frame's callbacks run just before its paint; a task queued from one runs after it.
+requestAnimationFrame(() => setTimeout(() => void import("./app/startApp"), 0));

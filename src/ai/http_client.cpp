@@ -3,14 +3,13 @@
 // request is ever printed: no verbose mode, no error buffer (it can name the host).
 #include "ai/http_client.h"
 
-#include <curl/curl.h>
 #include <unicode/ucnv.h>
+#include "ai/curl_library.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -18,22 +17,23 @@ namespace quillspire_lib::http {
 
 namespace {
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Loaded before any handle, list or address of it is made (Client::create), so every use
+// below has it.
+const CurlLibrary& curl() {
+  return *curl_library();
 }
 
 struct CurlUrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 bool append_line(Slist& list, const std::string& line) {
-  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  curl_slist* grown = curl().slist_append(list.get(), line.c_str());
   if (grown == nullptr) return false;
   (void)list.release();  // the same list, or a new one when it was empty
   list.reset(grown);
@@ -46,17 +46,17 @@ Failure builder_failure() {
 
 // An absolute http or https address, or nothing.
 std::optional<CurlUrl> parse_address(const std::string& text) {
-  CurlUrl url(curl_url());
+  CurlUrl url(curl().url());
   if (!url) return std::nullopt;
-  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_ALLOW_SPACE | CURLU_URLENCODE) !=
+  if (curl().url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_ALLOW_SPACE | CURLU_URLENCODE) !=
       CURLUE_OK) {
     return std::nullopt;
   }
   char* scheme = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return std::nullopt;
+  if (curl().url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) return std::nullopt;
   const std::string_view name(scheme);
   const bool web = name == "http" || name == "https";
-  curl_free(scheme);
+  curl().free(scheme);
   if (!web) return std::nullopt;
   return url;
 }
@@ -204,7 +204,7 @@ Failure failure_of(CURLcode code) {
       break;
   }
   // libcurl's fixed texts name no host or address.
-  return {kind, curl_easy_strerror(code)};
+  return {kind, curl().easy_strerror(code)};
 }
 
 std::string charset_of(std::string_view content_type) {
@@ -244,7 +244,7 @@ std::optional<std::string> convert_to_utf8(const std::string& bytes, const std::
 struct Client::Handle {
   CURL* curl = nullptr;
   ~Handle() {
-    if (curl != nullptr) curl_easy_cleanup(curl);
+    if (curl != nullptr) quillspire_lib::http::curl().easy_cleanup(curl);
   }
 };
 
@@ -255,9 +255,9 @@ Client& Client::operator=(Client&&) noexcept = default;
 Client::~Client() = default;
 
 Result<Client> Client::create(const Limits& limits) {
-  init_curl_once();
+  if (curl_library() == nullptr) return err(kBuilderError);
   auto handle = std::make_unique<Handle>();
-  handle->curl = curl_easy_init();
+  handle->curl = curl().easy_init();
   if (handle->curl == nullptr) return err(kBuilderError);
   return Client(std::move(handle), limits);
 }
@@ -273,43 +273,44 @@ Outcome Client::post(const Post& request) {
   // Without this libcurl waits for a "100 Continue" before sending a larger body.
   if (!append_line(headers, "Expect:")) return builder_failure();
 
-  CURL* curl = handle_->curl;
-  curl_easy_reset(curl);
+  const CurlLibrary& api = curl();
+  CURL* const handle = handle_->curl;
+  api.easy_reset(handle);
   Exchange exchange;
   exchange.max_body = limits_.max_body;
   const std::string no_proxy = no_proxy_list();
   bool set = true;
   auto option = [&set](CURLcode code) { set = set && code == CURLE_OK; };
-  option(curl_easy_setopt(curl, CURLOPT_CURLU, url->get()));
-  option(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"));
-  option(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
-  option(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L));
-  option(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L));
-  option(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L));
-  option(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
-  option(curl_easy_setopt(curl, CURLOPT_NOPROXY, no_proxy.c_str()));
-  option(curl_easy_setopt(curl, CURLOPT_POST, 1L));
-  option(curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data()));
-  option(curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                          static_cast<curl_off_t>(request.body.size())));
-  option(curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()));
-  option(curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &on_header));
-  option(curl_easy_setopt(curl, CURLOPT_HEADERDATA, &exchange));
-  option(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &on_body));
-  option(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &exchange));
+  option(api.easy_setopt(handle, CURLOPT_CURLU, url->get()));
+  option(api.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https"));
+  option(api.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+  option(api.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L));
+  option(api.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L));
+  option(api.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L));
+  option(api.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L));
+  option(api.easy_setopt(handle, CURLOPT_NOPROXY, no_proxy.c_str()));
+  option(api.easy_setopt(handle, CURLOPT_POST, 1L));
+  option(api.easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data()));
+  option(api.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size())));
+  option(api.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()));
+  option(api.easy_setopt(handle, CURLOPT_HEADERFUNCTION, &on_header));
+  option(api.easy_setopt(handle, CURLOPT_HEADERDATA, &exchange));
+  option(api.easy_setopt(handle, CURLOPT_WRITEFUNCTION, &on_body));
+  option(api.easy_setopt(handle, CURLOPT_WRITEDATA, &exchange));
   if (limits_.connect) {
-    option(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                            static_cast<long>(limits_.connect->count())));
+    option(api.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                           static_cast<long>(limits_.connect->count())));
   }
   if (limits_.total) {
-    option(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total->count())));
+    option(api.easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total->count())));
   }
   if (!set) return builder_failure();
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = api.easy_perform(handle);
   if (code != CURLE_OK && !exchange.headers_done) return failure_of(code);
   Response response;
-  if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status) != CURLE_OK) {
+  if (api.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status) != CURLE_OK) {
     response.status = exchange.status;
   }
   response.content_type = std::move(exchange.content_type);

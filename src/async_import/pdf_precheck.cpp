@@ -3,6 +3,8 @@
 // extracts the whole text once.
 #include "async_import/pdf_precheck.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "parser/book_file.h"
@@ -35,14 +37,20 @@ std::string advice_tail(const char* first_line, const char* third_reason) {
 }  // namespace
 
 Result<void> check_pdf_text_layer(const std::filesystem::path& path) {
-  QS_TRY(bytes, parser::read_book_file(path));
+  // The PDF library reads only the parts of the file the first pages need: a long book is
+  // not read whole to be accepted.
+  QS_TRY_VOID(parser::check_book_file_readable(path));
   // More pages can only add characters between the first and the last that are not white
   // space, so the verdict once reached is the one the whole text gives.
   const auto characters = [](const std::string& text) {
     return parser::count_scalar_values(parser::trim_white_space(text));
   };
   auto text = parser::extract_pdf_text(
-      bytes, [&](const std::string& so_far) { return characters(so_far) >= kMinPdfTextChars; });
+      path, [&](const std::string& so_far) { return characters(so_far) >= kMinPdfTextChars; });
+  // The document's objects, freed, lie among what lives on in this thread's arena of the
+  // allocator (about 1 MiB for the 2,415-page book), which the parse's threads, each with an
+  // arena of its own, do not reuse: given back now, before the parse's peak.
+  ::malloc_trim(0);
   if (!text) {
     return err(kExtractionFailedPrefix + text.error() +
                advice_tail("。", "3. PDF 格式损坏或不标准"));

@@ -56,7 +56,7 @@ Result<ParseResult> parse_pdf_text(std::string_view text) {
 }
 
 Result<StreamedBook> PdfParser::parse_into(const std::filesystem::path& path, ChapterSink& sink) {
-  QS_TRY(bytes, read_book_file(path));
+  QS_TRY_VOID(check_book_file_readable(path));
   const ChapterDetector detector;
   // The PDF library's text is checked for UTF-8 when it is stored.
   ChapterStream stream(detector, sink, irp::RunsText::Unchecked);
@@ -64,7 +64,7 @@ Result<StreamedBook> PdfParser::parse_into(const std::filesystem::path& path, Ch
   // read it, and they go on to the sink while later pages are read.
   const auto read = [&](std::size_t, const PushBatch& push) -> Result<void> {
     auto extracted = extract_pdf_blocks(
-        bytes, PdfExtraction{},
+        path, PdfExtraction{},
         [](std::string&& text) {
           std::vector<BlockData> made;
           append_paragraph_blocks(text, made);
@@ -79,7 +79,6 @@ Result<StreamedBook> PdfParser::parse_into(const std::filesystem::path& path, Ch
       [&] { return sink.pause(); }));
   // Only white space gives no block at all.
   if (stream.block_count() == 0) return err(kPdfNoTextMessage);
-  std::string().swap(bytes);
   QS_TRY_VOID(stream.finish());
   return StreamedBook{stream.block_count(), ParseQuality::Light};
 }

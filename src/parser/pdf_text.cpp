@@ -1,7 +1,8 @@
 // PDF text through poppler-cpp. The library's own diagnostics are routed away from the standard
 // error stream: damaged files make it print a line per broken object, which says nothing a
 // reader of this program's diagnostics could act on. A whole book's pages are read by several
-// threads, each over a document of its own (one poppler document is not for several threads).
+// threads, each over a document of its own (one poppler document is not for several threads),
+// taking runs of pages in the book's order (parser/pdf_run_window.h).
 #include "parser/pdf_text.h"
 
 #include <poppler-document.h>
@@ -12,13 +13,14 @@
 #include <atomic>
 #include <climits>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "parser/pdf_run_shares.h"
+#include "parser/pdf_run_window.h"
 
 namespace quillspire_lib::parser {
 namespace {
@@ -41,15 +43,26 @@ constexpr auto kLayout = poppler::page::non_raw_non_physical_layout;
 
 using Document = std::unique_ptr<poppler::document>;
 
-// The document reads the bytes in place: the caller keeps them while it lives.
-Result<Document> open_document(std::string_view bytes) {
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return err(kTooLargeText);
-  Document document(
-      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));
+Result<Document> checked(Document document) {
   if (!document) return err(kNotLoadedText);
   if (document->is_locked()) return err(kLockedText);
   return document;
 }
+
+// The document reads the bytes in place: the caller keeps them while it lives.
+Result<Document> open_document(std::string_view bytes) {
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return err(kTooLargeText);
+  return checked(Document(
+      poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size()))));
+}
+
+// The document reads the file itself, as it needs its parts.
+Result<Document> open_document(const std::filesystem::path& path) {
+  return checked(Document(poppler::document::load_from_file(path.string())));
+}
+
+// Opens one more document of the same PDF, for one more worker.
+using DocumentOpener = std::function<Result<Document>()>;
 
 // Appends the page's text and the blank line that ends it; a page without text adds nothing.
 void append_page(poppler::document& document, int index, std::string& text) {
@@ -67,7 +80,8 @@ void append_page(poppler::document& document, int index, std::string& text) {
   text.append("\n\n");
 }
 
-// The pages in runs of `pages_per_run`, shared out among `workers` (parser/pdf_run_shares.h).
+// The pages in runs of `pages_per_run`, taken in order by `workers`, at most
+// kRunsAheadPerWorker of them each ahead of the first run not handed on (parser/pdf_run_window.h).
 // The worker that reads a run makes its piece from the text at once (`make`), so a run waiting
 // for an earlier one is held in its final form only; each piece has its own slot until it and
 // every piece before it are made, and is then handed on, so the pages keep their order.
@@ -83,23 +97,26 @@ class PageRuns {
         read_(pieces_.size(), 0),
         make_(make),
         on_piece_(on_piece),
-        shares_(count(), workers) {}
+        window_(count(), static_cast<int>(workers) * kRunsAheadPerWorker) {}
 
   int count() const { return static_cast<int>(pieces_.size()); }
 
-  // Worker `worker` extracts runs until none is left. An exception (out of memory) ends this
-  // worker only; it is kept for the caller, and the run it was in stays unread.
-  void work(unsigned worker, poppler::document& document) noexcept {
+  // Extracts runs until none is left. An exception (out of memory) is kept for the caller and
+  // stops every worker: the run it was in stays unread, and the window would wait for it.
+  void work(poppler::document& document) noexcept {
     try {
-      for (auto run = shares_.take(worker); run && !stopped_; run = shares_.take(worker)) {
+      for (auto run = window_.take(); run && !stopped_; run = window_.take()) {
         std::string text;
         const int end = std::min(pages_, (*run + 1) * per_run_);
         for (int index = *run * per_run_; index < end; ++index) append_page(document, index, text);
         hand_on(static_cast<std::size_t>(*run), make_(std::move(text)));
       }
     } catch (...) {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      if (!failure_) failure_ = std::current_exception();
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+      }
+      window_.stop();
     }
   }
 
@@ -118,7 +135,12 @@ class PageRuns {
       stopped_ = !on_piece_(std::move(pieces_[handed_]));
       Piece().swap(pieces_[handed_]);
     }
+    if (stopped_) window_.stop();
+    window_.handed_on_before(static_cast<int>(handed_));
   }
+
+  // Two runs a worker: one being read while the one it read last waits for the runs before it.
+  static constexpr int kRunsAheadPerWorker = 2;
 
   const int pages_;
   const int per_run_;
@@ -127,7 +149,7 @@ class PageRuns {
   std::size_t handed_ = 0;
   const std::function<Piece(std::string&&)>& make_;
   const std::function<bool(Piece&&)>& on_piece_;
-  PdfRunShares shares_;
+  PdfRunWindow window_;
   std::mutex mutex_;
   std::atomic<bool> stopped_{false};  // the pieces are not wanted any more
   std::exception_ptr failure_;
@@ -152,11 +174,11 @@ Result<std::string> extract_pdf_text(std::string_view bytes, const PdfExtraction
 namespace {
 
 template <class Piece>
-Result<void> extract_pieces(std::string_view bytes, const PdfExtraction& how,
+Result<void> extract_pieces(const DocumentOpener& open, const PdfExtraction& how,
                             const std::function<Piece(std::string&&)>& make,
                             const std::function<bool(Piece&&)>& on_piece) {
   quiet_poppler();
-  QS_TRY(document, open_document(bytes));
+  QS_TRY(document, open());
   const int pages = document->pages();
   const int per_run = std::max(1, how.pages_per_run);
   const int run_count = (pages + per_run - 1) / per_run;
@@ -168,12 +190,12 @@ Result<void> extract_pieces(std::string_view bytes, const PdfExtraction& how,
     std::vector<std::jthread> threads;
     for (unsigned k = 0; k < helpers; ++k) {
       try {
-        threads.emplace_back([&, worker = k + 1]() noexcept {
-          // Every load of the same bytes reads as the first did; should one still fail (or
-          // run out of memory), this worker takes no run and the others read them all.
+        threads.emplace_back([&]() noexcept {
+          // Every load of the same PDF reads as the first did; should one still fail (or run
+          // out of memory), this worker takes no run and the others read them all.
           try {
-            auto own = open_document(bytes);
-            if (own) runs.work(worker, **own);
+            auto own = open();
+            if (own) runs.work(**own);
           } catch (...) {
           }
         });
@@ -181,7 +203,7 @@ Result<void> extract_pieces(std::string_view bytes, const PdfExtraction& how,
         break;  // no more threads to be had: fewer workers share the runs
       }
     }
-    runs.work(0, *document);
+    runs.work(*document);
   }  // the helpers are joined here
   runs.finish();
   return {};
@@ -198,19 +220,20 @@ Result<void> extract_pdf_text(std::string_view bytes, const PdfExtraction& how,
     on_text(std::move(text));
     return true;
   };
-  return extract_pieces(bytes, how, keep, hand_on);
+  return extract_pieces<std::string>([&] { return open_document(bytes); }, how, keep, hand_on);
 }
 
-Result<void> extract_pdf_blocks(std::string_view bytes, const PdfExtraction& how,
+Result<void> extract_pdf_blocks(const std::filesystem::path& path, const PdfExtraction& how,
                                 const std::function<std::vector<BlockData>(std::string&&)>& make,
                                 const std::function<bool(std::vector<BlockData>&&)>& on_blocks) {
-  return extract_pieces(bytes, how, make, on_blocks);
+  return extract_pieces<std::vector<BlockData>>([&] { return open_document(path); }, how, make,
+                                                on_blocks);
 }
 
-Result<std::string> extract_pdf_text(std::string_view bytes,
+Result<std::string> extract_pdf_text(const std::filesystem::path& path,
                                      const std::function<bool(const std::string&)>& enough) {
   quiet_poppler();
-  QS_TRY(document, open_document(bytes));
+  QS_TRY(document, open_document(path));
   std::string text;
   const int pages = document->pages();
   for (int index = 0; index < pages; ++index) {

@@ -439,8 +439,15 @@ bool gbk_decoding_replaces(std::string_view bytes, std::size_t pieces) {
   return std::any_of(replaced.begin(), replaced.end(), [](char r) { return r != 0; });
 }
 
+bool GbkPairCounts::looks_like_gbk() const {
+  return high_bytes > 0 && static_cast<float>(pairs) / static_cast<float>(high_bytes) > 0.5F;
+}
+
 bool looks_like_gbk(std::string_view bytes) {
-  // 64-bit counters: a file of more than 2 GiB of high bytes must not wrap them.
+  return count_gbk_pairs(bytes).looks_like_gbk();
+}
+
+GbkPairCounts count_gbk_pairs(std::string_view bytes) {
   int64_t high_bytes = 0;
   int64_t pairs = 0;
   const std::size_t n = bytes.size();
@@ -460,7 +467,7 @@ bool looks_like_gbk(std::string_view bytes) {
       p += 2;
     }
   }
-  return high_bytes > 0 && static_cast<float>(pairs) / static_cast<float>(high_bytes) > 0.5F;
+  return {high_bytes, pairs};
 }
 
 namespace {

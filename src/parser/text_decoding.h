@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,19 @@ EncodingChoice choose_encoding(std::string_view bytes);
 // Whether unmarked bytes that are not UTF-8 look like GBK: more than half of the bytes at or
 // above 0x80 start a two-byte pair. The last byte is never taken as a lead byte.
 bool looks_like_gbk(std::string_view bytes);
+
+// What looks_like_gbk counts. No pair takes a line feed, so the counts of pieces cut after line
+// feeds add up to those of the whole.
+struct GbkPairCounts {
+  int64_t high_bytes = 0;  // 64 bits: a file of more than 2 GiB of them must not wrap
+  int64_t pairs = 0;
+  void add(const GbkPairCounts& other) {
+    high_bytes += other.high_bytes;
+    pairs += other.pairs;
+  }
+  bool looks_like_gbk() const;
+};
+GbkPairCounts count_gbk_pairs(std::string_view bytes);
 
 // GBK bytes decoded in at most `pieces` pieces at once, cut after line feeds; the same text
 // and replacement flag as one piece.

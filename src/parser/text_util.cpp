@@ -28,6 +28,20 @@ constexpr std::array<std::pair<char32_t, char32_t>, 10> kWhiteSpace{{
     {0x3000, 0x3000},
 }};
 
+// The code point that ends bytes[begin, end) (end > begin), `start` set to where it starts;
+// negative for bytes that end no well-formed sequence. Decoded forward from its lead byte by
+// U8_NEXT, which ICU's header does inline: U8_PREV calls into the library for any character
+// past ASCII, and so faults in its code for every book that trims Chinese lines.
+UChar32 code_point_before(const uint8_t* bytes, int32_t begin, int32_t end, int32_t& start) {
+  start = end - 1;
+  if (U8_IS_SINGLE(bytes[start])) return bytes[start];
+  while (start > begin && end - start < 4 && U8_IS_TRAIL(bytes[start])) --start;
+  int32_t next = start;
+  UChar32 c = 0;
+  U8_NEXT(bytes, next, end, c);
+  return next == end ? c : -1;
+}
+
 }  // namespace
 
 bool is_unicode_white_space(char32_t code_point) {
@@ -50,8 +64,7 @@ std::string_view trim_white_space(std::string_view text) {
   int32_t end = length;
   while (end > begin) {
     int32_t previous = end;
-    UChar32 c = 0;
-    U8_PREV(bytes, begin, previous, c);
+    const UChar32 c = code_point_before(bytes, begin, end, previous);
     if (c < 0 || !is_unicode_white_space(static_cast<char32_t>(c))) break;
     end = previous;
   }
@@ -59,6 +72,15 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 std::string to_lower_unicode(std::string_view text) {
+  // ASCII lower-cases to ASCII by A to Z alone, in every locale but Turkish and Azeri, which
+  // the root locale is not; such text (a book's extension) needs none of ICU's case data.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+  }
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(
       text.data(), static_cast<int32_t>(std::min<std::size_t>(text.size(), INT32_MAX))));
   unicode.toLower(icu::Locale::getRoot());

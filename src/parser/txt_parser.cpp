@@ -1,5 +1,7 @@
 // The plain-text parser. Undecodable bytes never fail a book: they become U+FFFD and one
-// warning line per file goes to the standard error stream.
+// warning line per file goes to the standard error stream. A book file in UTF-8 or GBK is read
+// a slice at a time (parser/file_chunks.h), never whole; one in UTF-16, or in UTF-8 with bytes
+// to replace, is read whole and decoded before its paragraphs are made.
 #include "parser/txt_parser.h"
 
 #include <algorithm>
@@ -7,9 +9,12 @@
 #include <iterator>
 
 #include "base/diagnostic.h"
+#include "base/utf8.h"
 #include "parser/block_pipeline.h"
 #include "parser/book_file.h"
 #include "parser/chapter_detector.h"
+#include "parser/file_chunks.h"
+#include "parser/file_encoding.h"
 #include "parser/large_buffer.h"
 #include "parser/line_join.h"
 #include "parser/pieces.h"
@@ -163,7 +168,7 @@ Result<StreamedBook> stream_chapters(std::string_view bytes, TextBuffer buffer,
   const ChapterDetector detector;
   // The text was checked or decoded whole before it is cut at line feeds and code points.
   ChapterStream stream(detector, sink, irp::RunsText::ValidUtf8);
-  const std::size_t slice_bytes = limits.give_back_slice_bytes;
+  const std::size_t slice_bytes = limits.slice_bytes;
   if (choice.encoding == TextEncoding::Gbk) {
     const std::string_view gbk = bytes.substr(choice.skip);
     const std::size_t count =
@@ -192,6 +197,72 @@ Result<StreamedBook> stream_chapters(std::string_view bytes, TextBuffer buffer,
   return StreamedBook{stream.block_count(), ParseQuality::Light};
 }
 
+// The blocks of a slice read from a file whose bytes were found valid UTF-8: checked again, since
+// the file may have changed since, and its bytes replaced as a whole book's would be if not.
+std::vector<BlockData> blocks_of_utf8_slice(std::string_view slice) {
+  if (is_valid_utf8(slice)) return blocks_of(slice);
+  return blocks_of(decode_text(slice, TextEncoding::Utf8).text);
+}
+
+// Makes the blocks of a range of the file a slice at a time, each slice ending after a blank
+// line, and hands each slice's on.
+Result<void> make_file_piece(const OpenBookFile& file, FileRange piece, TextEncoding encoding,
+                             std::size_t slice_bytes, const PushBatch& push) {
+  const bool gbk = encoding == TextEncoding::Gbk;
+  const LineTest blank = gbk ? is_ascii_blank : is_blank;
+  return for_each_chunk(
+      file, piece.begin, piece.end, slice_bytes,
+      [blank](std::string_view bytes) { return after_last_blank_line(bytes, blank); },
+      [&](std::size_t, std::string_view slice) {
+        return push(gbk ? blocks_of(decode_gbk(slice, 1).text) : blocks_of_utf8_slice(slice));
+      });
+}
+
+// The slices of a book read from its file: a short book's are shorter, about a sixteenth of it
+// and a quarter of the limit at least, since the batches between the maker and the store (a
+// few: parser/block_pipeline.h) would otherwise hold all of it at once as blocks.
+std::size_t slice_bytes_for(std::size_t book_bytes, const TxtParserLimits& limits) {
+  return std::min(limits.slice_bytes, std::max(limits.slice_bytes / 4, book_bytes / 16));
+}
+
+// Hands the chapters of a book file in valid UTF-8 or in GBK, as `choice` found it, to `sink`,
+// reading the file a slice at a time; writes the GBK warning line before any chapter when the
+// decoding replaces input.
+Result<StreamedBook> stream_file_chapters(const OpenBookFile& file, const EncodingChoice& choice,
+                                          const TxtParserLimits& limits, ChapterSink& sink) {
+  const bool gbk = choice.encoding == TextEncoding::Gbk;
+  const std::size_t begin = choice.skip;
+  const std::size_t end = std::max(begin, file.size());
+  const std::size_t count =
+      std::min(kMaxStreamedPieces, piece_count(end - begin, limits.min_piece_bytes));
+  if (gbk) {
+    QS_TRY(replaces, file_gbk_decoding_replaces(file, begin));
+    if (replaces) write_diagnostic_line(kDecodeWarningText);
+  }
+  QS_TRY(pieces, file_ranges(file, begin, end, count, gbk ? is_ascii_blank : is_blank));
+  const std::size_t slice_bytes = slice_bytes_for(end - begin, limits);
+  const ChapterDetector detector;
+  // Valid UTF-8 throughout: each slice was checked or decoded before it was cut.
+  ChapterStream stream(detector, sink, irp::RunsText::ValidUtf8);
+  QS_TRY_VOID(pipe_blocks(
+      pieces.size(),
+      [&](std::size_t i, const PushBatch& push) {
+        return make_file_piece(file, pieces[i], choice.encoding, slice_bytes, push);
+      },
+      [&](std::vector<BlockData>&& batch) { return stream.add(std::move(batch)); },
+      [&] { return sink.pause(); }));
+  QS_TRY_VOID(stream.finish());
+  return StreamedBook{stream.block_count(), ParseQuality::Light};
+}
+
+// Whether the book is read from its file a slice at a time: UTF-8 that needs nothing replaced,
+// or GBK, in a file that states its size.
+bool read_in_slices(const OpenBookFile& file, const EncodingChoice& choice) {
+  if (file.size() == 0) return false;
+  return choice.encoding == TextEncoding::Gbk ||
+         (choice.encoding == TextEncoding::Utf8 && choice.valid_utf8);
+}
+
 }  // namespace
 
 std::vector<std::string_view> paragraph_pieces(std::string_view text, std::size_t count) {
@@ -213,6 +284,9 @@ ParseResult parse_plain_text(std::string_view bytes, const TxtParserLimits& limi
 }
 
 Result<StreamedBook> TxtParser::parse_into(const std::filesystem::path& path, ChapterSink& sink) {
+  QS_TRY(file, OpenBookFile::open(path));
+  QS_TRY(choice, choose_file_encoding(file));
+  if (read_in_slices(file, choice)) return stream_file_chapters(file, choice, limits_, sink);
   QS_TRY(bytes, read_book_file(path));
   // The bytes are given back page by page as they are walked, and dropped when this returns.
   return stream_chapters(bytes, TextBuffer::GivenBack, limits_, sink);

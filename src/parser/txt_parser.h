@@ -21,10 +21,10 @@ struct TxtParserLimits {
   // store is to find them made.
   std::size_t min_piece_bytes = std::size_t{2} << 20;
   // A piece is walked in slices about this long, each slice's blocks handed on at once (to the
-  // store, while the next is made) and, in a buffer given back, its bytes given back; a GBK
-  // piece is also decoded a slice at a time. Small enough that a book of one megabyte does not
-  // hold its bytes whole beside its paragraphs.
-  std::size_t give_back_slice_bytes = std::size_t{256} << 10;
+  // store, while the next is made): read from the file into one buffer a piece, or, in a book
+  // held whole, its bytes given back behind the walk; a GBK piece is also decoded a slice at a
+  // time. Small enough that a book of one megabyte is never held whole beside its paragraphs.
+  std::size_t slice_bytes = std::size_t{256} << 10;
 };
 
 class TxtParser final : public StreamingParser {

@@ -383,8 +383,7 @@ TEST_F(BookStore, AStreamedBookIsStoredAsItsWholeParse) {
     text += "第" + std::to_string(k) + "章\n\n";
     for (int p = 0; p < 30; ++p) text += "段落" + std::to_string(k * 100 + p) + "，正文。\n\n";
   }
-  const parser::TxtParserLimits limits{.min_piece_bytes = 16 << 10,
-                                       .give_back_slice_bytes = 2 << 10};
+  const parser::TxtParserLimits limits{.min_piece_bytes = 16 << 10, .slice_bytes = 2 << 10};
   const auto path = quillspire_test::write_file(dir_.path() / "stem.txt", text);
   int announced = 0;
   async_import::BookWriter writer(conn_, kRow, [&]() -> Result<void> {

@@ -107,7 +107,9 @@ TEST(PdfText, PagesReadBySeveralWorkersJoinInTheirOrder) {
 
 // Extraction that may end early takes pages until the text so far is enough, and no further.
 TEST(PdfText, EndsAfterThePageThatMakesTheTextEnough) {
-  const std::string pdf = make_text_pdf({{{"one"}}, {}, {{"two"}}, {{"three"}}});
+  quillspire_test::TempDir dir;
+  const auto pdf =
+      write_file(dir.path() / "book.pdf", make_text_pdf({{{"one"}}, {}, {{"two"}}, {{"three"}}}));
   const struct {
     std::size_t enough_at;  // bytes of text
     const char* text;

@@ -19,6 +19,11 @@ TEST(TextUtil, TrimsUnicodeWhiteSpaceOnly) {
       {" \f\v ", ""},
       {"", ""},
       {" \xFF ", "\xFF"},  // a byte that is no UTF-8 stops trimming
+      // at either end, whether it is a stray or the start of a cut sequence
+      {"x\u3000\x80", "x\u3000\x80"},
+      {"x\u3000\xE3\x80", "x\u3000\xE3\x80"},
+      {"\x80\u3000", "\x80"},
+      {"\u3000\U0001F600\u3000", "\U0001F600"},
   };
   for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.input), c.trimmed) << c.input;
 }

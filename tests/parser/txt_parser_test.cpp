@@ -75,12 +75,12 @@ TEST(TxtParser, PiecesCutAtBlankLinesHoldTheTextsParagraphs) {
 // paths of a book of many megabytes with the parser's own sizes (several pieces made at once,
 // each walked and given back a slice at a time).
 constexpr TxtParserLimits kSmallLimits{.min_piece_bytes = std::size_t{64} << 10,
-                                       .give_back_slice_bytes = std::size_t{8} << 10};
+                                       .slice_bytes = std::size_t{8} << 10};
 
 TEST(TxtParser, LimitsAreTwoMebibytePiecesWalkedInQuarterMebibyteSlices) {
   const TxtParserLimits limits;
   EXPECT_EQ(limits.min_piece_bytes, std::size_t{2} << 20);
-  EXPECT_EQ(limits.give_back_slice_bytes, std::size_t{256} << 10);
+  EXPECT_EQ(limits.slice_bytes, std::size_t{256} << 10);
 }
 
 TEST(TxtParser, ALongTextWalkedInPiecesGivesTheParagraphsOfOneWalk) {
@@ -184,10 +184,10 @@ TEST_F(TxtParserFiles, EmptyTextGivesOneEmptyWholeBook) {
   }
 }
 
-// A book long enough to be walked in pieces and slices, its buffer given back behind the walk,
+// A book long enough to be walked in pieces and slices, read from its file a slice at a time,
 // gives the chapters and blocks of the same text parsed from a buffer that is kept: in UTF-8
 // with CRLF and LF lines, lines of Chinese text joined without a blank, headings everywhere,
-// and in GBK.
+// after a byte-order mark with a line longer than a slice, and in GBK.
 TEST_F(TxtParserFiles, ALongBookFromItsFileGivesTheChaptersOfItsTextKept) {
   // One paragraph in UTF-8 and the same in GBK: "第一章" "正文" lines that join without a
   // blank, then "开端".
@@ -213,6 +213,9 @@ TEST_F(TxtParserFiles, ALongBookFromItsFileGivesTheChaptersOfItsTextKept) {
   } cases[] = {
       // each over 200 KiB: several pieces of kSmallLimits
       {repeated(with_filler, 150), repeated(with_filler, 150)},
+      {"\xEF\xBB\xBF" + repeated(with_filler, 100) + repeated("正文", 5'000) + "\n\n" +
+           repeated(with_filler, 50),
+       repeated(with_filler, 100) + repeated("正文", 5'000) + "\n\n" + repeated(with_filler, 50)},
       {repeated(gbk_paragraph, 10'000), repeated(utf8_paragraph, 10'000)},
       {repeated(gbk_paragraph + gbk_blanks, 4'000) + gbk_long + repeated(gbk_blanks, 1'000),
        repeated(utf8_paragraph + utf8_blanks, 4'000) + utf8_long + repeated(utf8_blanks, 1'000)},

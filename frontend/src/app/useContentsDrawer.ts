@@ -8,5 +8,7 @@ export function useContentsDrawer() {
   const [choice, setChoice] = useState<boolean | null>(null);
   const open = useCallback(() => setChoice(true), []);
   const close = useCallback(() => setChoice(false), []);
-  return { tocOpen: choice ?? contentsOpenAtStart(), openToc: open, closeToc: close };
+  // No window when the build draws the start's frame, which shows no book.
+  const atStart = typeof window !== "undefined" && contentsOpenAtStart();
+  return { tocOpen: choice ?? atStart, openToc: open, closeToc: close };
 }

@@ -7,18 +7,31 @@ import { markFirstListAnswered } from "../app/startMarks";
 import { fetchLibraryBooks } from "./libraryBooks";
 
 let pending: Promise<LibraryBook[]> | null = null;
+// The list once it has come, until the first load takes it.
+let answered: LibraryBook[] | null = null;
 
 /** Sends the first list's commands now. */
 export function startFirstList(): void {
-  pending = fetchLibraryBooks();
+  answered = null;
+  const started = fetchLibraryBooks();
+  pending = started;
   // Marked for the start-up benchmark. Its failure belongs to the load that takes it, not to
   // the page's unhandled rejections.
-  pending.then(markFirstListAnswered, markFirstListAnswered);
+  started.then((books) => {
+    if (pending === started) answered = books;
+    markFirstListAnswered();
+  }, markFirstListAnswered);
+}
+
+/** The first list if it has come and not been taken yet: what the frame starts with. */
+export function answeredFirstList(): LibraryBook[] | null {
+  return answered;
 }
 
 /** The list started by startFirstList, once; null when none was started or it was taken. */
 export function takeFirstList(): Promise<LibraryBook[]> | null {
   const started = pending;
   pending = null;
+  answered = null;
   return started;
 }

@@ -10,7 +10,7 @@ import { useLatestLoad } from "../core/useLatestLoad";
 import { showToast, updateToast } from "../components/useToast";
 import { uploadEpubFile } from "./api";
 import { fetchLibraryBooks, keepUnchanged } from "./libraryBooks";
-import { takeFirstList } from "./firstList";
+import { answeredFirstList, takeFirstList } from "./firstList";
 
 const NO_BOOKS: LibraryBook[] = [];
 const SUCCESS_MS = 3000;
@@ -40,7 +40,7 @@ export interface Library {
 export function useLibrary(): Library {
   const { i18n } = useTranslation();
   // A reload that started before a newer one never puts its older list back.
-  const list = useLatestLoad<LibraryBook[]>(NO_BOOKS);
+  const list = useLatestLoad<LibraryBook[]>(answeredFirstList() ?? NO_BOOKS);
   const { load, update, current } = list;
   const [loaded, setLoaded] = useState(false);
   const [failure, setFailure] = useState<string | null>(null);

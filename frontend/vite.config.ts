@@ -4,8 +4,7 @@
 import { createServer, type Plugin } from "vite";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
-
-const SHELL_LANGUAGES = ["en", "zh-CN"];
+import { LANGUAGE_CHOICES } from "./src/i18n/languages";
 
 // The start's shell (src/app/startShell.tsx) rendered into index.html's root once for each
 // language, so that the window's first paint shows the frame before the page's script is read
@@ -18,7 +17,7 @@ function startShell(): Plugin {
       const server = await createServer({
         configFile: false,
         root: import.meta.dirname,
-        plugins: [react(), startShell()],
+        plugins: [react()],
         server: { middlewareMode: true, hmr: false },
         appType: "custom",
         logLevel: "error",
@@ -30,8 +29,8 @@ function startShell(): Plugin {
         // Without the test ids: the page's tests find the drawn frame, never the shell.
         const shell = (language: string) =>
           renderStartShell(language).replace(/ data-testid="[^"]*"/g, "");
-        const shells = SHELL_LANGUAGES.map(
-          (language) => `<div data-start-shell="${language}">${shell(language)}</div>`,
+        const shells = LANGUAGE_CHOICES.map(
+          ({ code: language }) => `<div data-start-shell="${language}">${shell(language)}</div>`,
         ).join("");
         return html.replace('<div id="root"></div>', `<div id="root">${shells}</div>`);
       } finally {
